@@ -1,0 +1,33 @@
+# Checks GLSL programs with glslangValidator at build time and embeds them in the binary
+# as string constants: each FILE becomes `inline constexpr const char* k<Name>Glsl` in
+# a generated header <OUT_HEADER>, where <Name> is the file name in CamelCase with its
+# stage (vert/frag) appended, e.g. wang.frag -> kWangFragGlsl.
+
+function(wt_embed_glsl target out_header)
+  set(outputs)
+  set(stamps)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE)
+    get_filename_component(name ${src} NAME)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/glsl_checked/${name}.ok)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${GLSLANG_VALIDATOR} ${abs}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${abs}
+      COMMENT "Checking GLSL ${name}"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
+    list(APPEND outputs ${abs})
+  endforeach()
+  set(header ${CMAKE_CURRENT_BINARY_DIR}/generated/${out_header})
+  add_custom_command(
+    OUTPUT ${header}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${header} "-DFILES=${outputs}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/write_glsl_header.cmake
+    DEPENDS ${outputs} ${stamps} ${PROJECT_SOURCE_DIR}/cmake/write_glsl_header.cmake
+    COMMENT "Embedding GLSL into ${out_header}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${header})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
+endfunction()
