@@ -1,0 +1,34 @@
+// The description of a device to create: which adapter and device type, the formats, the
+// vertex-processing behaviour flags and how frames are presented. Chosen by the framework's
+// enumeration, adjusted by the application's settings callback, changed by the settings dialog.
+#pragma once
+#include <cstdint>
+#include "gfx/device_caps.h"
+
+namespace fw {
+
+// Vertex-processing behaviour flags (one of the three processing kinds, optionally pure).
+inline constexpr std::uint32_t kCreatePureDevice = 0x10;
+inline constexpr std::uint32_t kCreateSoftwareVertexProcessing = 0x20;
+inline constexpr std::uint32_t kCreateHardwareVertexProcessing = 0x40;
+inline constexpr std::uint32_t kCreateMixedVertexProcessing = 0x80;
+
+enum class PresentInterval : std::uint8_t { Immediate, Default /* waits for the vertical retrace */ };
+
+struct DeviceSettings {
+  int adapterOrdinal = 0;
+  gfx::DeviceType deviceType = gfx::DeviceType::Hardware;
+  gfx::Format adapterFormat = gfx::Format::X8R8G8B8;
+  std::uint32_t behaviorFlags = kCreateHardwareVertexProcessing;
+  // Presentation.
+  int backBufferWidth = 640;
+  int backBufferHeight = 480;
+  gfx::Format backBufferFormat = gfx::Format::X8R8G8B8;
+  bool windowed = true;
+  bool autoDepthStencil = true;
+  gfx::Format depthStencilFormat = gfx::Format::D24S8;
+  int multisampleCount = 0;  // 0 = none
+  PresentInterval presentInterval = PresentInterval::Immediate;
+};
+
+}  // namespace fw
