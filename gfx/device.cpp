@@ -1,0 +1,58 @@
+// The backend-independent half of the device interface: state setters, creation by device
+// type and release with the live-object check.
+#include "gfx/device.h"
+
+#include <algorithm>
+#include <cassert>
+#include "gfx/gl/gl_device.h"
+#include "gfx/ref/ref_device.h"
+
+namespace gfx {
+
+void Device::SetVertexConstants(int start, const glm::vec4* values, int count) {
+  assert(start >= 0 && start + count <= kMaxConstants && "vertex constant range out of bounds");
+  std::copy(values, values + count, shader_.vertexConstants + start);
+}
+
+void Device::SetPixelConstants(int start, const glm::vec4* values, int count) {
+  assert(start >= 0 && start + count <= kMaxConstants && "pixel constant range out of bounds");
+  std::copy(values, values + count, shader_.pixelConstants + start);
+}
+
+void Device::SetTexture(int stage, Texture* texture) {
+  assert(stage >= 0 && stage < kMaxTextureStages && "texture stage out of bounds");
+  shader_.textures[stage] = texture;
+}
+
+void Device::SetSamplerState(int stage, const SamplerState& state) {
+  assert(stage >= 0 && stage < kMaxTextureStages && "texture stage out of bounds");
+  shader_.samplers[stage] = state;
+}
+
+Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Device>* out) {
+  out->reset();
+  switch (type) {
+    case DeviceType::Hardware: return CreateGlDevice(desc, out);
+    case DeviceType::Reference: return CreateRefDevice(desc, out);
+    case DeviceType::Software: break;
+  }
+  return kErrNoCompatibleDevice;
+}
+
+Status ProbeDevice(DeviceType type, const DeviceDesc& desc, DeviceCaps* caps) {
+  switch (type) {
+    case DeviceType::Hardware: return ProbeGlDevice(desc, caps);
+    case DeviceType::Reference: *caps = RefDeviceCaps(desc.adapterOrdinal); return kOk;
+    case DeviceType::Software: break;
+  }
+  return kErrNoCompatibleDevice;
+}
+
+Status ReleaseDevice(std::unique_ptr<Device>& device) {
+  if (!device) return kOk;
+  Status status = device->LiveObjectCount() > 0 ? kErrNonZeroRefCount : kOk;
+  device.reset();
+  return status;
+}
+
+}  // namespace gfx

@@ -1,0 +1,12 @@
+// The CPU reference device: renders every frame in memory, exactly, and presents it through the
+// SDL window surface when it has a window. Seen from outside only through the device interface.
+#pragma once
+#include <memory>
+#include "gfx/device.h"
+
+namespace gfx {
+
+Status CreateRefDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out);
+DeviceCaps RefDeviceCaps(int adapterOrdinal);
+
+}  // namespace gfx
