@@ -1,38 +1,77 @@
 // Text with FreeType: a face found through fontconfig ("Arial" resolves to Liberation Sans),
 // rendered at a pixel height into a glyph atlas texture on the device, drawn through a Sprite.
+// Latin-1 only (other code points draw as '?'); no kerning, no shaping, no clipping.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include "gfx/device.h"
+#include "gfx/image.h"
 #include "gfx/sprite.h"
 
 namespace gfx {
 
 struct FontDesc {
-  int height = 15;       // pixel height of the em box
+  // Cell height in pixels, as a window-system font height: ascent + descent of the face.
+  // The em box is smaller (about 13.4 pixels for a 15-pixel Arial).
+  int height = 15;
   bool bold = false;
-  std::string face = "Arial";
+  std::string face = "Arial";  // a fontconfig name; an unknown family gets fontconfig's substitute
+  std::string file;            // when set, this font file is loaded and `face` is not looked up
 };
+
+// Where a glyph lies in the atlas and how it sits on the pen position.
+struct Glyph {
+  int x = 0, y = 0, width = 0, height = 0;  // atlas texels; width 0 = nothing to draw (space)
+  int left = 0;                             // from the pen to the bitmap's left edge
+  int top = 0;                              // from the baseline up to the bitmap's top edge
+  int advance = 0;                          // pen movement in whole pixels
+};
+
+// The device-free half of a font: the rasterised glyphs of code points 0..255 in one image
+// (white, coverage in alpha), their metrics, and text measurement.
+struct GlyphAtlas {
+  Image image;
+  Glyph glyphs[256];     // control codes hold the '?' glyph
+  int lineHeight = 0;    // the cell height: ascent + descent
+  int ascent = 0;        // from the cell's top to the baseline
+  std::string family;    // what the face resolved to, e.g. "Liberation Sans"
+  std::string file;
+
+  // The glyph drawn for a code point ('?' outside Latin-1).
+  const Glyph& GlyphFor(char32_t codePoint) const { return glyphs[codePoint < 256 ? codePoint : U'?']; }
+  // Width (widest line, in pen advances) and height (lines x line height) of UTF-8 text;
+  // 0 x 0 for empty text. "\n" starts a new line.
+  void Measure(std::string_view text, int* width, int* height) const;
+};
+
+// Finds the face and rasterises it: kErrInvalidArg for a height outside 1..256 or no face
+// name, kErrFileNotFound when no font file is found, kErrFail when FreeType cannot read it.
+Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out);
 
 class Font {
  public:
-  // kErrCreatingDeviceObjects-style failure (kErrFail or kErrFileNotFound) when no face is found
-  // or the atlas cannot be made; never crashes.
+  // Builds the atlas and uploads it to the device. Fails as BuildGlyphAtlas does, or with the
+  // device's status when the texture cannot be made; never crashes.
   static Status Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out);
   ~Font();
 
-  // Device loss and reset: the atlas is released on loss and rebuilt on reset.
+  // Device loss and reset: the atlas texture is released on loss and made again on reset from
+  // the atlas kept in memory. While lost, DrawText draws nothing but still returns the height.
   void OnLostDevice();
   Status OnResetDevice();
 
-  // Draws UTF-8 text with its top-left corner at (x, y), unclipped; returns the height drawn
-  // (the line height for one line), never negative.
+  // Queues UTF-8 text on the sprite with its top-left corner at (x, y) rounded to whole pixels,
+  // unclipped, one quad per visible glyph; returns the height drawn (lines x line height, 0 for
+  // empty text), never negative.
   int DrawText(Sprite& sprite, std::string_view text, float x, float y, std::uint32_t argb);
+  // The same without a batch: a null sprite draws through the font's own sprite at once.
+  int DrawText(Sprite* sprite, std::string_view text, float x, float y, std::uint32_t argb);
   // Width and height the text would take.
   void MeasureText(std::string_view text, int* width, int* height) const;
   int LineHeight() const;
+  const GlyphAtlas& Atlas() const;
 
  private:
   Font();

@@ -1,0 +1,334 @@
+// Font: fontconfig finds the face file, FreeType renders the Latin-1 glyphs (hinted, antialiased)
+// into one atlas packed with stb_rect_pack, and the device holds it as a texture. Drawing only
+// queues sprite quads at whole pixels, so one texel lands on one pixel; it allocates nothing.
+#include "gfx/font.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb/stb_rect_pack.h>
+
+namespace gfx {
+namespace {
+
+constexpr int kAtlasWidth = 256;
+constexpr int kMaxAtlasHeight = 4096;
+constexpr int kMaxFontHeight = 256;
+
+// Decodes one UTF-8 code point at text[i] and moves i past it; a malformed byte reads as '?'.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const unsigned char b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  const int extra = (b0 >> 5) == 0x6 ? 1 : (b0 >> 4) == 0xE ? 2 : (b0 >> 3) == 0x1E ? 3 : 0;
+  if (extra == 0 || i + extra >= text.size()) {
+    ++i;
+    return U'?';
+  }
+  char32_t cp = b0 & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return U'?';
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += std::size_t(extra) + 1;
+  return cp;
+}
+
+bool Drawable(char32_t cp) { return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF); }
+
+// Owns the FreeType objects of one atlas build.
+struct FreeTypeFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~FreeTypeFace() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+// Resolves a fontconfig name at a weight to a file, face index and family.
+Status FindFace(const FontDesc& desc, std::string* file, int* index, std::string* family, bool* embolden) {
+  if (!FcInit()) return kErrFail;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(desc.face.c_str()));
+  if (!pattern) return kErrInvalidArg;
+  FcPatternDel(pattern, FC_WEIGHT);
+  FcPatternAddInteger(pattern, FC_WEIGHT, desc.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return kErrFileNotFound;
+  FcChar8* path = nullptr;
+  FcChar8* name = nullptr;
+  FcBool bold = FcFalse;
+  Status status = kErrFileNotFound;
+  if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    *file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name) {
+      *family = reinterpret_cast<const char*>(name);
+    }
+    *embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &bold) == FcResultMatch && bold;
+    status = kOk;
+  }
+  FcPatternDestroy(match);
+  return status;
+}
+
+// Pixel size of the em box that gives the face a cell (ascent + descent) of `height` pixels,
+// from the face's window-system ascent and descent when it has them.
+void CellMetrics(FT_Face face, int height, double* emPixels, int* ascent) {
+  double asc = face->ascender, desc = -double(face->descender);
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    asc = os2->usWinAscent;
+    desc = os2->usWinDescent;
+  }
+  if (asc + desc <= 0) {
+    asc = face->units_per_EM * 0.8;
+    desc = face->units_per_EM * 0.2;
+  }
+  *emPixels = height * double(face->units_per_EM) / (asc + desc);
+  *ascent = int(std::lround(height * asc / (asc + desc)));
+}
+
+struct RenderedGlyph {
+  char32_t codePoint;
+  Glyph glyph;
+  std::vector<std::uint8_t> coverage;  // width x height
+};
+
+}  // namespace
+
+void GlyphAtlas::Measure(std::string_view text, int* width, int* height) const {
+  int widest = 0, pen = 0, lines = text.empty() ? 0 : 1;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = NextCodePoint(text, i);
+    if (cp == U'\n') {
+      ++lines;
+      pen = 0;
+      continue;
+    }
+    if (cp == U'\r') continue;
+    pen += GlyphFor(cp).advance;
+    if (pen > widest) widest = pen;
+  }
+  if (width) *width = widest;
+  if (height) *height = lines * lineHeight;
+}
+
+Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out) {
+  if (desc.height < 1 || desc.height > kMaxFontHeight) return kErrInvalidArg;
+  std::string file = desc.file, family;
+  int index = 0;
+  bool embolden = false;
+  if (file.empty()) {
+    if (desc.face.empty()) return kErrInvalidArg;
+    if (Status st = FindFace(desc, &file, &index, &family, &embolden); Failed(st)) return st;
+  }
+
+  FreeTypeFace ft;
+  if (FT_Init_FreeType(&ft.library) != 0) return kErrFail;
+  if (FT_Error err = FT_New_Face(ft.library, file.c_str(), index, &ft.face); err != 0) {
+    return err == FT_Err_Cannot_Open_Resource ? kErrFileNotFound : kErrFail;
+  }
+  if (!FT_IS_SCALABLE(ft.face) || ft.face->units_per_EM == 0) return kErrFail;
+  if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE) != 0) return kErrFail;
+  if (family.empty() && ft.face->family_name) family = ft.face->family_name;
+  if (desc.bold && !desc.file.empty() && !(ft.face->style_flags & FT_STYLE_FLAG_BOLD)) embolden = true;
+
+  double emPixels = 0;
+  int ascent = 0;
+  CellMetrics(ft.face, desc.height, &emPixels, &ascent);
+  if (FT_Set_Char_Size(ft.face, 0, FT_F26Dot6(std::lround(emPixels * 64.0)), 72, 72) != 0) return kErrFail;
+
+  // Render every drawable Latin-1 glyph.
+  std::vector<RenderedGlyph> rendered;
+  for (char32_t cp = 0x20; cp <= 0xFF; ++cp) {
+    if (!Drawable(cp)) continue;
+    FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+    if (FT_Load_Char(ft.face, cp, flags) != 0) continue;
+    FT_GlyphSlot slot = ft.face->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.width > 0 && bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+    RenderedGlyph g;
+    g.codePoint = cp;
+    g.glyph.width = int(bm.width);
+    g.glyph.height = int(bm.rows);
+    g.glyph.left = slot->bitmap_left;
+    g.glyph.top = slot->bitmap_top;
+    g.glyph.advance = int((slot->advance.x + 32) >> 6);
+    g.coverage.resize(std::size_t(bm.width) * bm.rows);
+    for (unsigned row = 0; row < bm.rows; ++row) {
+      const unsigned char* src = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
+      std::memcpy(g.coverage.data() + std::size_t(row) * bm.width, src, bm.width);
+    }
+    rendered.push_back(std::move(g));
+  }
+  if (rendered.empty()) return kErrFail;
+
+  // Pack the bitmaps with one texel of clear border each, doubling the height until they fit.
+  std::vector<stbrp_rect> rects(rendered.size());
+  int atlasHeight = 64;
+  for (;; atlasHeight *= 2) {
+    if (atlasHeight > kMaxAtlasHeight) return kErrFail;
+    for (std::size_t k = 0; k < rendered.size(); ++k) {
+      rects[k] = {};
+      rects[k].id = int(k);
+      rects[k].w = rendered[k].glyph.width > 0 ? rendered[k].glyph.width + 1 : 0;
+      rects[k].h = rendered[k].glyph.width > 0 ? rendered[k].glyph.height + 1 : 0;
+    }
+    std::vector<stbrp_node> nodes(kAtlasWidth);
+    stbrp_context context;
+    stbrp_init_target(&context, kAtlasWidth - 1, atlasHeight - 1, nodes.data(), int(nodes.size()));
+    if (stbrp_pack_rects(&context, rects.data(), int(rects.size()))) break;
+  }
+
+  GlyphAtlas atlas;
+  atlas.image = Image(kAtlasWidth, atlasHeight, 0x00FFFFFFu);
+  atlas.lineHeight = desc.height;
+  atlas.ascent = ascent;
+  atlas.family = family;
+  atlas.file = file;
+  Glyph* question = nullptr;
+  for (std::size_t k = 0; k < rendered.size(); ++k) {
+    RenderedGlyph& g = rendered[k];
+    if (g.glyph.width > 0) {
+      g.glyph.x = rects[k].x + 1;
+      g.glyph.y = rects[k].y + 1;
+      for (int row = 0; row < g.glyph.height; ++row) {
+        for (int col = 0; col < g.glyph.width; ++col) {
+          std::uint32_t a = g.coverage[std::size_t(row) * g.glyph.width + col];
+          atlas.image.at(g.glyph.x + col, g.glyph.y + row) = (a << 24) | 0x00FFFFFFu;
+        }
+      }
+    }
+    atlas.glyphs[g.codePoint] = g.glyph;
+    if (g.codePoint == U'?') question = &atlas.glyphs[g.codePoint];
+  }
+  // Code points without a drawable glyph show the question mark.
+  bool have[256] = {};
+  for (const RenderedGlyph& g : rendered) have[g.codePoint] = true;
+  for (char32_t cp = 0; cp < 256; ++cp) {
+    if (!have[cp] && question) atlas.glyphs[cp] = *question;
+  }
+  *out = std::move(atlas);
+  return kOk;
+}
+
+// ---- Font --------------------------------------------------------------------------------
+
+struct Font::Impl {
+  Device* device = nullptr;
+  GlyphAtlas atlas;
+  std::unique_ptr<Texture> texture;
+  std::unique_ptr<Sprite> ownSprite;  // for drawing without a caller's batch; made on first use
+
+  Status Upload() {
+    std::unique_ptr<Texture> tex;
+    if (Status st = device->CreateTexture(atlas.image.width, atlas.image.height, 1, Format::A8R8G8B8, &tex);
+        Failed(st)) {
+      return st;
+    }
+    if (Status st = tex->Upload(0, atlas.image); Failed(st)) return st;
+    texture = std::move(tex);
+    return kOk;
+  }
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+Status Font::Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out) {
+  out->reset();
+  std::unique_ptr<Font> font(new Font());
+  font->impl_->device = &device;
+  if (Status st = BuildGlyphAtlas(desc, &font->impl_->atlas); Failed(st)) return st;
+  if (Status st = font->impl_->Upload(); Failed(st)) return st;
+  *out = std::move(font);
+  return kOk;
+}
+
+void Font::OnLostDevice() {
+  impl_->texture.reset();
+  impl_->ownSprite.reset();
+}
+
+Status Font::OnResetDevice() {
+  if (impl_->texture) return kOk;
+  return impl_->Upload();
+}
+
+int Font::DrawText(Sprite& sprite, std::string_view text, float x, float y, std::uint32_t argb) {
+  const GlyphAtlas& a = impl_->atlas;
+  if (text.empty()) return 0;
+  Texture* texture = impl_->texture.get();
+  const float invW = 1.0f / float(a.image.width), invH = 1.0f / float(a.image.height);
+  const float left = std::round(x);
+  float baseline = std::round(y) + float(a.ascent);
+  float pen = left;
+  int lines = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = NextCodePoint(text, i);
+    if (cp == U'\n') {
+      ++lines;
+      pen = left;
+      baseline += float(a.lineHeight);
+      continue;
+    }
+    if (cp == U'\r') continue;
+    const Glyph& g = a.GlyphFor(cp);
+    if (g.width > 0 && texture) {
+      RectF screen{pen + float(g.left), baseline - float(g.top), 0, 0};
+      screen.right = screen.left + float(g.width);
+      screen.bottom = screen.top + float(g.height);
+      RectF uv{float(g.x) * invW, float(g.y) * invH, float(g.x + g.width) * invW, float(g.y + g.height) * invH};
+      sprite.Draw(texture, screen, uv, argb);
+    }
+    pen += float(g.advance);
+  }
+  return lines * a.lineHeight;
+}
+
+int Font::DrawText(Sprite* sprite, std::string_view text, float x, float y, std::uint32_t argb) {
+  if (sprite) return DrawText(*sprite, text, x, y, argb);
+  if (!impl_->ownSprite && impl_->texture) {
+    // Without a caller's sprite the glyphs still go through one; if it cannot be made they are missing.
+    Sprite::Create(*impl_->device, &impl_->ownSprite);
+  }
+  if (!impl_->ownSprite) {
+    int height = 0;
+    MeasureText(text, nullptr, &height);
+    return height;
+  }
+  impl_->ownSprite->Begin();
+  int height = DrawText(*impl_->ownSprite, text, x, y, argb);
+  impl_->ownSprite->End();
+  return height;
+}
+
+void Font::MeasureText(std::string_view text, int* width, int* height) const {
+  impl_->atlas.Measure(text, width, height);
+}
+
+int Font::LineHeight() const { return impl_->atlas.lineHeight; }
+const GlyphAtlas& Font::Atlas() const { return impl_->atlas; }
+
+}  // namespace gfx
