@@ -1,0 +1,299 @@
+// Command-line parsing: a table of option names tried in order against each token, values read
+// after ":" (or "=" in the "--name=value" form). Relies on nothing but the standard library.
+// Does not apply any option; the window, device and main loop read the result.
+#include "framework/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include "framework/device_settings.h"
+
+namespace fw {
+namespace {
+
+enum class ValueKind : std::uint8_t { None, Integer, OptionalFloat, Text };
+
+enum class OptionId : std::uint8_t {
+  Adapter, Windowed, Fullscreen, ForceHal, ForceRef, ForcePureHwVp, ForceHwVp, ForceSwVp,
+  Width, Height, StartX, StartY, ConstantFrameTime, QuitAfterFrame, NoErrorMsgBoxes, Screenshot,
+};
+
+struct OptionEntry {
+  std::string_view name;
+  ValueKind kind;
+  OptionId id;
+};
+
+// Tried in this order; the first name that the token starts with wins.
+constexpr OptionEntry kOptions[] = {
+    {"adapter", ValueKind::Integer, OptionId::Adapter},
+    {"windowed", ValueKind::None, OptionId::Windowed},
+    {"fullscreen", ValueKind::None, OptionId::Fullscreen},
+    {"forcehal", ValueKind::None, OptionId::ForceHal},
+    {"forceref", ValueKind::None, OptionId::ForceRef},
+    {"forcepurehwvp", ValueKind::None, OptionId::ForcePureHwVp},
+    {"forcehwvp", ValueKind::None, OptionId::ForceHwVp},
+    {"forceswvp", ValueKind::None, OptionId::ForceSwVp},
+    {"width", ValueKind::Integer, OptionId::Width},
+    {"height", ValueKind::Integer, OptionId::Height},
+    {"startx", ValueKind::Integer, OptionId::StartX},
+    {"starty", ValueKind::Integer, OptionId::StartY},
+    {"constantframetime", ValueKind::OptionalFloat, OptionId::ConstantFrameTime},
+    {"quitafterframe", ValueKind::Integer, OptionId::QuitAfterFrame},
+    {"noerrormsgboxes", ValueKind::None, OptionId::NoErrorMsgBoxes},
+    {"screenshot", ValueKind::Text, OptionId::Screenshot},
+};
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view name) {
+  return text.size() == name.size() && StartsWithIgnoringCase(text, name);
+}
+
+// Decimal with an optional sign, stopping at the first non-digit; no digits give 0.
+// Values beyond the int range are clamped to it.
+int ParseInteger(std::string_view value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+    negative = value[i] == '-';
+    ++i;
+  }
+  const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                   : static_cast<long long>(std::numeric_limits<int>::max());
+  long long magnitude = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (value[i] - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+// A decimal floating-point number with an optional sign, read up to the first character that
+// cannot continue it. Only finite values >= 0 make sense as a frame time; others give nothing.
+std::optional<float> ParseFrameTime(std::string_view value) {
+  std::size_t i = 0;
+  if (i < value.size() && value[i] == '+') ++i;
+  float parsed = 0.0f;
+  const char* first = value.data() + i;
+  const char* last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
+  if (error != std::errc() || end == first) return std::nullopt;
+  if (!std::isfinite(parsed) || parsed < 0.0f) return std::nullopt;
+  return parsed == 0.0f ? 0.0f : parsed;  // no negative zero
+}
+
+// Applies one matched option. `value` is empty when no ":" or "=" followed the name.
+// Returns false when the option cannot take what was given, so the caller records the token.
+bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> value,
+                 CommandLine& out) {
+  switch (option.kind) {
+    case ValueKind::None:
+      if (value) return false;
+      break;
+    case ValueKind::Integer:
+    case ValueKind::Text:
+      if (!value) return false;  // an option that needs a value but has none is ignored
+      [[fallthrough]];
+    case ValueKind::OptionalFloat:
+      if (value && value->size() > kMaxOptionValueLength) return false;
+      break;
+  }
+  switch (option.id) {
+    case OptionId::Adapter: out.adapter = ParseInteger(*value); break;
+    case OptionId::Windowed: out.windowed = true; break;
+    case OptionId::Fullscreen: out.fullscreen = true; break;
+    case OptionId::ForceHal: out.forceHal = true; break;
+    case OptionId::ForceRef: out.forceRef = true; break;
+    case OptionId::ForcePureHwVp: out.forcePureHwVp = true; break;
+    case OptionId::ForceHwVp: out.forceHwVp = true; break;
+    case OptionId::ForceSwVp: out.forceSwVp = true; break;
+    case OptionId::Width: out.width = ParseInteger(*value); break;
+    case OptionId::Height: out.height = ParseInteger(*value); break;
+    case OptionId::StartX: out.startX = ParseInteger(*value); break;
+    case OptionId::StartY: out.startY = ParseInteger(*value); break;
+    case OptionId::ConstantFrameTime: {
+      if (!value) {
+        out.constantFrameTime = kDefaultConstantFrameTime;
+        break;
+      }
+      const std::optional<float> seconds = ParseFrameTime(*value);
+      if (!seconds) return false;
+      out.constantFrameTime = seconds;
+      break;
+    }
+    case OptionId::QuitAfterFrame: out.quitAfterFrame = ParseInteger(*value); break;
+    case OptionId::NoErrorMsgBoxes: out.noErrorMsgBoxes = true; break;
+    case OptionId::Screenshot:
+      if (value->empty()) return false;
+      out.screenshotPath = std::string(*value);
+      break;
+  }
+  return true;
+}
+
+const OptionEntry* FindOptionByName(std::string_view name) {
+  for (const OptionEntry& option : kOptions) {
+    if (EqualsIgnoringCase(name, option.name)) return &option;
+  }
+  return nullptr;
+}
+
+const OptionEntry* FindOptionByPrefix(std::string_view token) {
+  for (const OptionEntry& option : kOptions) {
+    if (StartsWithIgnoringCase(token, option.name)) return &option;
+  }
+  return nullptr;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, CommandLine& out) : text_(text), out_(out) {}
+
+  void Run() {
+    while (true) {
+      while (pos_ < text_.size() && IsSeparator(text_[pos_])) ++pos_;
+      if (pos_ >= text_.size()) return;
+      ParseToken();
+    }
+  }
+
+ private:
+  // End of the token that starts at `from`. Only called where the rest of the token is
+  // consumed, so the scan stays linear over the whole text.
+  std::size_t TokenEnd(std::size_t from) const {
+    std::size_t end = from;
+    while (end < text_.size() && !IsSeparator(text_[end])) ++end;
+    return end;
+  }
+
+  bool AtTokenEnd(std::size_t at) const { return at >= text_.size() || IsSeparator(text_[at]); }
+
+  void Reject(std::size_t start, std::size_t end) {
+    out_.unrecognized.emplace_back(text_.substr(start, end - start));
+    pos_ = end;
+  }
+
+  void ParseToken() {
+    const std::size_t start = pos_;
+    const std::string_view rest = text_.substr(start);
+    if (rest.starts_with("-h") && AtTokenEnd(start + 2)) {
+      out_.showHelp = true;
+      pos_ = start + 2;
+      return;
+    }
+    if (rest.starts_with("--")) {
+      ParseLongOption(start, TokenEnd(start));
+      return;
+    }
+    if (rest[0] == '-' || rest[0] == '/') ++pos_;
+    // Names hold no separators, so matching against the rest of the text stays in the token.
+    const OptionEntry* option = FindOptionByPrefix(text_.substr(pos_));
+    if (!option) {
+      Reject(start, TokenEnd(pos_));
+      return;
+    }
+    pos_ += option->name.size();
+    std::optional<std::string_view> value;
+    if (option->kind != ValueKind::None && pos_ < text_.size() && text_[pos_] == ':') {
+      const std::size_t end = TokenEnd(pos_);
+      value = text_.substr(pos_ + 1, end - pos_ - 1);
+      pos_ = end;
+    }
+    // Without a value (always for a flag), whatever follows the name is the next token.
+    if (!ApplyOption(*option, value, out_)) {
+      out_.unrecognized.emplace_back(text_.substr(start, pos_ - start));
+    }
+  }
+
+  // "--name" or "--name=value": the whole name must match, ignoring letter case.
+  void ParseLongOption(std::size_t start, std::size_t end) {
+    const std::size_t nameStart = start + 2;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < end && text_[nameEnd] != '=') ++nameEnd;
+    const std::string_view name = text_.substr(nameStart, nameEnd - nameStart);
+    const bool hasValue = nameEnd < end;
+    if (!hasValue && EqualsIgnoringCase(name, "help")) {
+      out_.showHelp = true;
+      pos_ = end;
+      return;
+    }
+    if (!hasValue && EqualsIgnoringCase(name, "version")) {
+      out_.showVersion = true;
+      pos_ = end;
+      return;
+    }
+    const OptionEntry* option = FindOptionByName(name);
+    std::optional<std::string_view> value;
+    if (hasValue) value = text_.substr(nameEnd + 1, end - nameEnd - 1);
+    if (!option || !ApplyOption(*option, value, out_)) {
+      Reject(start, end);
+      return;
+    }
+    pos_ = end;
+  }
+
+  std::string_view text_;
+  CommandLine& out_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<bool> CommandLine::ResolvedWindowed() const {
+  if (windowed) return true;
+  if (fullscreen) return false;
+  return std::nullopt;
+}
+
+std::optional<gfx::DeviceType> CommandLine::ResolvedDeviceType() const {
+  if (forceRef) return gfx::DeviceType::Reference;
+  if (forceHal) return gfx::DeviceType::Hardware;
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> CommandLine::ResolvedVertexProcessing() const {
+  if (forcePureHwVp) return kCreateHardwareVertexProcessing | kCreatePureDevice;
+  if (forceHwVp) return kCreateHardwareVertexProcessing;
+  if (forceSwVp) return kCreateSoftwareVertexProcessing;
+  return std::nullopt;
+}
+
+CommandLine ParseCommandLine(std::string_view textAfterProgramName) {
+  CommandLine result;
+  Parser(textAfterProgramName, result).Run();
+  return result;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  std::string joined;
+  if (argv != nullptr) {
+    for (int i = 1; i < argc; ++i) {
+      if (argv[i] == nullptr) break;
+      if (!joined.empty()) joined += ' ';
+      joined += argv[i];
+    }
+  }
+  return ParseCommandLine(std::string_view(joined));
+}
+
+void TraceUnrecognizedFlags(const CommandLine& commandLine) {
+  if (std::getenv("WANGTILES_DEBUG") == nullptr) return;
+  for (const std::string& text : commandLine.unrecognized) {
+    std::fprintf(stderr, "Unrecognized flag: %s\n", text.c_str());
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,69 @@
+// The program's command line: options that choose the adapter, window mode, device type,
+// vertex processing, window size and place, a fixed frame time, a frame limit and error reporting.
+// Parsing only; applying the options to the window and device is the caller's job.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "gfx/device_caps.h"
+
+namespace fw {
+
+// Longest value an option accepts after its ":" or "="; a longer value makes the option ignored.
+inline constexpr std::size_t kMaxOptionValueLength = 255;
+
+// Frame time that "constantframetime" uses when no value is given, in seconds.
+inline constexpr float kDefaultConstantFrameTime = 0.0333f;
+
+struct CommandLine {
+  std::optional<int> adapter;           // "adapter:N"
+  bool windowed = false;                // raw flags; see ResolvedWindowed()
+  bool fullscreen = false;
+  bool forceHal = false;                // raw flags; see ResolvedDeviceType()
+  bool forceRef = false;
+  bool forcePureHwVp = false;           // raw flags; see ResolvedVertexProcessing()
+  bool forceHwVp = false;
+  bool forceSwVp = false;
+  int width = 0;                        // 0 = not given (negative values are kept as typed)
+  int height = 0;
+  std::optional<int> startX;
+  std::optional<int> startY;
+  std::optional<float> constantFrameTime;  // seconds per frame, finite and >= 0
+  int quitAfterFrame = 0;               // 0 = never
+  bool noErrorMsgBoxes = false;
+  std::optional<std::string> screenshotPath;  // never empty when present
+  bool showHelp = false;                // "--help" or "-h"
+  bool showVersion = false;             // "--version"
+  // For the debug trace only: tokens that named no option, and options given without a value
+  // they need, with a value they cannot take, or with one longer than kMaxOptionValueLength.
+  std::vector<std::string> unrecognized;
+
+  // Window mode asked for: true = windowed, false = full screen, empty = not asked.
+  // "windowed" wins when both flags are given.
+  std::optional<bool> ResolvedWindowed() const;
+  // Device type asked for: "forceref" wins over "forcehal"; empty = not asked.
+  std::optional<gfx::DeviceType> ResolvedDeviceType() const;
+  // Behaviour flags asked for (the kCreate* values of device_settings.h): pure hardware (0x50)
+  // before hardware (0x40) before software (0x20); empty = not asked.
+  std::optional<std::uint32_t> ResolvedVertexProcessing() const;
+
+  friend bool operator==(const CommandLine&, const CommandLine&) = default;
+};
+
+// Parses the text after the program name. Tokens are split at every character of code 32 or
+// less; a token may start with one "-" or "/"; option names match the start of a token, ignoring
+// letter case, and whatever follows a matched name is read as the next token. Options with a
+// value take it after ":" ("width:800"); "--name" and "--name=value" are accepted for every option.
+CommandLine ParseCommandLine(std::string_view textAfterProgramName);
+
+// Same rules over argv[1..argc-1] joined with single spaces (so one argument holding a space
+// reads as two tokens).
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// Writes "Unrecognized flag: <text>" to stderr for each unrecognized token, only when the
+// environment variable WANGTILES_DEBUG is set (to anything). Never shown to the user otherwise.
+void TraceUnrecognizedFlags(const CommandLine& commandLine);
+
+}  // namespace fw

@@ -1,0 +1,97 @@
+// Status -> exit code and message table, the stderr line, and the message box of an error report.
+// Relies on SDL2's simple message box (which needs no SDL_Init and fails harmlessly without a
+// display). Does not decide when to report; the device lifecycle and the main loop do.
+#include "framework/error_report.h"
+
+#include <SDL.h>
+#include <cinttypes>
+
+namespace fw {
+namespace {
+
+struct StatusEntry {
+  gfx::Status status;
+  int exitCode;
+  const char* message;
+};
+
+constexpr StatusEntry kStatusTable[] = {
+    {gfx::kErrNoVideo, 2,
+     "Could not initialize the video system. You may want to check that a display is available "
+     "and that a working OpenGL driver is installed on your system."},
+    {gfx::kErrNoCompatibleDevice, 3, "Could not find any compatible graphics devices."},
+    {gfx::kErrMediaNotFound, 4,
+     "Could not find required media. Ensure that the program's media files are correctly "
+     "installed."},
+    {gfx::kErrNonZeroRefCount, 5,
+     "The graphics device has a non-zero reference count, meaning some objects were not "
+     "released."},
+    {gfx::kErrCreatingDevice, 6, "Failed creating the graphics device."},
+    {gfx::kErrResettingDevice, 7, "Failed resetting the graphics device."},
+    {gfx::kErrCreatingDeviceObjects, 8, "Failed creating graphics device objects."},
+    {gfx::kErrResettingDeviceObjects, 9, "Failed resetting graphics device objects."},
+    {gfx::kErrIncorrectVersion, 10, "Incorrect version of the graphics libraries."},
+    {gfx::kWarnSwitchedToRef, 0,
+     "Switching to the reference rasterizer,\na software device that implements the entire\n"
+     "graphics feature set, but runs very slowly."},
+};
+
+const StatusEntry* FindStatus(gfx::Status status) {
+  for (const StatusEntry& entry : kStatusTable) {
+    if (entry.status == status) return &entry;
+  }
+  return nullptr;
+}
+
+// Copies `text` into `out` (capacity `size`, size >= 1), cut to size - 1 characters.
+void CopyCut(char* out, std::size_t size, const char* text) {
+  std::snprintf(out, size, "%s", text);
+}
+
+}  // namespace
+
+int ExitCodeForStatus(gfx::Status status) {
+  const StatusEntry* entry = FindStatus(status);
+  return entry ? entry->exitCode : 1;
+}
+
+const char* MessageForStatus(gfx::Status status) {
+  const StatusEntry* entry = FindStatus(status);
+  return entry ? entry->message : nullptr;
+}
+
+std::string ErrorLogLine(gfx::Status status) {
+  const char* message = MessageForStatus(status);
+  char text[kMaxReportMessageLength + 1];
+  CopyCut(text, sizeof text, message ? message : "unexpected error");
+  for (char* c = text; *c != '\0'; ++c) {
+    if (*c == '\n' || *c == '\r') *c = ' ';
+  }
+  char line[sizeof text + 64];
+  std::snprintf(line, sizeof line, "wangtiles: %s (status 0x%08" PRIX32 ")", text,
+                static_cast<std::uint32_t>(status));
+  return line;
+}
+
+int ReportError(gfx::Status status, const ReportOptions& options) {
+  std::FILE* log = options.log ? options.log : stderr;
+  std::fprintf(log, "%s\n", ErrorLogLine(status).c_str());
+  std::fflush(log);
+
+  const char* message = MessageForStatus(status);
+  if (options.showMessageBox && message != nullptr) {
+    char text[kMaxReportMessageLength + 1];
+    CopyCut(text, sizeof text, message);
+    char caption[kMaxReportCaptionLength + 1];
+    const bool hasCaption = options.caption != nullptr && options.caption[0] != '\0';
+    CopyCut(caption, sizeof caption, hasCaption ? options.caption : kDefaultReportCaption);
+    const std::uint32_t flags =
+        status == gfx::kWarnSwitchedToRef ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    ShowMessageBoxFn show = options.showBox ? options.showBox : &SDL_ShowSimpleMessageBox;
+    // A box that cannot be shown (no display) is not an error of its own: the line above stands.
+    show(flags, caption, text, options.parent);
+  }
+  return ExitCodeForStatus(status);
+}
+
+}  // namespace fw

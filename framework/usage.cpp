@@ -1,0 +1,65 @@
+// The help and version texts shown by "--help" and "--version".
+// Relies on WANGTILES_VERSION and WANGTILES_INSTALLED_DATA_DIR from the build.
+// Does not parse the command line; command_line.cpp does.
+#include "framework/usage.h"
+
+#ifndef WANGTILES_VERSION
+#error "WANGTILES_VERSION must be defined by the build"
+#endif
+#ifndef WANGTILES_INSTALLED_DATA_DIR
+#error "WANGTILES_INSTALLED_DATA_DIR must be defined by the build"
+#endif
+
+namespace fw {
+
+std::string UsageText() {
+  return "Usage: wangtiles [options]\n"
+         "Real-time Wang tile texture synthesis on the graphics processor.\n"
+         "\n"
+         "Options (a leading \"-\" or \"/\" is optional, letter case is ignored):\n"
+         "  adapter:N, --adapter=N              use display adapter N\n"
+         "  windowed, --windowed                start in a window (wins over fullscreen)\n"
+         "  fullscreen, --fullscreen            start full screen, at the desktop resolution\n"
+         "                                      unless width and height are given\n"
+         "  forcehal, --forcehal                use the hardware (OpenGL) device\n"
+         "  forceref, --forceref                use the reference (CPU) device\n"
+         "  forcepurehwvp, --forcepurehwvp      ask for pure hardware vertex processing\n"
+         "  forcehwvp, --forcehwvp              ask for hardware vertex processing\n"
+         "  forceswvp, --forceswvp              ask for software vertex processing\n"
+         "  width:N, --width=N                  back-buffer and window width in pixels\n"
+         "  height:N, --height=N                back-buffer and window height in pixels\n"
+         "  startx:N, --startx=N                left edge of the window on the screen\n"
+         "  starty:N, --starty=N                top edge of the window on the screen\n"
+         "  constantframetime[:S],              every frame advances time by exactly S seconds\n"
+         "    --constantframetime[=S]           (0.0333 when S is not given)\n"
+         "  quitafterframe:N, --quitafterframe=N\n"
+         "                                      quit after frame N + 1 (0 = never)\n"
+         "  noerrormsgboxes, --noerrormsgboxes  report errors on stderr only, without message boxes\n"
+         "  screenshot:PATH, --screenshot=PATH  write the last presented frame to PATH (PNG) on exit\n"
+         "  -h, --help                          show this help and quit\n"
+         "  --version                           show the version and quit\n"
+         "\n"
+         "Keys:\n"
+         "  Esc          quit\n"
+         "  Pause        stop or restart the clock\n"
+         "  F1           show or hide the help\n"
+         "  F2           show or hide the device settings\n"
+         "  F3           switch between the hardware and the reference device\n"
+         "  F8           wireframe on or off\n"
+         "  Alt+Enter    full screen or windowed\n"
+         "  Home         reset the camera\n"
+         "\n"
+         "Mouse:\n"
+         "  left drag    turns the plane\n"
+         "  right drag   turns the camera\n"
+         "  wheel        zooms\n"
+         "\n"
+         "Environment:\n"
+         "  WANGTILES_DATA_DIR  folder searched for the tile set wang.bmp\n"
+         "                      (default " WANGTILES_INSTALLED_DATA_DIR ")\n"
+         "  WANGTILES_DEBUG     when set, unrecognized options are traced to stderr\n";
+}
+
+std::string VersionText() { return "wangtiles " WANGTILES_VERSION; }
+
+}  // namespace fw

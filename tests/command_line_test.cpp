@@ -1,0 +1,300 @@
+// Tests of the command-line parser: one table of inputs and the options they give, the
+// window/device resolvers, the argv form, the debug trace and the help text's option list.
+// Relies on GoogleTest only; does not start a window or a device.
+#include "framework/command_line.h"
+
+#include <gtest/gtest.h>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include "framework/device_settings.h"
+#include "framework/usage.h"
+
+namespace fw {
+
+// Readable failure output: every field by name.
+void PrintTo(const CommandLine& c, std::ostream* os) {
+  auto opt = [](const auto& v) {
+    std::string s = v ? std::to_string(*v) : std::string("-");
+    return s;
+  };
+  *os << "{adapter=" << opt(c.adapter) << " windowed=" << c.windowed
+      << " fullscreen=" << c.fullscreen << " hal=" << c.forceHal << " ref=" << c.forceRef
+      << " purehwvp=" << c.forcePureHwVp << " hwvp=" << c.forceHwVp << " swvp=" << c.forceSwVp
+      << " width=" << c.width << " height=" << c.height << " startx=" << opt(c.startX)
+      << " starty=" << opt(c.startY) << " cft=" << opt(c.constantFrameTime)
+      << " quit=" << c.quitAfterFrame << " nobox=" << c.noErrorMsgBoxes
+      << " shot=" << (c.screenshotPath ? *c.screenshotPath : "-") << " help=" << c.showHelp
+      << " version=" << c.showVersion << " unrecognized=[";
+  for (const std::string& u : c.unrecognized) *os << '"' << u << "\" ";
+  *os << "]}";
+}
+
+}  // namespace fw
+
+namespace {
+
+using fw::CommandLine;
+using Edit = std::function<void(CommandLine&)>;
+
+struct Case {
+  std::string input;
+  Edit expect;  // applied to a default CommandLine to give the expected result
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"", [](CommandLine&) {}},
+      {"   \t  ", [](CommandLine&) {}},
+      // Prefixes and letter case.
+      {"fullscreen", [](CommandLine& c) { c.fullscreen = true; }},
+      {"-fullscreen", [](CommandLine& c) { c.fullscreen = true; }},
+      {"/fullscreen", [](CommandLine& c) { c.fullscreen = true; }},
+      {"-FullScreen", [](CommandLine& c) { c.fullscreen = true; }},
+      {"/FULLSCREEN", [](CommandLine& c) { c.fullscreen = true; }},
+      // Only one prefix character is skipped.
+      {"//fullscreen", [](CommandLine& c) { c.unrecognized = {"//fullscreen"}; }},
+      // Every flag.
+      {"-windowed -forcehal -forceref -forcepurehwvp -forcehwvp -forceswvp -noerrormsgboxes",
+       [](CommandLine& c) {
+         c.windowed = c.forceHal = c.forceRef = c.forcePureHwVp = c.forceHwVp = c.forceSwVp =
+             c.noErrorMsgBoxes = true;
+       }},
+      // Values.
+      {"-width:800 -height:600",
+       [](CommandLine& c) {
+         c.width = 800;
+         c.height = 600;
+       }},
+      {"adapter:1 startx:-20 starty:+30 quitafterframe:1",
+       [](CommandLine& c) {
+         c.adapter = 1;
+         c.startX = -20;
+         c.startY = 30;
+         c.quitAfterFrame = 1;
+       }},
+      {"-Width:800", [](CommandLine& c) { c.width = 800; }},
+      // The integer rule: stops at the first non-digit, no digits give 0, clamps to int.
+      {"-width:12abc", [](CommandLine& c) { c.width = 12; }},
+      {"-width:abc", [](CommandLine& c) { c.width = 0; }},
+      {"-width:", [](CommandLine& c) { c.width = 0; }},
+      {"-width:-", [](CommandLine& c) { c.width = 0; }},
+      {"-width:+-5", [](CommandLine& c) { c.width = 0; }},
+      {"-width:800:600", [](CommandLine& c) { c.width = 800; }},
+      {"-adapter:-0", [](CommandLine& c) { c.adapter = 0; }},
+      {"-startx:2147483647", [](CommandLine& c) { c.startX = INT_MAX; }},
+      {"-startx:2147483648", [](CommandLine& c) { c.startX = INT_MAX; }},
+      {"-startx:-2147483648", [](CommandLine& c) { c.startX = INT_MIN; }},
+      {"-startx:-99999999999999999999999999", [](CommandLine& c) { c.startX = INT_MIN; }},
+      {"-quitafterframe:" + Repeat('9', 255), [](CommandLine& c) { c.quitAfterFrame = INT_MAX; }},
+      // A value needs its colon; without one the option is ignored and the rest is a new token.
+      {"-width 800",
+       [](CommandLine& c) { c.unrecognized = {"-width", "800"}; }},
+      {"-width800",
+       [](CommandLine& c) { c.unrecognized = {"-width", "800"}; }},
+      {"adapter", [](CommandLine& c) { c.unrecognized = {"adapter"}; }},
+      // Whatever follows a matched name is the next token.
+      {"windowedfullscreen",
+       [](CommandLine& c) { c.windowed = c.fullscreen = true; }},
+      {"-forcehalforceref-noerrormsgboxes",
+       [](CommandLine& c) { c.forceHal = c.forceRef = c.noErrorMsgBoxes = true; }},
+      {"startxy:5",
+       [](CommandLine& c) { c.unrecognized = {"startx", "y:5"}; }},
+      {"windowed:1",
+       [](CommandLine& c) {
+         c.windowed = true;
+         c.unrecognized = {":1"};
+       }},
+      // The optional frame time.
+      {"constantframetime", [](CommandLine& c) { c.constantFrameTime = 0.0333f; }},
+      {"-constantframetime:0.5", [](CommandLine& c) { c.constantFrameTime = 0.5f; }},
+      {"-constantframetime:+1e-3s", [](CommandLine& c) { c.constantFrameTime = 0.001f; }},
+      {"-constantframetime:.25", [](CommandLine& c) { c.constantFrameTime = 0.25f; }},
+      {"-constantframetime:0", [](CommandLine& c) { c.constantFrameTime = 0.0f; }},
+      {"constantframetimewindowed",
+       [](CommandLine& c) {
+         c.constantFrameTime = 0.0333f;
+         c.windowed = true;
+       }},
+      // Frame times that are no time at all are refused, not used.
+      {"-constantframetime:abc",
+       [](CommandLine& c) { c.unrecognized = {"-constantframetime:abc"}; }},
+      {"-constantframetime:-1",
+       [](CommandLine& c) { c.unrecognized = {"-constantframetime:-1"}; }},
+      {"-constantframetime:nan",
+       [](CommandLine& c) { c.unrecognized = {"-constantframetime:nan"}; }},
+      {"-constantframetime:inf",
+       [](CommandLine& c) { c.unrecognized = {"-constantframetime:inf"}; }},
+      {"-constantframetime:1e999",
+       [](CommandLine& c) { c.unrecognized = {"-constantframetime:1e999"}; }},
+      // The screenshot path runs to the next separator.
+      {"-screenshot:/tmp/shot.bmp", [](CommandLine& c) { c.screenshotPath = "/tmp/shot.bmp"; }},
+      {"-screenshot:/tmp/my shot.bmp",
+       [](CommandLine& c) {
+         c.screenshotPath = "/tmp/my";
+         c.unrecognized = {"shot.bmp"};
+       }},
+      {"-screenshot:", [](CommandLine& c) { c.unrecognized = {"-screenshot:"}; }},
+      // Values of at most 255 characters are taken; a longer one voids the whole option
+      // rather than silently using a cut path or number.
+      {"-screenshot:" + Repeat('a', 255), [](CommandLine& c) { c.screenshotPath = Repeat('a', 255); }},
+      {"-screenshot:" + Repeat('a', 256) + " -windowed",
+       [](CommandLine& c) {
+         c.windowed = true;
+         c.unrecognized = {"-screenshot:" + Repeat('a', 256)};
+       }},
+      {"-width:7" + Repeat('0', 255),
+       [](CommandLine& c) { c.unrecognized = {"-width:7" + Repeat('0', 255)}; }},
+      {"--screenshot=" + Repeat('b', 256),
+       [](CommandLine& c) { c.unrecognized = {"--screenshot=" + Repeat('b', 256)}; }},
+      // Unknown tokens are skipped to their end and kept for the trace.
+      {"hello -x /y - -windowed",
+       [](CommandLine& c) {
+         c.windowed = true;
+         c.unrecognized = {"hello", "-x", "/y", "-"};
+       }},
+      {"-windowedx", [](CommandLine& c) {
+         c.windowed = true;
+         c.unrecognized = {"x"};
+       }},
+      // Every character of code 32 or less separates, NUL included; bytes above 127 do not.
+      {std::string("\x01-windowed\x1f\n-fullscreen\0-forceref", 33),
+       [](CommandLine& c) { c.windowed = c.fullscreen = c.forceRef = true; }},
+      {"\xA0windowed \xC3\xA9", [](CommandLine& c) { c.unrecognized = {"\xA0windowed", "\xC3\xA9"}; }},
+      // GNU-style aliases.
+      {"--width=800 --height=600 --fullscreen --screenshot=/tmp/a.bmp",
+       [](CommandLine& c) {
+         c.width = 800;
+         c.height = 600;
+         c.fullscreen = true;
+         c.screenshotPath = "/tmp/a.bmp";
+       }},
+      {"--adapter=2 --startx=-1 --starty=7 --quitafterframe=3 --noerrormsgboxes --forceref",
+       [](CommandLine& c) {
+         c.adapter = 2;
+         c.startX = -1;
+         c.startY = 7;
+         c.quitAfterFrame = 3;
+         c.noErrorMsgBoxes = c.forceRef = true;
+       }},
+      {"--constantframetime", [](CommandLine& c) { c.constantFrameTime = 0.0333f; }},
+      {"--constantframetime=0.01", [](CommandLine& c) { c.constantFrameTime = 0.01f; }},
+      {"--WIDTH=5", [](CommandLine& c) { c.width = 5; }},
+      {"--width=", [](CommandLine& c) { c.width = 0; }},
+      {"--width", [](CommandLine& c) { c.unrecognized = {"--width"}; }},
+      {"--width:800", [](CommandLine& c) { c.unrecognized = {"--width:800"}; }},
+      {"--windowed=1", [](CommandLine& c) { c.unrecognized = {"--windowed=1"}; }},
+      {"--windowedfullscreen", [](CommandLine& c) { c.unrecognized = {"--windowedfullscreen"}; }},
+      {"--win", [](CommandLine& c) { c.unrecognized = {"--win"}; }},
+      {"--", [](CommandLine& c) { c.unrecognized = {"--"}; }},
+      // Help and version.
+      {"--help", [](CommandLine& c) { c.showHelp = true; }},
+      {"-h", [](CommandLine& c) { c.showHelp = true; }},
+      {"--version", [](CommandLine& c) { c.showVersion = true; }},
+      {"windowed--help", [](CommandLine& c) {
+         c.windowed = true;
+         c.showHelp = true;
+       }},
+      {"--help=1 -hx -help", [](CommandLine& c) {
+         c.unrecognized = {"--help=1", "-hx", "-help"};
+       }},
+  };
+  return cases;
+}
+
+TEST(CommandLine, ParsesEveryCaseOfTheTable) {
+  for (const Case& row : Cases()) {
+    CommandLine expected;
+    row.expect(expected);
+    EXPECT_EQ(fw::ParseCommandLine(row.input), expected) << "input: \"" << row.input << '"';
+  }
+}
+
+TEST(CommandLine, ResolvesConflictingFlags) {
+  struct Row {
+    std::string input;
+    std::optional<bool> windowed;
+    std::optional<gfx::DeviceType> type;
+    std::optional<std::uint32_t> vp;
+  };
+  const Row rows[] = {
+      {"", std::nullopt, std::nullopt, std::nullopt},
+      {"fullscreen", false, std::nullopt, std::nullopt},
+      {"fullscreen windowed", true, std::nullopt, std::nullopt},
+      {"windowed fullscreen", true, std::nullopt, std::nullopt},
+      {"forcehal", std::nullopt, gfx::DeviceType::Hardware, std::nullopt},
+      {"forcehal forceref", std::nullopt, gfx::DeviceType::Reference, std::nullopt},
+      {"forceswvp", std::nullopt, std::nullopt, fw::kCreateSoftwareVertexProcessing},
+      {"forceswvp forcehwvp", std::nullopt, std::nullopt, fw::kCreateHardwareVertexProcessing},
+      {"forcehwvp forcepurehwvp forceswvp", std::nullopt, std::nullopt,
+       fw::kCreateHardwareVertexProcessing | fw::kCreatePureDevice},
+  };
+  for (const Row& row : rows) {
+    const CommandLine c = fw::ParseCommandLine(row.input);
+    EXPECT_EQ(c.ResolvedWindowed(), row.windowed) << row.input;
+    EXPECT_EQ(c.ResolvedDeviceType(), row.type) << row.input;
+    EXPECT_EQ(c.ResolvedVertexProcessing(), row.vp) << row.input;
+  }
+}
+
+TEST(CommandLine, ArgvFormJoinsArgumentsWithSpaces) {
+  char program[] = "wangtiles";
+  char a1[] = "-width:800";
+  char a2[] = "--fullscreen";
+  char a3[] = "";
+  char a4[] = "/tmp/with space";
+  char* argv[] = {program, a1, a2, a3, a4, nullptr};
+  CommandLine expected;
+  expected.width = 800;
+  expected.fullscreen = true;
+  expected.unrecognized = {"/tmp/with", "space"};
+  EXPECT_EQ(fw::ParseCommandLine(5, argv), expected);
+  EXPECT_EQ(fw::ParseCommandLine(1, argv), CommandLine{});
+  EXPECT_EQ(fw::ParseCommandLine(0, nullptr), CommandLine{});
+}
+
+TEST(CommandLine, TracesUnrecognizedFlagsOnlyWhenDebugIsSet) {
+  const CommandLine c = fw::ParseCommandLine("hello -windowed /x");
+  unsetenv("WANGTILES_DEBUG");
+  testing::internal::CaptureStderr();
+  fw::TraceUnrecognizedFlags(c);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  setenv("WANGTILES_DEBUG", "1", 1);
+  testing::internal::CaptureStderr();
+  fw::TraceUnrecognizedFlags(c);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Unrecognized flag: hello\nUnrecognized flag: /x\n");
+  unsetenv("WANGTILES_DEBUG");
+}
+
+TEST(CommandLine, HelpTextNamesEveryOptionInBothForms) {
+  const std::string usage = fw::UsageText();
+  const char* const flags[] = {"windowed", "fullscreen", "forcehal", "forceref",
+                               "forcepurehwvp", "forcehwvp", "forceswvp", "noerrormsgboxes",
+                               "constantframetime"};
+  const char* const valued[] = {"adapter", "width", "height", "startx", "starty",
+                                "quitafterframe", "screenshot"};
+  for (const char* name : flags) {
+    EXPECT_TRUE(fw::ParseCommandLine(std::string("--") + name).unrecognized.empty()) << name;
+    EXPECT_NE(usage.find(std::string("  ") + name), std::string::npos) << name;
+    EXPECT_NE(usage.find(std::string("--") + name), std::string::npos) << name;
+  }
+  for (const char* name : valued) {
+    EXPECT_TRUE(fw::ParseCommandLine(std::string("--") + name + "=1").unrecognized.empty())
+        << name;
+    EXPECT_NE(usage.find(std::string(name) + ":"), std::string::npos) << name;
+    EXPECT_NE(usage.find(std::string("--") + name + "="), std::string::npos) << name;
+  }
+  for (const char* text : {"--help", "-h", "--version", "WANGTILES_DATA_DIR", "Esc", "Pause",
+                           "F1", "F2", "F3", "F8", "Alt+Enter", "Home", "wheel"}) {
+    EXPECT_NE(usage.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(fw::VersionText().rfind("wangtiles ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Tests of the error reporter: the status -> exit code -> message table, the stderr line, and
+// when a message box is shown with which icon and caption (the box call is recorded, not shown).
+// Relies on GoogleTest and SDL's message-box flag values; needs no display.
+#include "framework/error_report.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ErrorReport, MapsStatusesToExitCodesAndMessages) {
+  struct Row {
+    gfx::Status status;
+    int exitCode;
+    const char* message;  // nullptr: no message
+  };
+  const Row rows[] = {
+      {gfx::kErrNoVideo, 2,
+       "Could not initialize the video system. You may want to check that a display is "
+       "available and that a working OpenGL driver is installed on your system."},
+      {gfx::kErrNoCompatibleDevice, 3, "Could not find any compatible graphics devices."},
+      {gfx::kErrMediaNotFound, 4,
+       "Could not find required media. Ensure that the program's media files are correctly "
+       "installed."},
+      {gfx::kErrNonZeroRefCount, 5,
+       "The graphics device has a non-zero reference count, meaning some objects were not "
+       "released."},
+      {gfx::kErrCreatingDevice, 6, "Failed creating the graphics device."},
+      {gfx::kErrResettingDevice, 7, "Failed resetting the graphics device."},
+      {gfx::kErrCreatingDeviceObjects, 8, "Failed creating graphics device objects."},
+      {gfx::kErrResettingDeviceObjects, 9, "Failed resetting graphics device objects."},
+      {gfx::kErrIncorrectVersion, 10, "Incorrect version of the graphics libraries."},
+      {gfx::kWarnSwitchedToRef, 0,
+       "Switching to the reference rasterizer,\na software device that implements the "
+       "entire\ngraphics feature set, but runs very slowly."},
+      // Any other status: exit code 1 and no message.
+      {gfx::kErrFail, 1, nullptr},
+      {gfx::kErrFileNotFound, 1, nullptr},
+      {gfx::kErrInvalidData, 1, nullptr},
+      {gfx::StatusFromBits(0x8004090A), 1, nullptr},
+      {gfx::StatusFromBits(0x80041002), 1, nullptr},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(fw::ExitCodeForStatus(row.status), row.exitCode) << std::hex << row.status;
+    const char* message = fw::MessageForStatus(row.status);
+    if (row.message == nullptr) {
+      EXPECT_EQ(message, nullptr) << std::hex << row.status;
+    } else {
+      ASSERT_NE(message, nullptr) << std::hex << row.status;
+      EXPECT_STREQ(message, row.message);
+    }
+  }
+}
+
+TEST(ErrorReport, LogLineIsOneLineWithTheStatusInHex) {
+  EXPECT_EQ(fw::ErrorLogLine(gfx::kWarnSwitchedToRef),
+            "wangtiles: Switching to the reference rasterizer, a software device that implements "
+            "the entire graphics feature set, but runs very slowly. (status 0x80041001)");
+  EXPECT_EQ(fw::ErrorLogLine(gfx::kErrMediaNotFound),
+            "wangtiles: Could not find required media. Ensure that the program's media files "
+            "are correctly installed. (status 0x80040903)");
+  EXPECT_EQ(fw::ErrorLogLine(gfx::kErrInvalidArg),
+            "wangtiles: unexpected error (status 0x80070057)");
+}
+
+// What the reporter asked the message box to show.
+struct BoxCall {
+  std::uint32_t flags;
+  std::string title;
+  std::string message;
+  SDL_Window* parent;
+};
+std::vector<BoxCall> g_boxCalls;
+
+int RecordBox(std::uint32_t flags, const char* title, const char* message, SDL_Window* parent) {
+  g_boxCalls.push_back({flags, title, message, parent});
+  return 0;
+}
+
+class ReportErrorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_boxCalls.clear();
+    log_ = std::tmpfile();
+    ASSERT_NE(log_, nullptr);
+  }
+  void TearDown() override { std::fclose(log_); }
+
+  std::string LogText() {
+    std::rewind(log_);
+    std::string text;
+    for (int c; (c = std::fgetc(log_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+
+  fw::ReportOptions Options(bool showBox, const char* caption = nullptr) {
+    fw::ReportOptions options;
+    options.showMessageBox = showBox;
+    options.caption = caption;
+    options.showBox = &RecordBox;
+    options.log = log_;
+    return options;
+  }
+
+  std::FILE* log_ = nullptr;
+};
+
+TEST_F(ReportErrorTest, ShowsAnErrorBoxWithTheWindowTitleAndLogsOneLine) {
+  EXPECT_EQ(fw::ReportError(gfx::kErrMediaNotFound, Options(true, "main")), 4);
+  ASSERT_EQ(g_boxCalls.size(), 1u);
+  EXPECT_EQ(g_boxCalls[0].flags, static_cast<std::uint32_t>(SDL_MESSAGEBOX_ERROR));
+  EXPECT_EQ(g_boxCalls[0].title, "main");
+  EXPECT_EQ(g_boxCalls[0].message, fw::MessageForStatus(gfx::kErrMediaNotFound));
+  EXPECT_EQ(g_boxCalls[0].parent, nullptr);
+  EXPECT_EQ(LogText(), fw::ErrorLogLine(gfx::kErrMediaNotFound) + "\n");
+}
+
+TEST_F(ReportErrorTest, WarningUsesTheWarningIconAndTheDefaultCaptionBeforeAWindow) {
+  EXPECT_EQ(fw::ReportError(gfx::kWarnSwitchedToRef, Options(true)), 0);
+  EXPECT_EQ(fw::ReportError(gfx::kWarnSwitchedToRef, Options(true, "")), 0);
+  ASSERT_EQ(g_boxCalls.size(), 2u);
+  for (const BoxCall& call : g_boxCalls) {
+    EXPECT_EQ(call.flags, static_cast<std::uint32_t>(SDL_MESSAGEBOX_WARNING));
+    EXPECT_EQ(call.title, "wangtiles");
+    EXPECT_NE(call.message.find('\n'), std::string::npos);  // the box keeps the line breaks
+  }
+}
+
+TEST_F(ReportErrorTest, NoBoxWhenNotAskedOrWithoutAMessageButTheExitCodeAndLineStay) {
+  EXPECT_EQ(fw::ReportError(gfx::kErrNoCompatibleDevice, Options(false, "main")), 3);
+  EXPECT_EQ(fw::ReportError(gfx::kErrFail, Options(true, "main")), 1);
+  EXPECT_TRUE(g_boxCalls.empty());
+  EXPECT_EQ(LogText(), fw::ErrorLogLine(gfx::kErrNoCompatibleDevice) + "\n" +
+                           fw::ErrorLogLine(gfx::kErrFail) + "\n");
+}
+
+TEST_F(ReportErrorTest, CutsAnOverlongCaption) {
+  const std::string caption(400, 'c');
+  fw::ReportError(gfx::kErrCreatingDevice, Options(true, caption.c_str()));
+  ASSERT_EQ(g_boxCalls.size(), 1u);
+  EXPECT_EQ(g_boxCalls[0].title, std::string(fw::kMaxReportCaptionLength, 'c'));
+}
+
+}  // namespace
