@@ -13,6 +13,7 @@ function(wt_embed_glsl target out_header)
     add_custom_command(
       OUTPUT ${stamp}
       COMMAND ${GLSLANG_VALIDATOR} ${abs}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/glsl_checked
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${abs}
       COMMENT "Checking GLSL ${name}"
