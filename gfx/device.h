@@ -112,6 +112,7 @@ enum class Primitive : std::uint8_t { TriangleList, TriangleStrip };
 
 struct ScissorRect {
   int left = 0, top = 0, right = 0, bottom = 0;  // back-buffer pixels, right and bottom exclusive
+  friend bool operator==(const ScissorRect&, const ScissorRect&) = default;
 };
 
 // The render states the system touches. The defaults are the device's as created or reset.
