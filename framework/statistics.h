@@ -45,8 +45,8 @@ class FrameRateCounter {
 
   // Sets the fixed part (from FrameStatsFixedPart) and reformats the line with the current rate.
   void SetFixedPart(std::string_view fixedPart);
-  // The finished line, at most 255 characters; empty until SetFixedPart(). Stays valid until
-  // the next Update() or SetFixedPart().
+  // The finished line, at most 255 characters; empty until SetFixedPart(). Its data() is
+  // NUL-terminated. Stays valid until the next Update() or SetFixedPart().
   std::string_view Line() const { return std::string_view(line_, lineLength_); }
 
  private:

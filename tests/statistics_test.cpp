@@ -78,6 +78,7 @@ TEST(FrameStats, CounterRecomputesOnlyAfterMoreThanASecond) {
   EXPECT_TRUE(counter.Update(1000.0 + 9 * 0.125));
   EXPECT_FLOAT_EQ(counter.Fps(), 8.0f);
   EXPECT_EQ(counter.Line(), "8.00 fps (640x480), X8R8G8B8");
+  EXPECT_STREQ(counter.Line().data(), "8.00 fps (640x480), X8R8G8B8");  // drawn as a C string
 
   // A new fixed part (device reset) keeps the current rate.
   counter.SetFixedPart("%.02f fps (800x600), X8R8G8B8");
