@@ -1,0 +1,36 @@
+// Finds a media file by name in the places a user may have put it: around the current folder,
+// around the program's folder, in the data folder, in "media" subfolders and up the folder tree.
+// Relies on std::filesystem; it only asks whether paths exist, and opens nothing.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+#include "gfx/status.h"
+
+namespace fw {
+
+// Where the search starts from. All paths absolute; an empty dataDir skips the data folder.
+struct MediaSearchContext {
+  std::string cwd;          // the current folder
+  std::string programPath;  // the running program's own file
+  std::string dataDir;      // the installed or configured data folder
+};
+
+// The context of this process: the current folder, /proc/self/exe, and WANGTILES_DATA_DIR when
+// set and not empty, else the data folder fixed at build time.
+MediaSearchContext CurrentMediaSearchContext();
+
+// Every place tried for `name`, in order (duplicates kept, so the order stays readable).
+std::vector<std::string> MediaSearchCandidates(const MediaSearchContext& context, const std::string& name);
+
+// Tries the candidates in order; the first that exists (file or folder) wins and goes to *path.
+// kErrInvalidArg for an empty name, a null path or maxLength < 10; also kErrInvalidArg when the
+// path found does not fit in maxLength - 1 characters (it is never cut). kErrMediaNotFound when
+// nothing exists; *path then holds the bare name.
+gfx::Status FindMediaFile(const MediaSearchContext& context, const std::string& name, std::size_t maxLength,
+                          std::string* path);
+
+// The same, searching from this process's context.
+gfx::Status FindMediaFile(const std::string& name, std::size_t maxLength, std::string* path);
+
+}  // namespace fw

@@ -1,0 +1,122 @@
+// Tests of the media-file search over temporary folder layouts: which copy wins, the "media"
+// subfolder, the upward walk, a folder as a hit, the data folder, and bad arguments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "framework/media_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MediaSearch : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("wt_media_" + std::to_string(::getpid()) + "_" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
+  void File(const std::string& rel) const {
+    fs::create_directories(fs::path(Path(rel)).parent_path());
+    std::ofstream(Path(rel)) << "x";
+  }
+  void Folder(const std::string& rel) const { fs::create_directories(Path(rel)); }
+
+  fs::path root_;
+};
+
+struct LayoutCase {
+  const char* name;
+  std::vector<std::string> files;    // relative to the temporary root
+  std::vector<std::string> folders;
+  std::string cwd, program, dataDir;  // relative; "" for dataDir means none
+  gfx::Status status;
+  std::string found;                  // relative path expected, or "" for the bare name
+};
+
+TEST_F(MediaSearch, Layouts) {
+  const LayoutCase cases[] = {
+      {"current folder before program folder", {"w/a/wang.bmp", "p/bin/wang.bmp"}, {}, "w/a", "p/bin/prog",
+       "", gfx::kOk, "w/a/wang.bmp"},
+      {"program folder when the current one has none", {"p/bin/wang.bmp"}, {"w/a"}, "w/a", "p/bin/prog", "",
+       gfx::kOk, "p/bin/wang.bmp"},
+      {"two levels above the current folder", {"w/wang.bmp"}, {"w/a/b"}, "w/a/b", "p/bin/prog", "", gfx::kOk,
+       "w/wang.bmp"},
+      {"folder named after the program beside its folder", {"p/prog/wang.bmp"}, {"w/a", "p/bin"}, "w/a",
+       "p/bin/prog.exe", "", gfx::kOk, "p/prog/wang.bmp"},
+      {"media subfolder of the current folder", {"w/a/media/wang.bmp"}, {"p/bin"}, "w/a", "p/bin/prog", "",
+       gfx::kOk, "w/a/media/wang.bmp"},
+      {"plain name anywhere before media subfolders", {"w/a/media/wang.bmp", "d/wang.bmp"}, {"p/bin"}, "w/a",
+       "p/bin/prog", "d", gfx::kOk, "d/wang.bmp"},
+      {"data folder", {"d/wang.bmp"}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "d", gfx::kOk, "d/wang.bmp"},
+      {"media subfolder of the data folder", {"d/media/wang.bmp"}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "d",
+       gfx::kOk, "d/media/wang.bmp"},
+      {"three folders up by the upward walk", {"w/wang.bmp"}, {"w/a/b/c", "p/bin"}, "w/a/b/c", "p/bin/prog",
+       "", gfx::kOk, "w/wang.bmp"},
+      {"upward walk with media", {"w/media/wang.bmp"}, {"w/a/b/c", "p/bin"}, "w/a/b/c", "p/bin/prog", "",
+       gfx::kOk, "w/media/wang.bmp"},
+      {"a folder counts as found", {}, {"w/a/wang.bmp", "p/bin"}, "w/a", "p/bin/prog", "", gfx::kOk,
+       "w/a/wang.bmp"},
+      {"nothing anywhere", {}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "", gfx::kErrMediaNotFound, ""},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_);
+    for (const auto& f : c.folders) Folder(f);
+    for (const auto& f : c.files) File(f);
+    fw::MediaSearchContext context{Path(c.cwd), Path(c.program), c.dataDir.empty() ? "" : Path(c.dataDir)};
+    std::string found;
+    EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", 4096, &found), c.status);
+    EXPECT_EQ(found, c.found.empty() ? "wang.bmp" : Path(c.found));
+  }
+}
+
+// The places in order for one layout: the nine, the nine with "media", then the walks.
+TEST_F(MediaSearch, CandidateOrder) {
+  fw::MediaSearchContext context{"/a/b/c", "/x/y/prog", "/d"};
+  const std::vector<std::string> expected = {
+      "/a/b/c/n", "/a/b/n", "/a/n", "/x/y/n", "/x/n", "/n", "/x/prog/n", "/prog/n", "/d/n",
+      "/a/b/c/media/n", "/a/b/media/n", "/a/media/n", "/x/y/media/n", "/x/media/n", "/media/n",
+      "/x/prog/media/n", "/prog/media/n", "/d/media/n",
+      "/a/b/c/n", "/a/b/n", "/a/n", "/x/y/n", "/x/n",
+      "/a/b/c/media/n", "/a/b/media/n", "/a/media/n", "/x/y/media/n", "/x/media/n",
+  };
+  EXPECT_EQ(fw::MediaSearchCandidates(context, "n"), expected);
+}
+
+TEST_F(MediaSearch, BadArgumentsAndPathsThatDoNotFit) {
+  File("w/wang.bmp");
+  fw::MediaSearchContext context{Path("w"), Path("p/prog"), ""};
+  std::string found;
+  EXPECT_EQ(fw::FindMediaFile(context, "", 260, &found), gfx::kErrInvalidArg);
+  EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", 9, &found), gfx::kErrInvalidArg);
+  EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", 260, nullptr), gfx::kErrInvalidArg);
+  // The path found needs its length plus a terminator; one short of that is an error, not a cut path.
+  const std::string full = Path("w/wang.bmp");
+  EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", full.size(), &found), gfx::kErrInvalidArg);
+  EXPECT_EQ(found, "wang.bmp");
+  EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", full.size() + 1, &found), gfx::kOk);
+  EXPECT_EQ(found, full);
+}
+
+// The process's own context: the program is this test binary, the data folder comes from the
+// environment when it is set.
+TEST_F(MediaSearch, CurrentContext) {
+  ::setenv("WANGTILES_DATA_DIR", Path("d").c_str(), 1);
+  fw::MediaSearchContext context = fw::CurrentMediaSearchContext();
+  EXPECT_EQ(context.dataDir, Path("d"));
+  EXPECT_EQ(context.cwd, fs::current_path().string());
+  EXPECT_TRUE(fs::equivalent(context.programPath, "/proc/self/exe"));
+  ::setenv("WANGTILES_DATA_DIR", "", 1);
+  EXPECT_FALSE(fw::CurrentMediaSearchContext().dataDir.empty());
+  ::unsetenv("WANGTILES_DATA_DIR");
+}
+
+}  // namespace
