@@ -1,0 +1,48 @@
+// The GUI's look: flat colours shared by the controls and the settings dialog, and the small
+// drawing helpers they use. Relies on gfx::Sprite and gfx::Font; holds no state.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include "gfx/font.h"
+#include "gfx/sprite.h"
+
+namespace fw::style {
+
+inline constexpr std::uint32_t kText = 0xFFFFFFFF;
+inline constexpr std::uint32_t kTextShadow = 0xA0000000;
+inline constexpr std::uint32_t kBorder = 0x70FFFFFF;
+inline constexpr std::uint32_t kButtonFill = 0xB0283040;
+inline constexpr std::uint32_t kButtonHover = 0xD8404E6A;
+inline constexpr std::uint32_t kButtonPressed = 0xFF2A6CC0;
+inline constexpr std::uint32_t kTrackFill = 0xB0283040;
+inline constexpr std::uint32_t kTrackFilled = 0xE02A6CC0;
+inline constexpr std::uint32_t kThumbFill = 0xFFD0D6E0;
+inline constexpr std::uint32_t kThumbHover = 0xFFFFFFFF;
+inline constexpr std::uint32_t kThumbPressed = 0xFF8CB8F8;
+inline constexpr std::uint32_t kThumbBorder = 0xFF1C2230;
+
+inline gfx::RectF Rect(float left, float top, float width, float height) {
+  return {left, top, left + width, top + height};
+}
+
+// A one-pixel frame inside `r`.
+inline void DrawFrame(gfx::Sprite& sprite, const gfx::RectF& r, std::uint32_t argb) {
+  sprite.DrawRect({r.left, r.top, r.right, r.top + 1}, argb);
+  sprite.DrawRect({r.left, r.bottom - 1, r.right, r.bottom}, argb);
+  sprite.DrawRect({r.left, r.top + 1, r.left + 1, r.bottom - 1}, argb);
+  sprite.DrawRect({r.right - 1, r.top + 1, r.right, r.bottom - 1}, argb);
+}
+
+// Text centred in `r` on whole pixels, with a soft shadow so it reads over any background.
+inline void DrawCentredText(gfx::Sprite& sprite, gfx::Font& font, std::string_view text, const gfx::RectF& r,
+                            std::uint32_t argb) {
+  int width = 0, height = 0;
+  font.MeasureText(text, &width, &height);
+  const float x = std::floor(r.left + (r.right - r.left - static_cast<float>(width)) * 0.5f);
+  const float y = std::floor(r.top + (r.bottom - r.top - static_cast<float>(height)) * 0.5f);
+  font.DrawText(sprite, text, x + 1, y + 1, kTextShadow);
+  font.DrawText(sprite, text, x, y, argb);
+}
+
+}  // namespace fw::style
