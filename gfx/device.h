@@ -106,7 +106,8 @@ class Program : public DeviceObject {
 // ---- State --------------------------------------------------------------------------------
 
 enum class FillMode : std::uint8_t { Solid, Wireframe };
-// Which screen winding is culled; the screen is y-down, as the back buffer's pixels are.
+// Which winding is culled, as the viewer sees the triangle on the screen (the plane of the
+// starting view winds clockwise and is kept under the default).
 enum class CullMode : std::uint8_t { None, Clockwise, CounterClockwise };
 enum class Primitive : std::uint8_t { TriangleList, TriangleStrip };
 

@@ -39,3 +39,14 @@ struct DeviceCaps {
 const char* FormatName(Format format);
 
 }  // namespace gfx
+
+namespace gfx {
+
+// Whether textures of `format` can be blended into after the pixel program on a back buffer of
+// that format: the reference device and the OpenGL device blend on their 32-bit formats.
+inline bool SupportsPostPixelShaderBlending(const DeviceCaps& caps, Format adapterFormat, Format backBufferFormat) {
+  auto is32 = [](Format f) { return f == Format::X8R8G8B8 || f == Format::A8R8G8B8; };
+  return caps.postPixelShaderBlending && is32(adapterFormat) && is32(backBufferFormat);
+}
+
+}  // namespace gfx

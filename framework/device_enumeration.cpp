@@ -1,0 +1,71 @@
+// Device enumeration and choice. Adapters are SDL displays; the OpenGL device's availability is
+// probed once per run, since making a context is slow on a software rasteriser.
+#include "framework/device_enumeration.h"
+
+#include <SDL.h>
+
+namespace fw {
+
+std::vector<gfx::DeviceCaps> ProbeDeviceTypes(SDL_Window* window) {
+  std::vector<gfx::DeviceCaps> types;
+  int adapters = SDL_GetNumVideoDisplays();
+  if (adapters < 1) adapters = 1;
+  gfx::DeviceCaps hardware;
+  gfx::DeviceDesc desc;
+  desc.window = window;
+  bool hasHardware = gfx::Succeeded(gfx::ProbeDevice(gfx::DeviceType::Hardware, desc, &hardware));
+  for (int adapter = 0; adapter < adapters; ++adapter) {
+    if (hasHardware) {
+      hardware.adapterOrdinal = adapter;
+      types.push_back(hardware);
+    }
+    gfx::DeviceCaps reference;
+    desc.adapterOrdinal = adapter;
+    if (gfx::Succeeded(gfx::ProbeDevice(gfx::DeviceType::Reference, desc, &reference))) types.push_back(reference);
+  }
+  return types;
+}
+
+std::vector<DeviceCombo> EnumerateCombos(const std::vector<gfx::DeviceCaps>& deviceTypes, AcceptFn accept,
+                                         void* context) {
+  static constexpr gfx::Format kAdapterFormats[] = {gfx::Format::X8R8G8B8, gfx::Format::R5G6B5};
+  static constexpr gfx::Format kBackBufferFormats[] = {gfx::Format::X8R8G8B8, gfx::Format::A8R8G8B8,
+                                                       gfx::Format::R5G6B5};
+  std::vector<DeviceCombo> combos;
+  for (const gfx::DeviceCaps& caps : deviceTypes) {
+    for (gfx::Format adapterFormat : kAdapterFormats) {
+      for (gfx::Format backBufferFormat : kBackBufferFormats) {
+        for (bool windowed : {true, false}) {
+          // A windowed back buffer takes the desktop's format, which is 32-bit here.
+          if (windowed && adapterFormat != gfx::Format::X8R8G8B8) continue;
+          if (accept && !accept(caps, adapterFormat, backBufferFormat, windowed, context)) continue;
+          combos.push_back({caps.adapterOrdinal, caps.deviceType, adapterFormat, backBufferFormat, windowed, caps});
+        }
+      }
+    }
+  }
+  return combos;
+}
+
+bool ChooseCombo(const std::vector<DeviceCombo>& combos, const DeviceRequest& request, DeviceCombo* out) {
+  const DeviceCombo* best = nullptr;
+  int bestScore = -1;
+  for (const DeviceCombo& combo : combos) {
+    if (request.forceReference && combo.deviceType != gfx::DeviceType::Reference) continue;
+    if (request.forceHardware && !request.forceReference && combo.deviceType != gfx::DeviceType::Hardware) continue;
+    int score = 0;
+    if (combo.adapterOrdinal == request.adapterOrdinal) score += 8;
+    if (combo.windowed == request.windowed) score += 4;
+    if (combo.deviceType == gfx::DeviceType::Hardware) score += 2;
+    if (combo.backBufferFormat == combo.adapterFormat) score += 1;
+    if (score > bestScore) {
+      bestScore = score;
+      best = &combo;
+    }
+  }
+  if (!best) return false;
+  *out = *best;
+  return true;
+}
+
+}  // namespace fw

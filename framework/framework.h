@@ -1,0 +1,163 @@
+// The application framework: holds the application's callbacks, parses the command line, opens
+// the window, chooses, creates, resets and replaces the device (calling the device callbacks in
+// their fixed orders), runs the main loop with its hotkeys, keeps the frame and device statistics
+// and reports errors with exit codes. The application hands it plain functions; one instance.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/command_line.h"
+#include "framework/device_settings.h"
+#include "framework/message.h"
+#include "framework/statistics.h"
+#include "gfx/device.h"
+#include "gfx/font.h"
+#include "gfx/sprite.h"
+
+struct SDL_Window;
+
+namespace fw {
+
+class SettingsDialog;
+
+struct BackBufferDesc {
+  int width = 0;
+  int height = 0;
+  gfx::Format format = gfx::Format::X8R8G8B8;
+};
+
+using DeviceCreatedFn = gfx::Status (*)(gfx::Device* device, const BackBufferDesc& backBuffer, void* context);
+using DeviceResetFn = gfx::Status (*)(gfx::Device* device, const BackBufferDesc& backBuffer, void* context);
+using DeviceLostFn = void (*)(void* context);
+using DeviceDestroyedFn = void (*)(void* context);
+// Returns the message result; setting *noFurtherProcessing stops the framework's own handling.
+using MessageFn = long (*)(const Message& message, bool* noFurtherProcessing, void* context);
+using KeyboardFn = void (*)(Key key, bool keyDown, bool altDown, void* context);
+using FrameFn = void (*)(gfx::Device* device, double time, float elapsedTime, void* context);
+using AcceptDeviceFn = bool (*)(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::Format backBufferFormat,
+                                bool windowed, void* context);
+using ModifyDeviceSettingsFn = void (*)(DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
+
+inline constexpr int kDefaultPosition = -0x7FFF;  // let the window system place the window
+
+class Framework {
+ public:
+  Framework();
+  ~Framework();
+  Framework(const Framework&) = delete;
+  Framework& operator=(const Framework&) = delete;
+
+  // Registration (allowed before Init).
+  void SetCallbackDeviceCreated(DeviceCreatedFn fn, void* context = nullptr);
+  void SetCallbackDeviceReset(DeviceResetFn fn, void* context = nullptr);
+  void SetCallbackDeviceLost(DeviceLostFn fn, void* context = nullptr);
+  void SetCallbackDeviceDestroyed(DeviceDestroyedFn fn, void* context = nullptr);
+  void SetCallbackMessage(MessageFn fn, void* context = nullptr);
+  void SetCallbackKeyboard(KeyboardFn fn, void* context = nullptr);
+  void SetCallbackFrameRender(FrameFn fn, void* context = nullptr);
+  void SetCallbackFrameMove(FrameFn fn, void* context = nullptr);
+  void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
+
+  // Start-up, in this order. Each reports its own failures (exit code set) and returns them.
+  gfx::Status Init(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgBoxOnError, int argc = 0,
+                   char** argv = nullptr);
+  gfx::Status CreateAppWindow(const char* title, int x = kDefaultPosition, int y = kDefaultPosition);
+  gfx::Status CreateAppDevice(int adapter, bool windowed, int width, int height, AcceptDeviceFn accept,
+                              ModifyDeviceSettingsFn modify, void* context = nullptr);
+  // Runs until the window closes or the framework shuts down; returns at once if start-up failed.
+  gfx::Status MainLoop();
+  int ExitCode() const { return exitCode_; }
+
+  // Device changes, used by the hotkeys and the application's buttons.
+  gfx::Status ToggleFullScreen();
+  gfx::Status ToggleReference();
+  void SetShowSettingsDialog(bool show);
+  bool IsSettingsDialogShown() const;
+  // Applies new settings: a reset when adapter, device type and behaviour flags stay, else a
+  // replacement of the device.
+  gfx::Status ChangeDevice(const DeviceSettings& settings);
+  // Resizes the back buffer of a windowed device (the reset sequence), as a window resize does.
+  gfx::Status ResizeBackBuffer(int width, int height);
+  // Closes the window and releases the device at once (quitafterframe, failed resets).
+  void Shutdown(int exitCode = 0);
+
+  // Queries.
+  gfx::Device* Device() const { return device_.get(); }
+  const DeviceSettings& Settings() const { return settings_; }
+  BackBufferDesc BackBuffer() const;
+  std::string_view FrameStats() const { return frameRate_->Line(); }
+  const std::string& DeviceStats() const { return deviceStats_; }
+  const CommandLine& Options() const { return options_; }
+  bool IsWindowed() const { return settings_.windowed; }
+  bool IsTimePaused() const { return timePaused_; }
+  bool IsWireframe() const { return wireframe_; }
+  SDL_Window* Window() const { return window_; }
+  const char* WindowTitle() const { return title_.c_str(); }
+  // The framework's GUI resources (fonts of its dialogs), alive between device creation and
+  // destruction; the sprite between reset and loss.
+  gfx::Font* GuiFont() const { return guiFont_.get(); }
+  gfx::Sprite* GuiSprite() const { return guiSprite_.get(); }
+
+  // One turn of the main loop: all waiting messages, then one frame. False once it should end.
+  bool RunOneTurn();
+  // Feeds one message as if it came from the window (tests and the main loop use this).
+  void ProcessMessage(const Message& message);
+  // Reports a status the way the framework reports its own failures.
+  void ReportStatus(gfx::Status status);
+
+ private:
+  struct Callbacks;
+  gfx::Status CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation);
+  gfx::Status ResetDevice(const DeviceSettings& settings);
+  gfx::Status ReplaceDevice(const DeviceSettings& settings);
+  void ReleaseDevice(bool reportLeaks);
+  gfx::Status ApplyWindowForSettings(const DeviceSettings& settings);
+  void ApplyCursorSettings();
+  void UpdateStatistics();
+  void RenderAndPresent(double time, float elapsed);
+  void HandleHotkeys(const Message& message);
+  void WriteScreenshot();
+
+  std::unique_ptr<Callbacks> callbacks_;
+  CommandLine options_;
+  bool handleHotkeys_ = true;
+  bool showMsgBoxes_ = true;
+  bool showCursorFullScreen_ = true;
+  bool clipCursorFullScreen_ = true;
+  bool initialized_ = false;
+  bool startupFailed_ = false;
+  bool quit_ = false;
+  int exitCode_ = 0;
+
+  std::string title_ = "wangtiles";
+  SDL_Window* window_ = nullptr;
+  bool windowShown_ = false;
+  bool settingsShown_ = false;
+  int windowedWidth_ = 640, windowedHeight_ = 480;  // client size to return to from full screen
+
+  DeviceSettings settings_;
+  std::unique_ptr<gfx::Device> device_;
+  bool deviceObjectsCreated_ = false;  // the application's HandleDeviceCreated succeeded
+  bool deviceObjectsReset_ = false;    // the application's HandleDeviceReset succeeded
+  std::unique_ptr<gfx::Font> guiFont_;
+  std::unique_ptr<gfx::Sprite> guiSprite_;
+
+  // Time and frames.
+  std::uint64_t clockStart_ = 0;
+  double time_ = 0.0;     // seconds since start, standing still while paused
+  double lastNow_ = 0.0;  // the clock at the previous turn
+  bool skipElapsed_ = false;
+  float lastElapsed_ = 0.0f;
+  bool timePaused_ = false;
+  bool renderingPaused_ = false;
+  bool minimized_ = false;
+  bool wireframe_ = false;
+  int frameCount_ = 0;
+  std::string deviceStats_;
+  std::unique_ptr<FrameRateCounter> frameRate_;
+  gfx::Image lastFrame_;
+};
+
+}  // namespace fw

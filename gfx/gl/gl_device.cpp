@@ -1,0 +1,416 @@
+// The OpenGL 3.3 core device. Frames are drawn into an offscreen framebuffer of the back-buffer
+// size (colour RGBA8, depth 24 + stencil 8), which Present blits to the window and ReadBack reads.
+// States recorded through the device interface are applied at each draw; textures keep their
+// 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
+#include "gfx/gl/gl_device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace gfx {
+namespace {
+
+class GlTexture final : public Texture {
+ public:
+  GlTexture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
+      : Texture(std::move(life)) {
+    width_ = width;
+    height_ = height;
+    levels_ = levels;
+    format_ = format;
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    for (int level = 0; level < levels; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LevelSize(width, level), LevelSize(height, level), 0, GL_BGRA,
+                   GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    if (format == Format::X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  }
+  ~GlTexture() override {
+    if (DeviceAlive()) glDeleteTextures(1, &name_);
+  }
+
+  static int LevelSize(int size, int level) { return std::max(1, size >> level); }
+
+  Status Upload(int level, const Image& image) override {
+    if (level < 0 || level >= levels_ || image.width != LevelSize(width_, level) ||
+        image.height != LevelSize(height_, level) || image.texels.size() != std::size_t(image.width) * image.height) {
+      return kErrInvalidCall;
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    image.texels.data());
+    return kOk;
+  }
+
+  GLuint Name() const { return name_; }
+
+ private:
+  GLuint name_ = 0;
+};
+
+class GlProgram final : public Program {
+ public:
+  GlProgram(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc, GLuint name)
+      : Program(std::move(life), desc), name_(name) {
+    vertexConstants_ = glGetUniformLocation(name, "vc");
+    pixelConstants_ = glGetUniformLocation(name, "pc");
+    glUseProgram(name);
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+      char sampler[4] = {'s', char('0' + stage), 0, 0};
+      GLint location = glGetUniformLocation(name, sampler);
+      if (location >= 0) glUniform1i(location, stage);
+    }
+  }
+  ~GlProgram() override {
+    if (DeviceAlive()) glDeleteProgram(name_);
+  }
+
+  void Apply(const ShaderState& state) const {
+    glUseProgram(name_);
+    if (vertexConstants_ >= 0) glUniform4fv(vertexConstants_, kMaxConstants, &state.vertexConstants[0].x);
+    if (pixelConstants_ >= 0) glUniform4fv(pixelConstants_, kMaxConstants, &state.pixelConstants[0].x);
+  }
+
+ private:
+  GLuint name_ = 0;
+  GLint vertexConstants_ = -1;
+  GLint pixelConstants_ = -1;
+};
+
+GLuint CompileShader(GLenum stage, const char* source, std::string* log) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char text[2048] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    *log += text;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+// Fixed at build time, so a failure here is a programming error worth a clear line on stderr.
+GLuint LinkProgram(const ProgramDesc& desc) {
+  std::string log;
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, desc.glslVertex, &log);
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, desc.glslPixel, &log);
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char text[2048] = {};
+      glGetProgramInfoLog(program, sizeof text, nullptr, text);
+      log += text;
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  if (!program) std::fprintf(stderr, "wangtiles: GLSL program failed: %s\n", log.c_str());
+  return program;
+}
+
+GLint GlFilter(Filter filter, Filter mip) {
+  bool linear = filter == Filter::Linear;
+  switch (mip) {
+    case Filter::None: return linear ? GL_LINEAR : GL_NEAREST;
+    case Filter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case Filter::Linear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  }
+  return GL_NEAREST;
+}
+
+GLint GlAddress(AddressMode mode) { return mode == AddressMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
+
+// The context attributes every GL device asks for.
+void SetContextAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in our own framebuffer
+}
+
+DeviceCaps GlCaps(int adapterOrdinal) {
+  DeviceCaps caps;
+  caps.adapterOrdinal = adapterOrdinal;
+  caps.deviceType = DeviceType::Hardware;
+  caps.devCaps = kCapsHardwareTransform | kCapsPureDevice;
+  caps.vertexShaderVersion = VertexShaderVersion(3, 0);
+  caps.pixelShaderVersion = PixelShaderVersion(3, 0);
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  caps.maxTextureWidth = caps.maxTextureHeight = maxSize;
+  caps.postPixelShaderBlending = true;
+  return caps;
+}
+
+class GlDevice final : public Device {
+ public:
+  GlDevice(SDL_Window* window, SDL_GLContext context, int adapter) : window_(window), context_(context) {
+    caps_ = GlCaps(adapter);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    description_ = renderer ? renderer : "OpenGL";
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glGenSamplers(kMaxTextureStages, samplers_);
+    glGenFramebuffers(1, &framebuffer_);
+    glGenTextures(1, &colorBuffer_);
+    glGenRenderbuffers(1, &depthBuffer_);
+  }
+
+  ~GlDevice() override {
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    glDeleteTextures(1, &colorBuffer_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteSamplers(kMaxTextureStages, samplers_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    MarkDead();
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+  }
+
+  Status Reset(int width, int height, bool vsync) override {
+    if (width <= 0 || height <= 0) return kErrInvalidCall;
+    width_ = width;
+    height_ = height;
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, colorBuffer_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorBuffer_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return kErrResettingDevice;
+    glViewport(0, 0, width, height);
+    ResetStates();
+    return kOk;
+  }
+
+  Status CreateTexture(int width, int height, int levels, Format format, std::unique_ptr<Texture>* out) override {
+    out->reset();
+    int maxLevels = 1;
+    while ((std::max(width, height) >> maxLevels) > 0) ++maxLevels;
+    if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight || levels < 1 ||
+        levels > maxLevels) {
+      return kErrInvalidCall;
+    }
+    if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return kErrInvalidCall;
+    *out = std::make_unique<GlTexture>(life_, width, height, levels, format);
+    return glGetError() == GL_OUT_OF_MEMORY ? (out->reset(), kErrOutOfMemory) : kOk;
+  }
+
+  Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) override {
+    out->reset();
+    if (!desc.glslVertex || !desc.glslPixel) return kErrInvalidCall;
+    GLuint name = LinkProgram(desc);
+    if (!name) return kErrFail;
+    *out = std::make_unique<GlProgram>(life_, desc, name);
+    return kOk;
+  }
+
+  void Clear(std::uint32_t argb, float depth) override {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(RedOf(argb) / 255.0f, GreenOf(argb) / 255.0f, BlueOf(argb) / 255.0f, AlphaOf(argb) / 255.0f);
+    glClearDepth(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  Status BeginScene() override {
+    if (inScene_) return kErrInvalidCall;
+    inScene_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return kOk;
+  }
+
+  void EndScene() override { inScene_ = false; }
+
+  Status Present() override {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight - height_, width_, drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return kOk;
+  }
+
+  Status ReadBack(Image* out) override {
+    *out = Image(width_, height_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
+    // GL rows run bottom-up; the image's run top-down.
+    std::vector<std::uint32_t> row(width_);
+    for (int y = 0; y < height_ / 2; ++y) {
+      std::uint32_t* a = &out->at(0, y);
+      std::uint32_t* b = &out->at(0, height_ - 1 - y);
+      std::memcpy(row.data(), a, width_ * 4);
+      std::memcpy(a, b, width_ * 4);
+      std::memcpy(b, row.data(), width_ * 4);
+    }
+    for (auto& texel : out->texels) texel |= 0xFF000000u;
+    return kOk;
+  }
+
+  void Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) override {
+    auto* program = static_cast<GlProgram*>(shader_.program);
+    if (!program || primitiveCount <= 0 || !vertices) return;
+    int vertexCount = primitive == Primitive::TriangleStrip ? primitiveCount + 2 : primitiveCount * 3;
+    ApplyRenderState();
+    program->Apply(shader_);
+    ApplyTextures();
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount) * stride, vertices, GL_STREAM_DRAW);
+    SetVertexLayout(program->Desc().layout, stride);
+    glDrawArrays(primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, vertexCount);
+  }
+
+ private:
+  void ApplyRenderState() {
+    const RenderState& rs = render_;
+    glPolygonMode(GL_FRONT_AND_BACK, rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+    // Windings are as the viewer sees them, the same in GL's y-up window and in our y-down
+    // back buffer: front faces are the clockwise ones.
+    glFrontFace(GL_CW);
+    if (rs.cullMode == CullMode::None) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(rs.cullMode == CullMode::CounterClockwise ? GL_BACK : GL_FRONT);
+    }
+    if (rs.depthTest) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs.depthWrite ? GL_TRUE : GL_FALSE);
+    if (rs.alphaBlend) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    if (rs.scissorTest) {
+      glEnable(GL_SCISSOR_TEST);
+      const ScissorRect& r = rs.scissor;
+      glScissor(r.left, height_ - r.bottom, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+  }
+
+  void ApplyTextures() {
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+      glActiveTexture(GL_TEXTURE0 + stage);
+      auto* texture = static_cast<GlTexture*>(shader_.textures[stage]);
+      glBindTexture(GL_TEXTURE_2D, texture ? texture->Name() : 0);
+      const SamplerState& s = shader_.samplers[stage];
+      GLuint sampler = samplers_[stage];
+      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GlFilter(s.minFilter, s.mipFilter));
+      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s.magFilter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GlAddress(s.addressU));
+      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GlAddress(s.addressV));
+      glBindSampler(stage, sampler);
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  static void SetVertexLayout(VertexLayout layout, int stride) {
+    for (GLuint i = 0; i < 3; ++i) glDisableVertexAttribArray(i);
+    auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+    switch (layout) {
+      case VertexLayout::PositionTex:
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(12));
+        break;
+      case VertexLayout::ScreenTexColor:
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(8));
+        glEnableVertexAttribArray(2);
+        // 0xAARRGGBB in memory is B, G, R, A: GL_BGRA reads it as (r, g, b, a).
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(16));
+        break;
+    }
+  }
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  GLuint vertexArray_ = 0, vertexBuffer_ = 0;
+  GLuint samplers_[kMaxTextureStages] = {};
+  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  bool inScene_ = false;
+};
+
+// Makes a 3.3 core context on the window, or null with SDL's reason.
+SDL_GLContext MakeContext(SDL_Window* window) {
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
+  SetContextAttributes();
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return nullptr;
+  if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
+    SDL_GL_DeleteContext(context);
+    return nullptr;
+  }
+  return context;
+}
+
+}  // namespace
+
+Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
+  out->reset();
+  SDL_GLContext context = MakeContext(desc.window);
+  if (!context) return kErrCreatingDevice;
+  auto device = std::make_unique<GlDevice>(desc.window, context, desc.adapterOrdinal);
+  Status status = device->Reset(desc.width, desc.height, desc.vsync);
+  if (Failed(status)) return kErrCreatingDevice;
+  *out = std::move(device);
+  return kOk;
+}
+
+Status ProbeGlDevice(const DeviceDesc& desc, DeviceCaps* caps) {
+  SDL_GLContext context = MakeContext(desc.window);
+  if (!context) return kErrNoCompatibleDevice;
+  *caps = GlCaps(desc.adapterOrdinal);
+  SDL_GL_MakeCurrent(desc.window, nullptr);
+  SDL_GL_DeleteContext(context);
+  return kOk;
+}
+
+}  // namespace gfx

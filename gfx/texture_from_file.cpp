@@ -1,0 +1,41 @@
+// Texture creation from files and fill functions, on any device.
+#include "gfx/texture_from_file.h"
+
+#include <vector>
+#include "gfx/image_load.h"
+
+namespace gfx {
+
+Status CreateTextureFromFile(Device& device, const std::string& path, std::unique_ptr<Texture>* out,
+                             std::string* error) {
+  out->reset();
+  std::vector<Image> levels;
+  Status status = LoadTextureImage(path, levels, error);
+  if (Failed(status)) return status;
+  // Sides beyond the device's limit start at the first level that fits.
+  std::size_t first = 0;
+  while (first + 1 < levels.size() &&
+         (levels[first].width > device.Caps().maxTextureWidth || levels[first].height > device.Caps().maxTextureHeight)) {
+    ++first;
+  }
+  const Image& top = levels[first];
+  std::unique_ptr<Texture> texture;
+  status = device.CreateTexture(top.width, top.height, int(levels.size() - first), Format::A8R8G8B8, &texture);
+  if (Failed(status)) return status;
+  for (std::size_t i = first; i < levels.size(); ++i) {
+    status = texture->Upload(int(i - first), levels[i]);
+    if (Failed(status)) return status;
+  }
+  *out = std::move(texture);
+  return kOk;
+}
+
+Status FillTexture(Texture* texture, FillFn fn, void* userData) {
+  if (!texture || !fn) return kErrInvalidCall;
+  Image image(texture->Width(), texture->Height());
+  Status status = FillImage(image, fn, userData);
+  if (Failed(status)) return status;
+  return texture->Upload(0, image);
+}
+
+}  // namespace gfx

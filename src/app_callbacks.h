@@ -1,0 +1,30 @@
+// The application's callbacks, handed to the framework by the entry point, and the helpers they
+// share. Each returns the first failing status unchanged and reports nothing itself.
+#pragma once
+#include "framework/framework.h"
+#include "framework/gui.h"
+
+// Device choice.
+bool AcceptDevice(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::Format backBufferFormat,
+                  bool windowed, void* context);
+void AdjustDeviceSettings(fw::DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
+
+// Device objects.
+gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* context);
+gfx::Status HandleDeviceReset(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* context);
+void HandleDeviceLost(void* context);
+void HandleDeviceDestroyed(void* context);
+
+// Frame.
+void UpdateFrame(gfx::Device* device, double time, float elapsedTime, void* context);
+void RenderFrame(gfx::Device* device, double time, float elapsedTime, void* context);
+void DrawOverlayText();
+
+// Controls and input.
+gfx::Status BuildControls();
+void HandleControlEvent(int event, int controlId, fw::Control* control, void* context);
+long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, void* context);
+void HandleKey(fw::Key key, bool keyDown, bool altDown, void* context);
+
+// Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.
+gfx::Status CreateRandomEdgeMap(gfx::Device* device);

@@ -1,0 +1,44 @@
+// The application's globals: device objects, the plane, the panels, the camera, the tile-grid
+// size and the help flag, shared by the callbacks in this folder. Device objects are null when
+// absent and are made and released only by the device callbacks (the edge map also by the slider).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "framework/camera.h"
+#include "framework/framework.h"
+#include "framework/gui.h"
+#include "gfx/device.h"
+#include "gfx/effect.h"
+#include "gfx/font.h"
+#include "gfx/sprite.h"
+
+// Control ids.
+inline constexpr int ID_FULLSCREEN_BUTTON = 1;
+inline constexpr int ID_REF_BUTTON = 2;
+inline constexpr int ID_DEVICE_BUTTON = 3;
+inline constexpr int ID_SIZE_LABEL = 4;
+inline constexpr int ID_SIZE_SLIDER = 5;
+
+// One vertex of the plane: position, then texture coordinate (20 bytes).
+struct QuadVertex {
+  float x, y, z;
+  float u, v;
+};
+static_assert(sizeof(QuadVertex) == 20);
+
+extern fw::Framework g_Framework;
+
+extern std::unique_ptr<gfx::Font> g_pOverlayFont;
+extern std::unique_ptr<gfx::Sprite> g_pOverlaySprite;
+extern std::unique_ptr<gfx::Texture> g_pWangTexture;
+extern std::unique_ptr<gfx::Texture> g_pRandTexture;
+extern std::unique_ptr<gfx::Effect> g_pTileEffect;
+extern gfx::Device* g_pDevice;  // borrowed: the device of the latest creation
+
+extern QuadVertex g_QuadVertices[4];
+extern fw::Dialog g_ButtonPanel;
+extern fw::Dialog g_SizePanel;
+extern fw::ModelViewerCamera g_ViewCamera;
+extern std::uint32_t g_nTexSize;
+extern bool g_bHelpVisible;

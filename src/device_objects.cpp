@@ -1,0 +1,90 @@
+// The four device callbacks: what the program draws with is made when a device is created, told
+// of each loss and reset, and released when the device goes. Every step checks for its object,
+// so any callback may run again, after a partial creation, or twice in a row.
+#include <cstdio>
+#include <string>
+
+#include "framework/media_search.h"
+#include "gfx/texture_from_file.h"
+#include "src/app_callbacks.h"
+#include "src/app_state.h"
+#include "src/random_edge_map.h"
+#include "src/tile_effect.h"
+
+gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
+  gfx::Status status = device->CreateTexture(int(g_nTexSize), int(g_nTexSize), 1, gfx::Format::A8R8G8B8, &g_pRandTexture);
+  if (gfx::Failed(status)) return status;
+  return gfx::FillTexture(g_pRandTexture.get(), FillRandomTexel, nullptr);
+}
+
+gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
+  g_pDevice = device;
+
+  gfx::FontDesc font;
+  font.height = 15;
+  font.bold = true;
+  font.face = "Arial";
+  gfx::Status status = gfx::Font::Create(*device, font, &g_pOverlayFont);
+  if (gfx::Failed(status)) return status;
+
+  std::string path;
+  status = fw::FindMediaFile("wang.bmp", 260, &path);
+  if (gfx::Failed(status)) return status;
+
+  std::string error;
+  status = gfx::CreateTextureFromFile(*device, path, &g_pWangTexture, &error);
+  if (gfx::Failed(status)) {
+    if (!error.empty()) std::fprintf(stderr, "wangtiles: %s: %s\n", path.c_str(), error.c_str());
+    return status;
+  }
+
+  status = CreateRandomEdgeMap(device);
+  if (gfx::Failed(status)) return status;
+
+  status = gfx::Effect::Create(*device, TileEffectDesc(), &g_pTileEffect);
+  if (gfx::Failed(status)) return status;
+
+  g_ViewCamera.SetViewParams(glm::vec3(0.0f, 3.0f, -3.0f), glm::vec3(0.0f, 0.0f, 0.0f));
+  return gfx::kOk;
+}
+
+gfx::Status HandleDeviceReset(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* /*context*/) {
+  gfx::Status status = gfx::kOk;
+  if (g_pOverlayFont) {
+    status = g_pOverlayFont->OnResetDevice();
+    if (gfx::Failed(status)) return status;
+  }
+  if (g_pTileEffect) {
+    status = g_pTileEffect->OnResetDevice();
+    if (gfx::Failed(status)) return status;
+  }
+  status = gfx::Sprite::Create(*device, &g_pOverlaySprite);
+  if (gfx::Failed(status)) return status;
+
+  unsigned width = unsigned(backBuffer.width);
+  unsigned height = unsigned(backBuffer.height);
+  float aspect = float(width) / float(height);
+  g_ViewCamera.SetProjParams(0.7853982f, aspect, 0.1f, 1000.0f);
+  g_ViewCamera.SetWindow(int(width), int(height), 0.9f);
+
+  // Panel places are signed and may lie outside the window on a small back buffer.
+  int w = int(width), h = int(height);
+  g_ButtonPanel.SetLocation(w - 170, 0);
+  g_ButtonPanel.SetSize(170, 170);
+  g_SizePanel.SetLocation(w - 170, h - 350);
+  g_SizePanel.SetSize(170, 300);
+  return gfx::kOk;
+}
+
+void HandleDeviceLost(void* /*context*/) {
+  if (g_pOverlayFont) g_pOverlayFont->OnLostDevice();
+  if (g_pTileEffect) g_pTileEffect->OnLostDevice();
+  g_pOverlaySprite.reset();
+}
+
+void HandleDeviceDestroyed(void* /*context*/) {
+  g_pTileEffect.reset();
+  g_pOverlayFont.reset();
+  g_pRandTexture.reset();
+  g_pWangTexture.reset();
+}

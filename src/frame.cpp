@@ -1,0 +1,46 @@
+// The frame: the camera moves, then the plane is drawn through the Wang tiling effect, then the
+// overlay text and the two panels, in one scene. Nothing is allocated per frame.
+#include "src/app_callbacks.h"
+#include "src/app_state.h"
+
+void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
+  g_ViewCamera.FrameMove(elapsedTime);
+}
+
+void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* /*context*/) {
+  device->Clear(0x002D32AAu, 1.0f);
+  if (gfx::Failed(device->BeginScene())) return;
+
+  // Row vectors: a point is transformed as p * W * V * P.
+  glm::mat4 world = g_ViewCamera.World();
+  glm::mat4 view = g_ViewCamera.View();
+  glm::mat4 projection = g_ViewCamera.Proj();
+  glm::mat4 worldView = world * view;
+  glm::mat4 worldViewProjection = worldView * projection;
+
+  if (g_pTileEffect) {
+    float n = float(g_nTexSize);
+    g_pTileEffect->SetTechnique("WangTechnique");
+    g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
+    g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
+    g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
+    g_pTileEffect->SetFloat("g_fTexSize", n);
+    g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
+
+    unsigned passCount = 0;
+    g_pTileEffect->Begin(&passCount, 0);
+    for (unsigned pass = 0; pass < passCount; ++pass) {
+      g_pTileEffect->BeginPass(pass);
+      device->Draw(gfx::Primitive::TriangleStrip, 2, g_QuadVertices, sizeof(QuadVertex));
+      g_pTileEffect->EndPass();
+    }
+    g_pTileEffect->End();
+  }
+
+  DrawOverlayText();
+  if (gfx::Sprite* sprite = g_Framework.GuiSprite(); sprite && g_Framework.GuiFont()) {
+    g_ButtonPanel.Render(*sprite, *g_Framework.GuiFont(), elapsedTime);
+    g_SizePanel.Render(*sprite, *g_Framework.GuiFont(), elapsedTime);
+  }
+  device->EndScene();
+}

@@ -1,0 +1,32 @@
+// The text over the scene: frame and device statistics, a status line, and the help or the hint
+// to press F1, all in one sprite batch.
+#include "framework/text_helper.h"
+#include "src/app_callbacks.h"
+#include "src/app_state.h"
+
+void DrawOverlayText() {
+  int height = g_Framework.BackBuffer().height;
+  fw::TextHelper text(g_pOverlayFont.get(), g_pOverlaySprite.get(), 15);
+  text.Begin();
+
+  text.SetInsertionPos(5, 5);
+  text.SetForegroundColor(1.0f, 1.0f, 0.0f, 1.0f);
+  text.DrawTextLine(g_Framework.FrameStats());
+  text.DrawTextLine(g_Framework.DeviceStats());
+
+  text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
+  text.DrawTextLine("Put whatever misc status here");
+
+  if (g_bHelpVisible) {
+    text.SetForegroundColor(1.0f, 0.75f, 0.0f, 1.0f);
+    text.SetInsertionPos(10, height - 45);
+    text.DrawTextLine("Controls (F1 to hide):");
+    text.SetInsertionPos(40, height - 75);
+    text.DrawTextLine("Quit: ESC");
+  } else {
+    text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
+    text.SetInsertionPos(10, height - 30);
+    text.DrawTextLine("Press F1 for help");
+  }
+  text.End();
+}

@@ -1,0 +1,69 @@
+// The effect's data: parameters in declaration order with their registers, sampler states, and
+// the techniques WangTechnique (the lookup) and SimpleTechnique (one plain texture read).
+#include "src/tile_effect.h"
+
+#include <glm/geometric.hpp>
+#include "app_glsl.h"
+#include "src/wang_lookup.h"
+
+namespace {
+
+// Both techniques' vertex program: (x, y, z, 1) times the matrix in c0..c3 (column i in ci).
+void PlaneVertexProgram(const void* vertex, const glm::vec4* c, gfx::CpuVertexOut& out) {
+  const float* v = static_cast<const float*>(vertex);
+  glm::vec4 p(v[0], v[1], v[2], 1.0f);
+  out.position = {glm::dot(p, c[0]), glm::dot(p, c[1]), glm::dot(p, c[2]), glm::dot(p, c[3])};
+  out.varyings[0] = v[3];
+  out.varyings[1] = v[4];
+}
+
+// The lookup: c0.x = N, c1.x = 1/N; s0 the tile set, s1 the edge map.
+glm::vec4 WangPixelProgram(const float* varyings, const glm::vec4* c, const gfx::CpuSampler* s) {
+  return WangPixel(varyings[0], varyings[1], c[0].x, c[1].x, s[1], s[0]);
+}
+
+glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
+  return s[0].Sample(varyings[0], varyings[1]);
+}
+
+gfx::EffectDesc MakeTileEffectDesc() {
+  using gfx::AddressMode;
+  using gfx::Filter;
+  using gfx::ParameterType;
+  gfx::EffectDesc desc;
+  desc.parameters = {
+      {"g_mWorldViewProjection", ParameterType::Matrix, 0, -1, nullptr, {}},
+      {"g_fTexSize", ParameterType::Float, -1, 0, nullptr, {}},
+      {"g_fInvTexSize", ParameterType::Float, -1, 1, nullptr, {}},
+      {"Texture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"Sampler", ParameterType::Sampler, -1, -1, "Texture",
+       {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Clamp, AddressMode::Clamp}},
+      {"WangTexture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"WangSampler", ParameterType::Sampler, -1, -1, "WangTexture",
+       {Filter::Linear, Filter::Linear, Filter::None, AddressMode::Clamp, AddressMode::Clamp}},
+      {"RandTexture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"RandSampler", ParameterType::Sampler, -1, -1, "RandTexture",
+       {Filter::Point, Filter::Point, Filter::None, AddressMode::Wrap, AddressMode::Wrap}},
+  };
+
+  gfx::EffectPassDesc wang;
+  wang.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, kWangFragGlsl, PlaneVertexProgram,
+                  WangPixelProgram, 2};
+  wang.samplers[0] = "WangSampler";
+  wang.samplers[1] = "RandSampler";
+
+  gfx::EffectPassDesc simple;
+  simple.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, kSimpleFragGlsl, PlaneVertexProgram,
+                    SimplePixelProgram, 2};
+  simple.samplers[0] = "Sampler";
+
+  desc.techniques = {{"WangTechnique", {wang}}, {"SimpleTechnique", {simple}}};
+  return desc;
+}
+
+}  // namespace
+
+const gfx::EffectDesc& TileEffectDesc() {
+  static const gfx::EffectDesc desc = MakeTileEffectDesc();
+  return desc;
+}

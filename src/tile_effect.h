@@ -1,0 +1,7 @@
+// The Wang tiling effect: its parameters, samplers and two techniques, each pass with its GLSL
+// programs (embedded at build time) and the same programs in C++ for the reference device.
+#pragma once
+#include "gfx/effect.h"
+
+// The description the effect is created from.
+const gfx::EffectDesc& TileEffectDesc();
