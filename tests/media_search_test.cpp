@@ -32,6 +32,10 @@ class MediaSearch : public testing::Test {
   fs::path root_;
 };
 
+// A name of our own, so that files other programs leave above the temporary root (the upward walk
+// reaches them) cannot answer the search.
+const std::string kName = "wt_search_probe.bmp";
+
 struct LayoutCase {
   const char* name;
   std::vector<std::string> files;    // relative to the temporary root
@@ -43,27 +47,27 @@ struct LayoutCase {
 
 TEST_F(MediaSearch, Layouts) {
   const LayoutCase cases[] = {
-      {"current folder before program folder", {"w/a/wang.bmp", "p/bin/wang.bmp"}, {}, "w/a", "p/bin/prog",
-       "", gfx::kOk, "w/a/wang.bmp"},
-      {"program folder when the current one has none", {"p/bin/wang.bmp"}, {"w/a"}, "w/a", "p/bin/prog", "",
-       gfx::kOk, "p/bin/wang.bmp"},
-      {"two levels above the current folder", {"w/wang.bmp"}, {"w/a/b"}, "w/a/b", "p/bin/prog", "", gfx::kOk,
-       "w/wang.bmp"},
-      {"folder named after the program beside its folder", {"p/prog/wang.bmp"}, {"w/a", "p/bin"}, "w/a",
-       "p/bin/prog.exe", "", gfx::kOk, "p/prog/wang.bmp"},
-      {"media subfolder of the current folder", {"w/a/media/wang.bmp"}, {"p/bin"}, "w/a", "p/bin/prog", "",
-       gfx::kOk, "w/a/media/wang.bmp"},
-      {"plain name anywhere before media subfolders", {"w/a/media/wang.bmp", "d/wang.bmp"}, {"p/bin"}, "w/a",
-       "p/bin/prog", "d", gfx::kOk, "d/wang.bmp"},
-      {"data folder", {"d/wang.bmp"}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "d", gfx::kOk, "d/wang.bmp"},
-      {"media subfolder of the data folder", {"d/media/wang.bmp"}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "d",
-       gfx::kOk, "d/media/wang.bmp"},
-      {"three folders up by the upward walk", {"w/wang.bmp"}, {"w/a/b/c", "p/bin"}, "w/a/b/c", "p/bin/prog",
-       "", gfx::kOk, "w/wang.bmp"},
-      {"upward walk with media", {"w/media/wang.bmp"}, {"w/a/b/c", "p/bin"}, "w/a/b/c", "p/bin/prog", "",
-       gfx::kOk, "w/media/wang.bmp"},
-      {"a folder counts as found", {}, {"w/a/wang.bmp", "p/bin"}, "w/a", "p/bin/prog", "", gfx::kOk,
-       "w/a/wang.bmp"},
+      {"current folder before program folder", {"w/a/" + kName, "p/bin/" + kName}, {}, "w/a", "p/bin/prog",
+       "", gfx::kOk, "w/a/" + kName},
+      {"program folder when the current one has none", {"p/bin/" + kName}, {"w/a"}, "w/a", "p/bin/prog", "",
+       gfx::kOk, "p/bin/" + kName},
+      {"two levels above the current folder", {"w/" + kName}, {"w/a/b"}, "w/a/b", "p/bin/prog", "", gfx::kOk,
+       "w/" + kName},
+      {"folder named after the program beside its folder", {"p/prog/" + kName}, {"w/a", "p/bin"}, "w/a",
+       "p/bin/prog.exe", "", gfx::kOk, "p/prog/" + kName},
+      {"media subfolder of the current folder", {"w/a/media/" + kName}, {"p/bin"}, "w/a", "p/bin/prog", "",
+       gfx::kOk, "w/a/media/" + kName},
+      {"plain name anywhere before media subfolders", {"w/a/media/" + kName, "d/" + kName}, {"p/bin"}, "w/a",
+       "p/bin/prog", "d", gfx::kOk, "d/" + kName},
+      {"data folder", {"d/" + kName}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "d", gfx::kOk, "d/" + kName},
+      {"media subfolder of the data folder", {"d/media/" + kName}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "d",
+       gfx::kOk, "d/media/" + kName},
+      {"three folders up by the upward walk", {"w/" + kName}, {"w/a/b/c", "p/bin"}, "w/a/b/c", "p/bin/prog",
+       "", gfx::kOk, "w/" + kName},
+      {"upward walk with media", {"w/media/" + kName}, {"w/a/b/c", "p/bin"}, "w/a/b/c", "p/bin/prog", "",
+       gfx::kOk, "w/media/" + kName},
+      {"a folder counts as found", {}, {"w/a/" + kName, "p/bin"}, "w/a", "p/bin/prog", "", gfx::kOk,
+       "w/a/" + kName},
       {"nothing anywhere", {}, {"w/a", "p/bin"}, "w/a", "p/bin/prog", "", gfx::kErrMediaNotFound, ""},
   };
   for (const LayoutCase& c : cases) {
@@ -73,8 +77,8 @@ TEST_F(MediaSearch, Layouts) {
     for (const auto& f : c.files) File(f);
     fw::MediaSearchContext context{Path(c.cwd), Path(c.program), c.dataDir.empty() ? "" : Path(c.dataDir)};
     std::string found;
-    EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", 4096, &found), c.status);
-    EXPECT_EQ(found, c.found.empty() ? "wang.bmp" : Path(c.found));
+    EXPECT_EQ(fw::FindMediaFile(context, kName, 4096, &found), c.status);
+    EXPECT_EQ(found, c.found.empty() ? "" + kName : Path(c.found));
   }
 }
 
