@@ -66,7 +66,7 @@ void ExpectInvariants(const fw::CommandLine& c, const std::string& input) {
 
 TEST(CommandLineFuzz, RandomInputsEndAndKeepTheInvariants) {
   std::mt19937 rng(20261221);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const std::string input = RandomInput(rng);
     ExpectInvariants(fw::ParseCommandLine(input), input);
     if (HasFailure()) {
