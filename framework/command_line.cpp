@@ -95,7 +95,7 @@ std::optional<float> ParseFrameTime(std::string_view value) {
   return parsed == 0.0f ? 0.0f : parsed;  // no negative zero
 }
 
-// Applies one matched option. `value` is empty when no ":" or "=" followed the name.
+// Applies one matched option. `value` is nullopt when no ":" or "=" followed the name.
 // Returns false when the option cannot take what was given, so the caller records the token.
 bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> value,
                  CommandLine& out) {
