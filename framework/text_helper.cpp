@@ -7,7 +7,7 @@ namespace {
 
 std::uint32_t ToByte(float c) {
   if (c >= 1.0f) return 255;
-  if (c <= 0.0f) return 0;  // NaN fails both tests and lands here too
+  if (!(c > 0.0f)) return 0;  // 0.0 or less, and NaN, which has no integer part to take
   return std::uint32_t(c * 255.0f + 0.5f);
 }
 

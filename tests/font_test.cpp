@@ -1,10 +1,14 @@
-// Glyph atlas and measurement of the font, without a device: face lookup through fontconfig,
-// FreeType rasterisation into the atlas, metrics and failure statuses.
-// Drawing through a device is covered in text_helper_test.cpp.
+// The font: face lookup, rasterisation into the atlas, metrics, measurement and failure statuses
+// without a device; on the reference device (no window) crisp drawing, loss and reset, and that
+// drawing allocates nothing. Placement of lines by the text helper is in text_helper_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include "gfx/font.h"
+#include "tests/allocation_counter.h"
+
 
 namespace {
 
@@ -174,6 +178,119 @@ TEST(GlyphAtlas, LoadsAFontFileDirectly) {
   ASSERT_EQ(gfx::BuildGlyphAtlas(desc, &direct), gfx::kOk);
   EXPECT_EQ(direct.family, "Liberation Sans");
   EXPECT_EQ(direct.image.texels, found.image.texels);
+}
+
+// ---- On the reference device -------------------------------------------------------------
+
+constexpr int kW = 96, kH = 32;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+class FontOnDevice : public testing::Test {
+ protected:
+  void SetUp() override {
+    gfx::DeviceDesc desc;
+    desc.width = kW;
+    desc.height = kH;
+    desc.threads = 1;
+    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device_), gfx::kOk);
+    gfx::FontDesc font;
+    font.bold = true;
+    ASSERT_EQ(gfx::Font::Create(*device_, font, &font_), gfx::kOk);
+    ASSERT_EQ(gfx::Sprite::Create(*device_, &sprite_), gfx::kOk);
+  }
+  void TearDown() override {
+    font_.reset();
+    sprite_.reset();
+    if (device_) {
+      EXPECT_EQ(gfx::ReleaseDevice(device_), gfx::kOk) << "the font leaked device objects";
+    }
+  }
+  // White text on black at (x, y) in a fresh frame; `height` gets DrawText's result.
+  gfx::Image Render(std::string_view text, float x, float y, gfx::Sprite* sprite, int* height = nullptr) {
+    EXPECT_EQ(device_->BeginScene(), gfx::kOk);
+    device_->Clear(kBlack, 1.0f);
+    if (sprite) sprite->Begin();
+    int h = font_->DrawText(sprite, text, x, y, 0xFFFFFFFFu);
+    if (sprite) sprite->End();
+    if (height) *height = h;
+    device_->EndScene();
+    gfx::Image image;
+    EXPECT_EQ(device_->ReadBack(&image), gfx::kOk);
+    return image;
+  }
+
+  std::unique_ptr<gfx::Device> device_;
+  std::unique_ptr<gfx::Font> font_;
+  std::unique_ptr<gfx::Sprite> sprite_;
+};
+
+TEST_F(FontOnDevice, EachAtlasTexelLandsOnOnePixelAtWholePixelPositions) {
+  const gfx::GlyphAtlas& atlas = font_->Atlas();
+  // (10.4, 7.6) rounds to (10, 8).
+  int height = 0;
+  gfx::Image image = Render("Wg", 10.4f, 7.6f, sprite_.get(), &height);
+  EXPECT_EQ(height, 15);
+  gfx::Image expected(kW, kH, kBlack);
+  int pen = 10;
+  for (char32_t cp : {U'W', U'g'}) {
+    const gfx::Glyph& g = atlas.GlyphFor(cp);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        std::uint32_t a = gfx::AlphaOf(atlas.image.at(g.x + x, g.y + y));
+        std::uint32_t& e = expected.at(pen + g.left + x, 8 + atlas.ascent - g.top + y);
+        // White over what is there at coverage a (glyphs may overlap a little).
+        std::uint32_t v = std::uint32_t(std::lround(gfx::RedOf(e) + a * (255.0 - gfx::RedOf(e)) / 255.0));
+        e = gfx::PackArgb(255, v, v, v);
+      }
+    pen += g.advance;
+  }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      // White over black at coverage a is a itself, give or take the blend's rounding.
+      ASSERT_NEAR(int(gfx::RedOf(image.at(x, y))), int(gfx::RedOf(expected.at(x, y))), 1) << x << "," << y;
+    }
+}
+
+TEST_F(FontOnDevice, LossReleasesTheAtlasAndResetBringsItBack) {
+  const int withFont = device_->LiveObjectCount();
+  gfx::Image before = Render("Reset", 3, 3, nullptr);  // also makes the font's own sprite
+  EXPECT_GT(device_->LiveObjectCount(), withFont);
+  font_->OnLostDevice();
+  font_->OnLostDevice();  // a second loss is harmless
+  EXPECT_EQ(device_->LiveObjectCount(), withFont - 1);
+  int height = 0;
+  gfx::Image lost = Render("Reset", 3, 3, sprite_.get(), &height);
+  EXPECT_EQ(height, 15);
+  EXPECT_EQ(lost.texels, gfx::Image(kW, kH, kBlack).texels);
+  ASSERT_EQ(font_->OnResetDevice(), gfx::kOk);
+  ASSERT_EQ(font_->OnResetDevice(), gfx::kOk);  // and so is a second reset
+  EXPECT_EQ(device_->LiveObjectCount(), withFont);
+  EXPECT_EQ(Render("Reset", 3, 3, sprite_.get()).texels, before.texels);
+}
+
+TEST_F(FontOnDevice, FailedCreationLeavesNothingOnTheDevice) {
+  const int live = device_->LiveObjectCount();
+  gfx::FontDesc desc;
+  desc.file = "/nonexistent/font.ttf";
+  std::unique_ptr<gfx::Font> font;
+  EXPECT_EQ(gfx::Font::Create(*device_, desc, &font), gfx::kErrFileNotFound);
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(device_->LiveObjectCount(), live);
+}
+
+TEST_F(FontOnDevice, DrawingTextAllocatesNothingAfterTheFirstFrame) {
+  const std::string stats = "12.34 fps (640x480), X8R8G8B8 (D24X8)";
+  auto frame = [&] {
+    sprite_->Begin();
+    for (int line = 0; line < 6; ++line) font_->DrawText(*sprite_, stats, 5, 5 + 15 * line, 0xFFFFFF00u);
+  };
+  frame();
+  sprite_->End();
+  const long before = test::AllocationCount();
+  frame();
+  const long queued = test::AllocationCount() - before;
+  sprite_->End();
+  EXPECT_EQ(queued, 0);
 }
 
 }  // namespace
