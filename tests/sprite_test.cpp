@@ -1,10 +1,14 @@
 // The sprite batch on the reference device (no window): quads tile exactly under the fill rule,
 // keep their order across textures, honour the scissor, draw solid under wireframe, and leave the
-// device's render and shader states as they found them.
+// device's render and shader states as they found them. The OpenGL device must draw the same
+// sprites and text as the reference device; that test needs a display (run under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <cstdlib>
 #include <memory>
 #include "gfx/device.h"
+#include "gfx/font.h"
 #include "gfx/sprite.h"
 
 namespace {
@@ -178,6 +182,74 @@ TEST_F(SpriteTest, ColourMultipliesTheTexelAndAlphaBlends) {
   EXPECT_EQ(gfx::GreenOf(mixed), 0u);
   EXPECT_NEAR(int(gfx::BlueOf(mixed)), 127, 1);
   texture.reset();
+}
+
+// Overlay text, GUI shapes, blending and a scissor: one frame drawn on `device`.
+gfx::Image DrawScene(gfx::Device& device) {
+  std::unique_ptr<gfx::Font> font;
+  std::unique_ptr<gfx::Sprite> sprite;
+  gfx::FontDesc desc;
+  desc.bold = true;
+  EXPECT_EQ(gfx::Font::Create(device, desc, &font), gfx::kOk);
+  EXPECT_EQ(gfx::Sprite::Create(device, &sprite), gfx::kOk);
+  gfx::Image image;
+  if (!font || !sprite) return image;
+  EXPECT_EQ(device.BeginScene(), gfx::kOk);
+  device.Clear(0xFF304060u, 1.0f);
+  sprite->Begin();
+  sprite->DrawRect({100, 30, 225, 52}, 0xB0283040u);
+  // Edges off pixel centres, but for one left edge on them.
+  sprite->DrawRect({100.5f, 52, 225, 60.25f}, 0x70FFFFFFu);
+  font->DrawText(*sprite, "12.34 fps (640x480), X8R8G8B8 (D24X8)", 5, 5, 0xFFFFFF00u);
+  font->DrawText(*sprite, "Quit: ESC", 40, 20, 0xFFFFBF00u);
+  const gfx::ScissorRect clip{100, 30, 160, 52};
+  sprite->SetScissor(&clip);
+  font->DrawText(*sprite, "Toggle full screen", 105, 33, 0xFFFFFFFFu);
+  sprite->SetScissor(nullptr);
+  sprite->End();
+  device.EndScene();
+  EXPECT_EQ(device.ReadBack(&image), gfx::kOk);
+  return image;
+}
+
+TEST(SpriteOnBothDevices, OpenGlDrawsWhatTheReferenceDeviceDraws) {
+  if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
+  }
+  constexpr int kSceneW = 240, kSceneH = 64;
+  SDL_Window* window = SDL_CreateWindow("sprite test", 0, 0, kSceneW, kSceneH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  gfx::DeviceDesc desc;
+  desc.window = window;
+  desc.width = kSceneW;
+  desc.height = kSceneH;
+  std::unique_ptr<gfx::Device> gl, ref;
+  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &gl), gfx::kOk);
+  desc.window = nullptr;
+  desc.threads = 1;
+  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &ref), gfx::kOk);
+  gfx::Image fromGl = DrawScene(*gl);
+  gfx::Image fromRef = DrawScene(*ref);
+  EXPECT_EQ(gfx::ReleaseDevice(gl), gfx::kOk);
+  EXPECT_EQ(gfx::ReleaseDevice(ref), gfx::kOk);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ASSERT_EQ(fromGl.width, kSceneW);
+  ASSERT_EQ(fromRef.width, kSceneW);
+  // Blending may round differently by one step; coverage and placement may not differ at all.
+  int differing = 0;
+  for (int y = 0; y < kSceneH; ++y)
+    for (int x = 0; x < kSceneW; ++x) {
+      std::uint32_t a = fromGl.at(x, y), b = fromRef.at(x, y);
+      for (int shift : {0, 8, 16}) {
+        int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > 1 || d < -1) {
+          if (++differing <= 5) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << a << " vs " << b;
+          break;
+        }
+      }
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
