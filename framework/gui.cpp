@@ -108,7 +108,7 @@ void Static::SetText(std::string_view text) { text_.assign(FirstCharacters(text,
 void Static::Render(gfx::Sprite& sprite, gfx::Font& font, float originX, float originY, bool /*hovered*/) {
   const gfx::RectF r = style::Rect(originX + static_cast<float>(X()), originY + static_cast<float>(Y()),
                                    static_cast<float>(Width()), static_cast<float>(Height()));
-  style::DrawCentredText(sprite, font, text_, r, style::kText);
+  style::DrawCentredText(sprite, font, text_, r, style::kText, align_ == TextAlign::Left);
 }
 
 // ---- Dialog -------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ enum GuiEvent : int {
 };
 
 enum class ControlKind : std::uint8_t { Button, Static, Slider };
+enum class TextAlign : std::uint8_t { Centre, Left };  // text is always centred vertically
 
 class Dialog;
 class Control;
@@ -112,6 +113,7 @@ class Static : public Control {
   const std::string& Text() const { return text_; }
   // Keeps the first kMaxCharacters characters (UTF-8 code points) of `text`.
   void SetText(std::string_view text);
+  void SetAlignment(TextAlign align) { align_ = align; }
   bool ContainsPoint(int, int) const override { return false; }
 
  protected:
@@ -119,6 +121,7 @@ class Static : public Control {
 
  private:
   std::string text_;
+  TextAlign align_ = TextAlign::Centre;
 };
 
 // A horizontal slider: a track filling the rectangle and a square thumb as high as the slider.

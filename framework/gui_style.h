@@ -34,12 +34,13 @@ inline void DrawFrame(gfx::Sprite& sprite, const gfx::RectF& r, std::uint32_t ar
   sprite.DrawRect({r.right - 1, r.top + 1, r.right, r.bottom - 1}, argb);
 }
 
-// Text centred in `r` on whole pixels, with a soft shadow so it reads over any background.
+// Text centred vertically in `r` (and horizontally unless `left`) on whole pixels, with a soft
+// shadow so it reads over any background.
 inline void DrawCentredText(gfx::Sprite& sprite, gfx::Font& font, std::string_view text, const gfx::RectF& r,
-                            std::uint32_t argb) {
+                            std::uint32_t argb, bool left = false) {
   int width = 0, height = 0;
   font.MeasureText(text, &width, &height);
-  const float x = std::floor(r.left + (r.right - r.left - static_cast<float>(width)) * 0.5f);
+  const float x = left ? std::floor(r.left) : std::floor(r.left + (r.right - r.left - static_cast<float>(width)) * 0.5f);
   const float y = std::floor(r.top + (r.bottom - r.top - static_cast<float>(height)) * 0.5f);
   font.DrawText(sprite, text, x + 1, y + 1, kTextShadow);
   font.DrawText(sprite, text, x, y, argb);

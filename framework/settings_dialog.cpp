@@ -1,0 +1,220 @@
+// The device settings dialog: rows of "<" value ">" choices, OK and Cancel, on a panel drawn
+// over a flat background. Relies on fw::Dialog and its controls (framework/gui.h).
+// Does not apply anything itself and never checks what the devices can do.
+#include "framework/settings_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include "framework/gui_style.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kPanelWidth = 366;
+constexpr int kPanelHeight = 230;
+constexpr int kRowTop = 42;
+constexpr int kRowPitch = 28;
+constexpr std::uint32_t kPanelFill = 0xF0182028;
+
+constexpr const char* kRowNames[] = {"Display", "Resolution", "Device type", "Vertical sync", "Vertex processing"};
+constexpr const char* kDisplayNames[] = {"Windowed", "Full screen"};
+constexpr const char* kDeviceTypeNames[] = {"Hardware", "Reference"};
+constexpr const char* kVsyncNames[] = {"Off", "On"};
+constexpr const char* kVertexProcessingNames[] = {"Hardware, pure", "Hardware", "Software"};
+constexpr std::uint32_t kVertexProcessingFlags[] = {kCreateHardwareVertexProcessing | kCreatePureDevice,
+                                                    kCreateHardwareVertexProcessing,
+                                                    kCreateSoftwareVertexProcessing};
+
+int VertexProcessingChoice(std::uint32_t flags) {
+  if (flags & kCreateHardwareVertexProcessing) return (flags & kCreatePureDevice) ? 0 : 1;
+  if (flags & kCreateSoftwareVertexProcessing) return 2;
+  return 1;  // mixed processing is shown as hardware; it stays unless the row is changed
+}
+
+bool IsInput(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::KeyDown:
+    case MessageKind::KeyUp:
+    case MessageKind::Char:
+    case MessageKind::MouseMove:
+    case MessageKind::ButtonDown:
+    case MessageKind::DoubleClick:
+    case MessageKind::ButtonUp:
+    case MessageKind::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog() {
+  panel_.SetCallback(&SettingsDialog::OnEvent, this);
+  panel_.SetSize(kPanelWidth, kPanelHeight);
+  panel_.AddStatic(kIdTitle, "Device settings", 0, 8, kPanelWidth, 24);
+  for (int row = 0; row < kRowCount; ++row) {
+    const int y = kRowTop + row * kRowPitch;
+    const int base = kRowBase + 4 * row;
+    Static* label = nullptr;
+    panel_.AddStatic(base, kRowNames[row], 16, y, 134, 22, false, &label);
+    if (label != nullptr) label->SetAlignment(TextAlign::Left);
+    panel_.AddButton(base + 1, "<", 152, y, 24, 22);
+    panel_.AddStatic(base + 2, "", 178, y, 146, 22);
+    panel_.AddButton(base + 3, ">", 326, y, 24, 22);
+  }
+  const int buttonsY = kRowTop + kRowCount * kRowPitch + 12;
+  panel_.AddButton(kIdOk, "OK", kPanelWidth / 2 - 84, buttonsY, 80, 24);
+  panel_.AddButton(kIdCancel, "Cancel", kPanelWidth / 2 + 4, buttonsY, 80, 24);
+}
+
+void SettingsDialog::Open(const DeviceSettings& current, std::vector<DisplayMode> modes) {
+  opened_ = current;
+  result_.reset();
+  // The current size is always on offer, even when no display mode has it (a sized window).
+  const auto sameSize = [&](const DisplayMode& m) {
+    return m.width == current.backBufferWidth && m.height == current.backBufferHeight;
+  };
+  if (std::none_of(modes.begin(), modes.end(), sameSize)) {
+    modes.push_back({current.backBufferWidth, current.backBufferHeight, 0});
+  }
+  modes.erase(std::remove_if(modes.begin(), modes.end(),
+                             [](const DisplayMode& m) { return m.width <= 0 || m.height <= 0; }),
+              modes.end());
+  const auto key = [](const DisplayMode& m) { return std::tuple(m.width, m.height, m.refreshRate); };
+  std::sort(modes.begin(), modes.end(), [&](const DisplayMode& a, const DisplayMode& b) { return key(a) < key(b); });
+  modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+  modes_ = std::move(modes);
+  if (modes_.empty()) modes_.push_back({640, 480, 0});  // a current size of nothing: offer the default
+
+  // Of the modes with the current size, the fastest is preselected (sorted last).
+  int resolution = 0;
+  for (int i = 0; i < static_cast<int>(modes_.size()); ++i) {
+    if (sameSize(modes_[i])) resolution = i;
+  }
+  choice_[kRowDisplay] = current.windowed ? 0 : 1;
+  choice_[kRowResolution] = resolution;
+  choice_[kRowDeviceType] = current.deviceType == gfx::DeviceType::Reference ? 1 : 0;
+  choice_[kRowVsync] = current.presentInterval == PresentInterval::Default ? 1 : 0;
+  choice_[kRowVertexProcessing] = VertexProcessingChoice(current.behaviorFlags);
+  std::copy(std::begin(choice_), std::end(choice_), std::begin(initialChoice_));
+  chosenMode_ = modes_[resolution];
+  UpdateTexts();
+  Place(current.backBufferWidth, current.backBufferHeight);
+  shown_ = true;
+}
+
+void SettingsDialog::Close() { shown_ = false; }
+
+std::optional<DeviceSettings> SettingsDialog::TakeResult() {
+  std::optional<DeviceSettings> result = result_;
+  result_.reset();
+  return result;
+}
+
+int SettingsDialog::ChoiceCount(Row row) const {
+  switch (row) {
+    case kRowResolution: return static_cast<int>(modes_.size());
+    case kRowVertexProcessing: return 3;
+    default: return 2;
+  }
+}
+
+void SettingsDialog::Step(Row row, int delta) {
+  const int count = ChoiceCount(row);
+  if (count <= 0) return;
+  choice_[row] = ((choice_[row] + delta) % count + count) % count;  // wraps around
+  UpdateTexts();
+}
+
+void SettingsDialog::UpdateTexts() {
+  for (int row = 0; row < kRowCount; ++row) {
+    Static* value = panel_.GetStatic(ValueId(static_cast<Row>(row)));
+    if (value == nullptr) continue;
+    const int c = choice_[row];
+    switch (row) {
+      case kRowDisplay: value->SetText(kDisplayNames[c]); break;
+      case kRowDeviceType: value->SetText(kDeviceTypeNames[c]); break;
+      case kRowVsync: value->SetText(kVsyncNames[c]); break;
+      case kRowVertexProcessing: value->SetText(kVertexProcessingNames[c]); break;
+      case kRowResolution: {
+        const DisplayMode& m = modes_[c];
+        char buffer[64];
+        if (m.refreshRate > 0) {
+          std::snprintf(buffer, sizeof buffer, "%d x %d, %d Hz", m.width, m.height, m.refreshRate);
+        } else {
+          std::snprintf(buffer, sizeof buffer, "%d x %d", m.width, m.height);
+        }
+        value->SetText(buffer);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void SettingsDialog::Accept() {
+  DeviceSettings settings = opened_;
+  const auto changed = [&](Row row) { return choice_[row] != initialChoice_[row]; };
+  if (changed(kRowDisplay)) settings.windowed = choice_[kRowDisplay] == 0;
+  if (changed(kRowResolution)) {
+    settings.backBufferWidth = modes_[choice_[kRowResolution]].width;
+    settings.backBufferHeight = modes_[choice_[kRowResolution]].height;
+  }
+  if (changed(kRowDeviceType)) {
+    settings.deviceType = choice_[kRowDeviceType] == 1 ? gfx::DeviceType::Reference : gfx::DeviceType::Hardware;
+  }
+  if (changed(kRowVsync)) {
+    settings.presentInterval = choice_[kRowVsync] == 1 ? PresentInterval::Default : PresentInterval::Immediate;
+  }
+  if (changed(kRowVertexProcessing)) settings.behaviorFlags = kVertexProcessingFlags[choice_[kRowVertexProcessing]];
+  chosenMode_ = modes_[choice_[kRowResolution]];
+  result_ = settings;
+  shown_ = false;
+}
+
+void SettingsDialog::OnEvent(int event, int controlId, Control* /*control*/, void* context) {
+  auto* self = static_cast<SettingsDialog*>(context);
+  if (event != kEventButtonClicked) return;
+  if (controlId == kIdOk) {
+    self->Accept();
+  } else if (controlId == kIdCancel) {
+    self->Close();
+  } else if (controlId >= kRowBase && controlId < kRowBase + 4 * kRowCount) {
+    const Row row = static_cast<Row>((controlId - kRowBase) / 4);
+    const int part = (controlId - kRowBase) % 4;
+    if (part == 1) self->Step(row, -1);
+    if (part == 3) self->Step(row, +1);
+  }
+}
+
+bool SettingsDialog::HandleMessage(const Message& message) {
+  if (!shown_) return false;
+  if (message.kind == MessageKind::KeyDown && message.key == Key::F2) {
+    Close();
+    return true;
+  }
+  panel_.HandleMessage(message);
+  return IsInput(message.kind);
+}
+
+void SettingsDialog::Place(int backBufferWidth, int backBufferHeight) {
+  panel_.SetLocation((backBufferWidth - kPanelWidth) / 2, (backBufferHeight - kPanelHeight) / 2);
+}
+
+void SettingsDialog::Render(gfx::Sprite& sprite, gfx::Font& font, int backBufferWidth, int backBufferHeight) {
+  Place(backBufferWidth, backBufferHeight);
+  const gfx::RectF panel = style::Rect(static_cast<float>(panel_.X()), static_cast<float>(panel_.Y()),
+                                       static_cast<float>(kPanelWidth), static_cast<float>(kPanelHeight));
+  sprite.Begin();
+  sprite.DrawRect({0, 0, static_cast<float>(backBufferWidth), static_cast<float>(backBufferHeight)},
+                  kSettingsBackgroundColor);
+  sprite.DrawRect(panel, kPanelFill);
+  style::DrawFrame(sprite, panel, style::kBorder);
+  sprite.End();
+  panel_.Render(sprite, font, 0.0f);
+}
+
+}  // namespace fw

@@ -1,0 +1,83 @@
+// The device settings dialog: shown in place of the frame, it offers windowed or full screen,
+// the resolution, the device type, vertical sync and vertex processing, built from GUI controls.
+// It only chooses: the framework polls TakeResult() and applies the settings itself.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+#include "framework/device_settings.h"
+#include "framework/gui.h"
+#include "framework/message.h"
+
+namespace fw {
+
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;  // Hz; 0 when unknown
+  friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
+};
+
+// What the screen shows behind the dialog.
+inline constexpr std::uint32_t kSettingsBackgroundColor = 0xFF003F3F;  // RGB (0, 63, 63)
+
+class SettingsDialog {
+ public:
+  // Control ids of the dialog's panel.
+  enum ControlId : int {
+    kIdTitle = 1,
+    kIdOk,
+    kIdCancel,
+    kRowBase = 100,  // row r: label kRowBase + 4r, "<" +1, value +2, ">" +3
+  };
+  enum Row : int { kRowDisplay, kRowResolution, kRowDeviceType, kRowVsync, kRowVertexProcessing, kRowCount };
+  static int PreviousId(Row row) { return kRowBase + 4 * row + 1; }
+  static int ValueId(Row row) { return kRowBase + 4 * row + 2; }
+  static int NextId(Row row) { return kRowBase + 4 * row + 3; }
+
+  SettingsDialog();
+  SettingsDialog(const SettingsDialog&) = delete;
+  SettingsDialog& operator=(const SettingsDialog&) = delete;
+
+  // Shows the dialog starting from `current`, offering `modes` (duplicates dropped, sorted) and
+  // the current back-buffer size; forgets any earlier result.
+  void Open(const DeviceSettings& current, std::vector<DisplayMode> modes);
+  // Hides the dialog as Cancel does.
+  void Close();
+  bool IsShown() const { return shown_; }
+
+  // While shown the dialog takes every input message (true); window messages such as Paint,
+  // Resized or Close are left to the framework (false). F2 closes it as Cancel does.
+  bool HandleMessage(const Message& message);
+  // Draws the background and the dialog centred on the back buffer, in sprite batches of its
+  // own; the caller clears, begins and ends the scene and presents.
+  void Render(gfx::Sprite& sprite, gfx::Font& font, int backBufferWidth, int backBufferHeight);
+
+  // After OK: the chosen settings, once; empty after Cancel, F2 or while nothing was chosen.
+  // Only the rows the user changed differ from the settings the dialog was opened with.
+  std::optional<DeviceSettings> TakeResult();
+  // The display mode chosen at the last OK (its refresh rate is not part of DeviceSettings).
+  DisplayMode ChosenMode() const { return chosenMode_; }
+  // Whether a control holds the mouse capture.
+  bool HasCapture() const { return panel_.HasCapture(); }
+  Dialog& Panel() { return panel_; }
+
+ private:
+  static void OnEvent(int event, int controlId, Control* control, void* context);
+  void Step(Row row, int delta);
+  void UpdateTexts();
+  void Place(int backBufferWidth, int backBufferHeight);
+  int ChoiceCount(Row row) const;
+  void Accept();
+
+  Dialog panel_;
+  bool shown_ = false;
+  DeviceSettings opened_;
+  std::vector<DisplayMode> modes_;
+  int choice_[kRowCount] = {};
+  int initialChoice_[kRowCount] = {};
+  std::optional<DeviceSettings> result_;
+  DisplayMode chosenMode_;
+};
+
+}  // namespace fw

@@ -1,0 +1,174 @@
+// The device settings dialog through synthetic clicks: OK returns the chosen settings, Cancel
+// and F2 return none, and while shown it takes every input message.
+// Needs no device: nothing here draws.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+#include "framework/settings_dialog.h"
+
+namespace {
+
+using fw::DeviceSettings;
+using fw::DisplayMode;
+using fw::Message;
+using fw::MessageKind;
+using fw::SettingsDialog;
+
+Message Mouse(MessageKind kind, int x, int y) {
+  Message m;
+  m.kind = kind;
+  m.x = x;
+  m.y = y;
+  m.button = fw::MouseButton::Left;
+  return m;
+}
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    current.backBufferWidth = 640;
+    current.backBufferHeight = 480;
+    current.windowed = true;
+    current.deviceType = gfx::DeviceType::Hardware;
+    current.behaviorFlags = fw::kCreateHardwareVertexProcessing;
+    current.presentInterval = fw::PresentInterval::Immediate;
+    dialog.Open(current, modes);
+  }
+  // Presses and releases the middle of a button of the dialog, as the window would deliver it.
+  void Click(int id) {
+    fw::Button* button = dialog.Panel().GetButton(id);
+    ASSERT_NE(button, nullptr) << id;
+    const int x = dialog.Panel().X() + button->X() + button->Width() / 2;
+    const int y = dialog.Panel().Y() + button->Y() + button->Height() / 2;
+    EXPECT_TRUE(dialog.HandleMessage(Mouse(MessageKind::ButtonDown, x, y)));
+    EXPECT_TRUE(dialog.HandleMessage(Mouse(MessageKind::ButtonUp, x, y)));
+  }
+  std::string Value(SettingsDialog::Row row) { return dialog.Panel().GetStatic(SettingsDialog::ValueId(row))->Text(); }
+
+  DeviceSettings current;
+  std::vector<DisplayMode> modes = {{800, 600, 60}, {640, 480, 60}, {1024, 768, 60}, {640, 480, 75}, {800, 600, 60}};
+  SettingsDialog dialog;
+};
+
+TEST_F(SettingsDialogTest, OkWithoutChangesReturnsTheSettingsItWasOpenedWith) {
+  EXPECT_TRUE(dialog.IsShown());
+  EXPECT_EQ(Value(SettingsDialog::kRowResolution), "640 x 480, 75 Hz") << "the fastest mode of the current size";
+  EXPECT_EQ(Value(SettingsDialog::kRowDisplay), "Windowed");
+  EXPECT_EQ(Value(SettingsDialog::kRowVertexProcessing), "Hardware");
+  Click(SettingsDialog::kIdOk);
+  EXPECT_FALSE(dialog.IsShown());
+  const auto result = dialog.TakeResult();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->backBufferWidth, 640);
+  EXPECT_EQ(result->windowed, true);
+  EXPECT_EQ(result->deviceType, gfx::DeviceType::Hardware);
+  EXPECT_EQ(result->behaviorFlags, fw::kCreateHardwareVertexProcessing);
+  EXPECT_EQ(result->presentInterval, fw::PresentInterval::Immediate);
+  EXPECT_FALSE(dialog.TakeResult().has_value()) << "a result is taken once";
+}
+
+TEST_F(SettingsDialogTest, OkReturnsEachChosenSetting) {
+  using Row = SettingsDialog::Row;
+  struct Case {
+    const char* name;
+    Row row;
+    int steps;  // > 0: clicks on ">", < 0: on "<"
+    const char* shown;
+    std::function<void(const DeviceSettings&)> check;
+  };
+  const Case cases[] = {
+      {"full screen", SettingsDialog::kRowDisplay, 1, "Full screen", [](const DeviceSettings& s) { EXPECT_FALSE(s.windowed); }},
+      {"display wraps around", SettingsDialog::kRowDisplay, -2, "Windowed", [](const DeviceSettings& s) { EXPECT_TRUE(s.windowed); }},
+      {"next resolution", SettingsDialog::kRowResolution, 1, "800 x 600, 60 Hz",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 800); EXPECT_EQ(s.backBufferHeight, 600); }},
+      {"resolution wraps to the largest", SettingsDialog::kRowResolution, -2, "1024 x 768, 60 Hz",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 1024); EXPECT_EQ(s.backBufferHeight, 768); }},
+      {"reference device", SettingsDialog::kRowDeviceType, 1, "Reference",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.deviceType, gfx::DeviceType::Reference); }},
+      {"vertical sync", SettingsDialog::kRowVsync, 1, "On",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.presentInterval, fw::PresentInterval::Default); }},
+      {"software vertex processing", SettingsDialog::kRowVertexProcessing, 1, "Software",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.behaviorFlags, fw::kCreateSoftwareVertexProcessing); }},
+      {"pure hardware vertex processing", SettingsDialog::kRowVertexProcessing, -1, "Hardware, pure",
+       [](const DeviceSettings& s) {
+         EXPECT_EQ(s.behaviorFlags, fw::kCreateHardwareVertexProcessing | fw::kCreatePureDevice);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog.Open(current, modes);
+    for (int i = 0; i < std::abs(c.steps); ++i) Click(c.steps > 0 ? SettingsDialog::NextId(c.row) : SettingsDialog::PreviousId(c.row));
+    EXPECT_EQ(Value(c.row), c.shown);
+    Click(SettingsDialog::kIdOk);
+    const auto result = dialog.TakeResult();
+    ASSERT_TRUE(result.has_value());
+    c.check(*result);
+  }
+  // The refresh rate of the chosen mode is kept beside the settings.
+  dialog.Open(current, modes);
+  Click(SettingsDialog::PreviousId(SettingsDialog::kRowResolution));
+  Click(SettingsDialog::kIdOk);
+  EXPECT_EQ(dialog.ChosenMode(), (DisplayMode{640, 480, 60}));
+}
+
+TEST_F(SettingsDialogTest, CancelAndF2CloseWithoutAResult) {
+  Click(SettingsDialog::NextId(SettingsDialog::kRowDeviceType));
+  Click(SettingsDialog::kIdCancel);
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_FALSE(dialog.TakeResult().has_value());
+
+  dialog.Open(current, modes);
+  Click(SettingsDialog::NextId(SettingsDialog::kRowDeviceType));
+  Message f2;
+  f2.kind = MessageKind::KeyDown;
+  f2.key = fw::Key::F2;
+  EXPECT_TRUE(dialog.HandleMessage(f2));
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_FALSE(dialog.TakeResult().has_value());
+  EXPECT_FALSE(dialog.HandleMessage(f2)) << "hidden, it takes nothing";
+
+  // Reopened after a change that was cancelled, it starts from the given settings again.
+  dialog.Open(current, modes);
+  EXPECT_EQ(Value(SettingsDialog::kRowDeviceType), "Hardware");
+}
+
+TEST_F(SettingsDialogTest, TakesEveryInputMessageButLeavesWindowMessages) {
+  Message m;
+  for (MessageKind kind : {MessageKind::KeyDown, MessageKind::KeyUp, MessageKind::Char, MessageKind::MouseMove,
+                           MessageKind::ButtonDown, MessageKind::ButtonUp, MessageKind::Wheel}) {
+    m.kind = kind;
+    m.key = fw::Key::F1;
+    m.x = m.y = 1;  // nowhere near a control
+    EXPECT_TRUE(dialog.HandleMessage(m)) << static_cast<int>(kind);
+  }
+  for (MessageKind kind : {MessageKind::Paint, MessageKind::Resized, MessageKind::Close}) {
+    m.kind = kind;
+    EXPECT_FALSE(dialog.HandleMessage(m)) << static_cast<int>(kind);
+  }
+  EXPECT_TRUE(dialog.IsShown());
+}
+
+TEST_F(SettingsDialogTest, OffersTheCurrentSizeWhenNoModeHasIt) {
+  current.backBufferWidth = 517;
+  current.backBufferHeight = 333;
+  dialog.Open(current, {});
+  EXPECT_EQ(Value(SettingsDialog::kRowResolution), "517 x 333");
+  Click(SettingsDialog::NextId(SettingsDialog::kRowResolution));  // the only choice: stays
+  Click(SettingsDialog::kIdOk);
+  const auto result = dialog.TakeResult();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->backBufferWidth, 517);
+  EXPECT_EQ(result->backBufferHeight, 333);
+}
+
+TEST_F(SettingsDialogTest, KeepsUnofferedFlagsUnlessTheirRowChanges) {
+  current.behaviorFlags = fw::kCreateMixedVertexProcessing;
+  dialog.Open(current, modes);
+  Click(SettingsDialog::kIdOk);
+  auto result = dialog.TakeResult();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->behaviorFlags, fw::kCreateMixedVertexProcessing);
+}
+
+}  // namespace
