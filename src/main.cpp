@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   // Our own flags answer without opening a window.
   fw::CommandLine options = fw::ParseCommandLine(argc, argv);
   if (options.showHelp || options.showVersion) {
-    std::fputs((options.showHelp ? fw::UsageText() : fw::VersionText()).c_str(), stdout);
+    std::puts((options.showHelp ? fw::UsageText() : fw::VersionText()).c_str());
     return 0;
   }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages wangtiles needs to build, run and test: with apt-get as root,
+# through sudo otherwise, or else prints the exact command to run.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake make pkg-config
+  libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev
+  glslang-tools fonts-liberation2 libgl1-mesa-dri
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+elif command -v sudo >/dev/null 2>&1; then
+  sudo apt-get update -qq
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+else
+  echo "Please install these packages, then run this again:" >&2
+  echo "  apt-get install ${missing[*]}" >&2
+  exit 1
+fi
