@@ -31,15 +31,23 @@ gfx::GlyphAtlas Build(int height, bool bold) {
 }
 
 TEST(GlyphAtlas, ArialResolvesToLiberationSansWithAWindowsLikeCell) {
-  for (bool bold : {false, true}) {
-    gfx::GlyphAtlas atlas = Build(15, bold);
+  // The overlay's bold 15 and the GUI's regular 14. Arial's window ascent and descent are 1854
+  // and 434 of 2288 units, so the ascent is round(height * 1854 / 2288).
+  struct Case {
+    int height;
+    bool bold;
+    int ascent;
+  } cases[] = {{15, true, 12}, {15, false, 12}, {14, false, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << (c.bold ? " bold" : " regular"));
+    gfx::GlyphAtlas atlas = Build(c.height, c.bold);
     EXPECT_EQ(atlas.family, "Liberation Sans");
-    EXPECT_EQ(atlas.lineHeight, 15);
-    EXPECT_EQ(atlas.ascent, 12);  // Arial's window ascent and descent are 1854 and 434 of 2288
+    EXPECT_EQ(atlas.lineHeight, c.height);
+    EXPECT_EQ(atlas.ascent, c.ascent);
     // A capital stands on the baseline and reaches the cap height (about 0.72 of the cell).
     const gfx::Glyph& h = atlas.GlyphFor(U'H');
-    EXPECT_GE(h.top, 10);
-    EXPECT_LE(h.top, 11);
+    EXPECT_GE(h.top, c.height * 0.72 - 1);
+    EXPECT_LE(h.top, c.height * 0.72 + 1);
     EXPECT_EQ(h.height, h.top) << "'H' must sit on the baseline";
     // A descender goes below it, within the cell.
     const gfx::Glyph& p = atlas.GlyphFor(U'p');
