@@ -30,7 +30,7 @@ gfx::GlyphAtlas Build(int height, bool bold) {
   return atlas;
 }
 
-TEST(GlyphAtlas, ArialResolvesToLiberationSansWithAWindowsLikeCell) {
+TEST(GlyphAtlas, ArialResolvesToLiberationSansWithTheCellAsItsHeight) {
   // The overlay's bold 15 and the GUI's regular 14. Arial's window ascent and descent are 1854
   // and 434 of 2288 units, so the ascent is round(height * 1854 / 2288).
   struct Case {
