@@ -1,0 +1,90 @@
+// The reference device presenting into an SDL window through the window surface, on SDL's dummy
+// video driver (a window surface in memory, no X server). Checks that the surface receives the
+// frame converted to its format, scaled when the window and the back buffer differ in size.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstring>
+#include <memory>
+#include "gfx/device.h"
+
+namespace {
+
+// SDL video on the dummy driver for the length of one test.
+class DummyVideo {
+ public:
+  DummyVideo() {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ok_ = ok_ && std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0;
+  }
+  ~DummyVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+// The window surface's pixel at (x, y) as 0xRRGGBB.
+std::uint32_t SurfaceRgb(SDL_Window* window, int x, int y) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  std::uint8_t r, g, b;
+  SDL_GetRGB(pixel, s->format, &r, &g, &b);
+  return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+}
+
+void FlatVertex(const void* vertex, const glm::vec4*, gfx::CpuVertexOut& out) {
+  const float* v = static_cast<const float*>(vertex);
+  out.position = {v[0], v[1], 0.5f, 1.0f};
+}
+glm::vec4 Yellow(const float*, const glm::vec4*, const gfx::CpuSampler*) { return {1, 1, 0, 1}; }
+
+TEST(RefDevicePresent, WindowSurfaceShowsTheFrame) {
+  DummyVideo video;
+  if (!video.ok()) GTEST_SKIP() << "SDL's dummy video driver is not available: " << SDL_GetError();
+  struct Case {
+    int windowW, windowH;  // the back buffer is 8 x 4
+    int scale;
+  };
+  for (Case c : {Case{8, 4, 1}, Case{16, 8, 2}}) {
+    SCOPED_TRACE(c.windowW);
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, c.windowW, c.windowH, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    gfx::DeviceDesc desc;
+    desc.window = window;
+    desc.width = 8;
+    desc.height = 4;
+    std::unique_ptr<gfx::Device> device;
+    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
+    std::unique_ptr<gfx::Program> program;
+    gfx::ProgramDesc programDesc;
+    programDesc.cpuVertex = FlatVertex;
+    programDesc.cpuPixel = Yellow;
+    ASSERT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
+
+    // Background blue with a transparent alpha; the left half yellow.
+    device->Clear(0x002D32AAu, 1.0f);
+    const float left[4][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, -1}};
+    device->SetProgram(program.get());
+    device->Draw(gfx::Primitive::TriangleStrip, 2, left, sizeof(left[0]));
+    ASSERT_EQ(device->Present(), gfx::kOk);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(SurfaceRgb(window, x * c.scale, y * c.scale), x < 4 ? 0xFFFF00u : 0x2D32AAu) << x << "," << y;
+    gfx::Image frame;
+    ASSERT_EQ(device->ReadBack(&frame), gfx::kOk);
+    EXPECT_EQ(frame.at(7, 0), 0xFF2D32AAu);
+
+    program.reset();
+    EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
+    SDL_DestroyWindow(window);
+  }
+}
+
+}  // namespace
