@@ -1,0 +1,174 @@
+// The framework's device lifecycle as the application sees it: the order of the device callbacks
+// for a new device, a resize, a replacement, the end, and each failure path, recorded as traces.
+// Runs the real window and OpenGL device, so it needs a display (the tests run under Xvfb).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <string>
+#include <vector>
+
+#include "framework/framework.h"
+
+namespace {
+
+struct Trace {
+  std::vector<std::string> calls;
+  gfx::Status createdResult = gfx::kOk;
+  gfx::Status resetResult = gfx::kOk;
+  int failResetAfter = -1;  // reset calls that succeed before resets start failing
+  int resets = 0;
+};
+
+Trace* g_trace = nullptr;
+
+gfx::Status Created(gfx::Device*, const fw::BackBufferDesc&, void*) {
+  g_trace->calls.push_back("created");
+  return g_trace->createdResult;
+}
+gfx::Status Reset(gfx::Device*, const fw::BackBufferDesc& bb, void*) {
+  g_trace->calls.push_back("reset " + std::to_string(bb.width) + "x" + std::to_string(bb.height));
+  ++g_trace->resets;
+  if (g_trace->failResetAfter >= 0 && g_trace->resets > g_trace->failResetAfter) return gfx::kErrFail;
+  return g_trace->resetResult;
+}
+void Lost(void*) { g_trace->calls.push_back("lost"); }
+void Destroyed(void*) { g_trace->calls.push_back("destroyed"); }
+bool AcceptAll(const gfx::DeviceCaps&, gfx::Format, gfx::Format, bool, void*) { return true; }
+bool AcceptNone(const gfx::DeviceCaps&, gfx::Format, gfx::Format, bool, void*) { return false; }
+int g_modifyCalls = 0;
+void Modify(fw::DeviceSettings* settings, const gfx::DeviceCaps&, void*) {
+  ++g_modifyCalls;
+  settings->behaviorFlags = fw::kCreateHardwareVertexProcessing;
+}
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    g_trace = &trace;
+    g_modifyCalls = 0;
+    fw.SetCallbackDeviceCreated(Created);
+    fw.SetCallbackDeviceReset(Reset);
+    fw.SetCallbackDeviceLost(Lost);
+    fw.SetCallbackDeviceDestroyed(Destroyed);
+  }
+  gfx::Status Start(fw::AcceptDeviceFn accept = AcceptAll) {
+    EXPECT_EQ(fw.Init(false, true, false), gfx::kOk);
+    EXPECT_EQ(fw.CreateAppWindow("main"), gfx::kOk);
+    return fw.CreateAppDevice(0, true, 640, 480, accept, Modify);
+  }
+  using Calls = std::vector<std::string>;
+  Trace trace;
+  fw::Framework fw;
+};
+
+TEST_F(Lifecycle, NewDeviceThenResizeThenEnd) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  EXPECT_EQ(trace.calls, (Calls{"created", "reset 640x480"}));
+  EXPECT_EQ(g_modifyCalls, 1);
+  EXPECT_EQ(fw.Device()->Caps().deviceType, gfx::DeviceType::Hardware);
+
+  trace.calls.clear();
+  fw.ResizeBackBuffer(800, 600);
+  EXPECT_EQ(trace.calls, (Calls{"lost", "reset 800x600"}));
+
+  trace.calls.clear();
+  fw.ResizeBackBuffer(100, 50);  // the windowed back buffer never gets below 200 x 200
+  EXPECT_EQ(trace.calls, (Calls{"lost", "reset 200x200"}));
+
+  trace.calls.clear();
+  fw.Shutdown();
+  EXPECT_EQ(trace.calls, (Calls{"lost", "destroyed"}));
+  EXPECT_EQ(fw.ExitCode(), 0);
+  EXPECT_EQ(g_modifyCalls, 1);  // only for the first creation
+}
+
+TEST_F(Lifecycle, ReplacementKeepsTheBehaviourFlagsWithoutAskingAgain) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  trace.calls.clear();
+  fw::DeviceSettings settings = fw.Settings();
+  settings.behaviorFlags = fw::kCreateSoftwareVertexProcessing;
+  fw.ChangeDevice(settings);
+  EXPECT_EQ(trace.calls, (Calls{"lost", "destroyed", "created", "reset 640x480"}));
+  EXPECT_EQ(fw.Settings().behaviorFlags, fw::kCreateSoftwareVertexProcessing);
+  EXPECT_EQ(g_modifyCalls, 1);
+  EXPECT_EQ(fw.DeviceStats().substr(0, 12), "HAL (sw vp):");
+}
+
+TEST_F(Lifecycle, FailingCreationIsFollowedByLostAndDestroyed) {
+  struct Case {
+    gfx::Status returned;
+    int exitCode;
+  };
+  for (Case c : {Case{gfx::kErrMediaNotFound, 4}, Case{gfx::kErrOutOfMemory, 8}, Case{gfx::kErrFail, 8}}) {
+    Trace local;
+    local.createdResult = c.returned;
+    g_trace = &local;
+    fw::Framework framework;
+    framework.SetCallbackDeviceCreated(Created);
+    framework.SetCallbackDeviceReset(Reset);
+    framework.SetCallbackDeviceLost(Lost);
+    framework.SetCallbackDeviceDestroyed(Destroyed);
+    framework.Init(false, true, false);
+    framework.CreateAppWindow("main");
+    EXPECT_TRUE(gfx::Failed(framework.CreateAppDevice(0, true, 640, 480, AcceptAll, Modify)));
+    EXPECT_EQ(local.calls, (Calls{"created", "lost", "destroyed"})) << c.returned;
+    EXPECT_TRUE(gfx::Failed(framework.MainLoop()));  // returns at once
+    EXPECT_EQ(framework.ExitCode(), c.exitCode);
+    EXPECT_EQ(local.calls.size(), 3u);
+    g_trace = &trace;
+  }
+}
+
+TEST_F(Lifecycle, FailingResetAtCreationWaitsForTheEnd) {
+  trace.resetResult = gfx::kErrFail;
+  EXPECT_TRUE(gfx::Failed(Start()));
+  EXPECT_EQ(trace.calls, (Calls{"created", "reset 640x480"}));
+  EXPECT_EQ(fw.ExitCode(), 9);
+  fw.Shutdown(fw.ExitCode());
+  EXPECT_EQ(trace.calls, (Calls{"created", "reset 640x480", "lost", "destroyed"}));
+}
+
+TEST_F(Lifecycle, FailingLaterResetShutsDown) {
+  trace.failResetAfter = 1;
+  ASSERT_EQ(Start(), gfx::kOk);
+  trace.calls.clear();
+  fw.ResizeBackBuffer(800, 600);
+  // Lost at once after the failure, then the shutdown's own lost and destroyed.
+  EXPECT_EQ(trace.calls, (Calls{"lost", "reset 800x600", "lost", "lost", "destroyed"}));
+  EXPECT_EQ(fw.ExitCode(), 9);
+  EXPECT_EQ(fw.Device(), nullptr);
+  EXPECT_FALSE(fw.RunOneTurn());
+}
+
+TEST_F(Lifecycle, NoAcceptableDeviceIsReported) {
+  EXPECT_EQ(Start(AcceptNone), gfx::kErrNoCompatibleDevice);
+  EXPECT_TRUE(trace.calls.empty());
+  fw.MainLoop();
+  EXPECT_EQ(fw.ExitCode(), 3);
+}
+
+TEST_F(Lifecycle, LeakedDeviceObjectIsReportedAtTheEnd) {
+  static std::unique_ptr<gfx::Texture> leaked;
+  fw.SetCallbackDeviceCreated([](gfx::Device* device, const fw::BackBufferDesc&, void*) {
+    return device->CreateTexture(4, 4, 1, gfx::Format::A8R8G8B8, &leaked);
+  });
+  ASSERT_EQ(Start(), gfx::kOk);
+  fw.Shutdown();
+  EXPECT_EQ(fw.ExitCode(), 5);
+  leaked.reset();  // outlives its device without touching it
+}
+
+TEST_F(Lifecycle, QuitAfterFrameCountsFramesAndEnds) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  int frames = 0;
+  fw.SetCallbackFrameRender([](gfx::Device*, double, float, void* count) { ++*static_cast<int*>(count); }, &frames);
+  for (int i = 0; i < 3; ++i) fw.RunOneTurn();
+  EXPECT_EQ(frames, 3);
+  fw.ProcessMessage(fw::Message{fw::MessageKind::KeyDown, fw::Key::Escape});
+  EXPECT_EQ(trace.calls.back(), "destroyed");
+  EXPECT_FALSE(fw.RunOneTurn());
+  EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
