@@ -83,8 +83,9 @@ using CpuPixelProgram = glm::vec4 (*)(const float* varyings, const glm::vec4* co
 
 // A program for both devices: GLSL for the OpenGL device, C++ for the reference device.
 // GLSL conventions: `uniform vec4 vc[8]` vertex constants, `uniform vec4 pc[8]` pixel constants,
-// `uniform sampler2D s0..s3` texture stages; the vertex program writes clip space with depth in
-// 0..w and converts it itself (gl_Position.z = 2.0 * z - w).
+// `uniform sampler2D s0..s3` texture stages. Clip space is the device's: depth 0..w and y up the
+// screen. The OpenGL device keeps its target's rows top-down (so both devices share one fill
+// rule), so a GLSL vertex program ends with `gl_Position = vec4(x, -y, 2.0 * z - w, w)`.
 struct ProgramDesc {
   VertexLayout layout = VertexLayout::PositionTex;
   const char* glslVertex = nullptr;

@@ -8,8 +8,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 namespace gfx {
 namespace {
@@ -258,7 +256,8 @@ class GlDevice final : public Device {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight - height_, width_, drawableHeight, GL_COLOR_BUFFER_BIT,
+    // Row 0 is the top: flip it onto the window's bottom-up rows.
+    glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, width_, drawableHeight - height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -270,15 +269,6 @@ class GlDevice final : public Device {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
-    // GL rows run bottom-up; the image's run top-down.
-    std::vector<std::uint32_t> row(width_);
-    for (int y = 0; y < height_ / 2; ++y) {
-      std::uint32_t* a = &out->at(0, y);
-      std::uint32_t* b = &out->at(0, height_ - 1 - y);
-      std::memcpy(row.data(), a, width_ * 4);
-      std::memcpy(a, b, width_ * 4);
-      std::memcpy(b, row.data(), width_ * 4);
-    }
     for (auto& texel : out->texels) texel |= 0xFF000000u;
     return kOk;
   }
@@ -301,9 +291,9 @@ class GlDevice final : public Device {
   void ApplyRenderState() {
     const RenderState& rs = render_;
     glPolygonMode(GL_FRONT_AND_BACK, rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
-    // Windings are as the viewer sees them, the same in GL's y-up window and in our y-down
-    // back buffer: front faces are the clockwise ones.
-    glFrontFace(GL_CW);
+    // With y negated, a triangle the viewer sees clockwise is counter-clockwise in GL's window
+    // coordinates: GL's front faces are our clockwise ones.
+    glFrontFace(GL_CCW);
     if (rs.cullMode == CullMode::None) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -326,7 +316,7 @@ class GlDevice final : public Device {
     if (rs.scissorTest) {
       glEnable(GL_SCISSOR_TEST);
       const ScissorRect& r = rs.scissor;
-      glScissor(r.left, height_ - r.bottom, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+      glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }

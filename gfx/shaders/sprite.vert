@@ -11,8 +11,10 @@ out vec2 texCoord;
 out vec4 color;
 
 void main() {
-  // Depth 0 of the device's 0..1 range is -w in OpenGL's clip space.
-  gl_Position = vec4(inPosition * vc[0].xy + vc[0].zw, -1.0, 1.0);
+  // Depth 0 of the device's 0..1 range is -w in OpenGL's clip space; y is negated because the
+  // OpenGL device stores its rows top-down.
+  vec2 clip = inPosition * vc[0].xy + vc[0].zw;
+  gl_Position = vec4(clip.x, -clip.y, -1.0, 1.0);
   texCoord = inTexCoord;
   color = inColor;
 }

@@ -1,6 +1,6 @@
 // The plane's vertex program (both techniques): the row vector (x, y, z, 1) times the matrix whose
-// columns are vc[0..3], and the texture coordinate passed on unchanged. Depth leaves the program
-// in 0..w and is moved to OpenGL's -w..w here.
+// columns are vc[0..3], and the texture coordinate passed on unchanged. Depth is moved from 0..w
+// to OpenGL's -w..w, and y negated for the OpenGL device's top-down rows.
 #version 330 core
 
 layout(location = 0) in vec3 aPosition;
@@ -13,6 +13,6 @@ out vec2 vTexCoord;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec4 clip = vec4(dot(p, vc[0]), dot(p, vc[1]), dot(p, vc[2]), dot(p, vc[3]));
-  gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);
+  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);
   vTexCoord = aTexCoord;
 }
