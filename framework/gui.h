@@ -2,6 +2,7 @@
 // whether they used them, raising control events to a callback; drawn with sprite rectangles and
 // the GUI font. Relies on fw::Message and gfx::Sprite/Font; does no OS-level mouse capture.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
