@@ -1,8 +1,12 @@
 // Frame rate of the CPU reference device on a frame like the program's default one: a clear and
 // a 640 x 480 perspective view of the textured plane through a pixel program making four texture
 // reads (three point reads of an edge map, one bilinear read of a tile set), with one worker
-// thread and with one per core, side by side. The programs here are the benchmark's own.
+// thread and with one per core, and next to the OpenGL device (needs a display: run under
+// xvfb-run; without one those runs are skipped). The programs here are the benchmark's own.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <cstdlib>
 
 #include <chrono>
 #include <cmath>
@@ -43,6 +47,58 @@ glm::vec4 TilePixel(const float* varyings, const glm::vec4* c, const gfx::CpuSam
   return s[0].Sample(0.25f * fx + 0.25f * float(column), 0.25f * fy + 0.25f * float(row));
 }
 
+// The same two programs for the OpenGL device.
+constexpr const char* kPlaneVertexGlsl = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+uniform vec4 vc[8];
+out vec2 vTexCoord;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 clip = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
+  gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);
+  vTexCoord = aTexCoord;
+})";
+
+constexpr const char* kTilePixelGlsl = R"(#version 330 core
+in vec2 vTexCoord;
+out vec4 fragColor;
+uniform vec4 pc[8];
+uniform sampler2D s0;
+uniform sampler2D s1;
+void main() {
+  float n = pc[0].x, inv = pc[0].y;
+  vec4 east = texture(s1, vTexCoord + vec2(inv, 0.0));
+  vec4 centre = texture(s1, vTexCoord);
+  vec4 south = texture(s1, vTexCoord + vec2(0.0, inv));
+  float west = step(0.5, centre.r), eastBit = step(0.5, east.r);
+  float north = step(0.5, centre.g), southBit = step(0.5, south.g);
+  float column = 2.0 * west + abs(west - eastBit);
+  float row = 2.0 * (1.0 - southBit) + abs(north - (1.0 - southBit));
+  fragColor = textureLod(s0, 0.25 * fract(vTexCoord * n) + 0.25 * vec2(column, row), 0.0);
+})";
+
+// SDL video and one window for the OpenGL device, when there is a display.
+class Display {
+ public:
+  Display() {
+    if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    glWindow_ = SDL_CreateWindow("bench OpenGL", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    plainWindow_ = SDL_CreateWindow("bench reference", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
+  }
+  ~Display() {
+    if (glWindow_) SDL_DestroyWindow(glWindow_);
+    if (plainWindow_) SDL_DestroyWindow(plainWindow_);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SDL_Window* GlWindow() const { return glWindow_; }
+  SDL_Window* PlainWindow() const { return plainWindow_; }
+
+ private:
+  SDL_Window* glWindow_ = nullptr;
+  SDL_Window* plainWindow_ = nullptr;
+};
+
 // One device with the plane's program and textures, looking at the plane from close enough that
 // it fills most of the window.
 struct Scene {
@@ -50,13 +106,16 @@ struct Scene {
   std::unique_ptr<gfx::Program> program;
   std::unique_ptr<gfx::Texture> tileSet, edgeMap;
 
-  explicit Scene(int threads) {
+  explicit Scene(int threads, gfx::DeviceType type = gfx::DeviceType::Reference, SDL_Window* window = nullptr) {
     gfx::DeviceDesc desc;
     desc.threads = threads;
-    if (gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device))) return;
+    desc.window = window;
+    if (gfx::Failed(gfx::CreateDevice(type, desc, &device))) return;
     gfx::ProgramDesc programDesc;
     programDesc.cpuVertex = PlaneVertex;
     programDesc.cpuPixel = TilePixel;
+    programDesc.glslVertex = kPlaneVertexGlsl;
+    programDesc.glslPixel = kTilePixelGlsl;
     programDesc.varyingCount = 2;
     device->CreateProgram(programDesc, &program);
     device->CreateTexture(kTileSetSize, kTileSetSize, 1, gfx::Format::A8R8G8B8, &tileSet);
@@ -90,6 +149,8 @@ struct Scene {
     edgeMap.reset();
     gfx::ReleaseDevice(device);
   }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
 
   bool Ok() const { return device && program && tileSet && edgeMap; }
 
@@ -155,6 +216,40 @@ void BM_RefDeviceThreadSpeedup(benchmark::State& state) {
   state.counters["speedup"] = fpsAll / fpsOne;
 }
 BENCHMARK(BM_RefDeviceThreadSpeedup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The OpenGL device (Mesa's llvmpipe here) and the reference device on all cores, each
+// presenting into a window of its own, one frame each per iteration.
+void BM_RefDeviceVersusOpenGl(benchmark::State& state) {
+  Display display;
+  if (!display.GlWindow() || !display.PlainWindow()) {
+    state.SkipWithError("no display for the OpenGL device (run under xvfb-run)");
+    return;
+  }
+  Scene gl(0, gfx::DeviceType::Hardware, display.GlWindow());
+  Scene ref(AllCores(), gfx::DeviceType::Reference, display.PlainWindow());
+  if (!gl.Ok() || !ref.Ok()) {
+    state.SkipWithError("could not set up both devices");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration timeGl{}, timeRef{};
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    gl.Frame();
+    Clock::time_point t1 = Clock::now();
+    ref.Frame();
+    timeRef += Clock::now() - t1;
+    timeGl += t1 - t0;
+  }
+  double frames = double(state.iterations());
+  double fpsGl = frames / std::chrono::duration<double>(timeGl).count();
+  double fpsRef = frames / std::chrono::duration<double>(timeRef).count();
+  state.counters["fps_opengl"] = fpsGl;
+  state.counters["fps_reference"] = fpsRef;
+  state.counters["opengl_over_reference"] = fpsGl / fpsRef;
+  state.SetLabel(gl.device->Description());
+}
+BENCHMARK(BM_RefDeviceVersusOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -516,8 +516,7 @@ TEST_F(RefDeviceTest, ObjectsAreCountedAndALeakIsReported) {
   Make(4, 4);
   EXPECT_EQ(device->LiveObjectCount(), 2);  // the fixture's two programs
   std::unique_ptr<gfx::Texture> leaked;
-  ASSERT_EQ(device->CreateTexture(8, 4, 0, gfx::Format::A8R8G8B8, &leaked), gfx::kOk);
-  EXPECT_EQ(leaked->Levels(), 4);  // 8x4, 4x2, 2x1, 1x1
+  ASSERT_EQ(device->CreateTexture(8, 4, 4, gfx::Format::A8R8G8B8, &leaked), gfx::kOk);  // 8x4 .. 1x1
   EXPECT_EQ(device->LiveObjectCount(), 3);
   colourProgram.reset();
   textureProgram.reset();
@@ -532,6 +531,7 @@ TEST_F(RefDeviceTest, BadCallsFailCleanly) {
   std::unique_ptr<gfx::Texture> t;
   EXPECT_EQ(device->CreateTexture(0, 4, 1, gfx::Format::A8R8G8B8, &t), gfx::kErrInvalidCall);
   EXPECT_EQ(device->CreateTexture(4, 4, 4, gfx::Format::A8R8G8B8, &t), gfx::kErrInvalidCall);  // 3 at most
+  EXPECT_EQ(device->CreateTexture(4, 4, 0, gfx::Format::A8R8G8B8, &t), gfx::kErrInvalidCall);
   EXPECT_EQ(device->CreateTexture(4, 4, 1, gfx::Format::D24S8, &t), gfx::kErrInvalidCall);
   ASSERT_EQ(device->CreateTexture(4, 2, 2, gfx::Format::A8R8G8B8, &t), gfx::kOk);
   EXPECT_EQ(t->Upload(0, Image(4, 2)), gfx::kOk);

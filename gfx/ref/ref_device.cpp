@@ -86,9 +86,7 @@ class RefDevice final : public Device {
     if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight)
       return kErrInvalidCall;
     if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return kErrInvalidCall;
-    int fullChain = FullMipChain(width, height);
-    if (levels == 0) levels = fullChain;  // 0 asks for the whole chain down to 1 x 1
-    if (levels < 0 || levels > fullChain) return kErrInvalidCall;
+    if (levels < 1 || levels > FullMipChain(width, height)) return kErrInvalidCall;
     *out = std::make_unique<RefTexture>(life_, width, height, levels, format);
     return kOk;
   }
