@@ -459,8 +459,22 @@ gfx::Status Framework::ToggleReference() {
   return ChangeDevice(settings);
 }
 
-void Framework::SetShowSettingsDialog(bool show) { settingsShown_ = show; }
-bool Framework::IsSettingsDialogShown() const { return settingsShown_; }
+void Framework::SetShowSettingsDialog(bool show) {
+  if (!show) {
+    settingsDialog_.Close();
+    return;
+  }
+  if (settingsDialog_.IsShown() || !device_) return;
+  std::vector<DisplayMode> modes;
+  int count = SDL_GetNumDisplayModes(settings_.adapterOrdinal);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(settings_.adapterOrdinal, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate});
+  }
+  settingsDialog_.Open(settings_, std::move(modes));
+}
+
+bool Framework::IsSettingsDialogShown() const { return settingsDialog_.IsShown(); }
 
 void Framework::Shutdown(int exitCode) {
   exitCode_ = exitCode;
@@ -529,9 +543,10 @@ void Framework::ProcessMessage(const Message& m) {
   if (m.kind == MessageKind::ButtonDown || m.kind == MessageKind::DoubleClick) SDL_CaptureMouse(SDL_TRUE);
   if (m.kind == MessageKind::ButtonUp && m.buttonsHeld == 0) SDL_CaptureMouse(SDL_FALSE);
 
-  if (settingsShown_) {
-    // The settings dialog takes every message while shown.
-    if (m.kind == MessageKind::KeyDown && m.key == Key::F2) settingsShown_ = false;
+  if (settingsDialog_.IsShown()) {
+    // The settings dialog takes every message while shown; OK applies its choice.
+    settingsDialog_.HandleMessage(m);
+    if (std::optional<DeviceSettings> chosen = settingsDialog_.TakeResult()) ChangeDevice(*chosen);
     return;
   }
 
@@ -547,8 +562,14 @@ void Framework::ProcessMessage(const Message& m) {
 
 void Framework::RenderAndPresent(double time, float elapsed) {
   if (!device_ || !deviceObjectsReset_) return;
-  if (settingsShown_) {
-    device_->Clear(0xFF003F3Fu, 1.0f);
+  if (settingsDialog_.IsShown()) {
+    device_->Clear(kSettingsBackgroundColor, 1.0f);
+    if (gfx::Succeeded(device_->BeginScene())) {
+      if (guiSprite_ && guiFont_) {
+        settingsDialog_.Render(*guiSprite_, *guiFont_, device_->BackBufferWidth(), device_->BackBufferHeight());
+      }
+      device_->EndScene();
+    }
   } else if (callbacks_->frameRender) {
     callbacks_->frameRender(device_.get(), time, elapsed, callbacks_->frameRenderContext);
   }
@@ -583,7 +604,7 @@ bool Framework::RunOneTurn() {
   }
   lastElapsed_ = elapsed;
 
-  if (!settingsShown_ && callbacks_->frameMove) {
+  if (!settingsDialog_.IsShown() && callbacks_->frameMove) {
     callbacks_->frameMove(device_.get(), time_, elapsed, callbacks_->frameMoveContext);
   }
   if (quit_) return false;

@@ -11,6 +11,7 @@
 #include "framework/command_line.h"
 #include "framework/device_settings.h"
 #include "framework/message.h"
+#include "framework/settings_dialog.h"
 #include "framework/statistics.h"
 #include "gfx/device.h"
 #include "gfx/font.h"
@@ -20,7 +21,6 @@ struct SDL_Window;
 
 namespace fw {
 
-class SettingsDialog;
 
 struct BackBufferDesc {
   int width = 0;
@@ -134,7 +134,6 @@ class Framework {
   std::string title_ = "wangtiles";
   SDL_Window* window_ = nullptr;
   bool windowShown_ = false;
-  bool settingsShown_ = false;
   int windowedWidth_ = 640, windowedHeight_ = 480;  // client size to return to from full screen
 
   DeviceSettings settings_;
@@ -143,6 +142,7 @@ class Framework {
   bool deviceObjectsReset_ = false;    // the application's HandleDeviceReset succeeded
   std::unique_ptr<gfx::Font> guiFont_;
   std::unique_ptr<gfx::Sprite> guiSprite_;
+  SettingsDialog settingsDialog_;
 
   // Time and frames.
   std::uint64_t clockStart_ = 0;
