@@ -56,7 +56,7 @@ out vec2 vTexCoord;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec4 clip = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
-  gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);
+  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);  // the device stores rows top-down
   vTexCoord = aTexCoord;
 })";
 
