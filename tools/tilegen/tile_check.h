@@ -1,0 +1,39 @@
+// Measures a 4 x 4 Wang tile set against its matching rules: the colour steps across the borders of
+// every tile pair the lookup can place side by side, next to the steps between neighbours inside tiles.
+// Relies on gfx::Image; it reads no files and changes nothing.
+#pragma once
+#include <string>
+#include "gfx/image.h"
+
+namespace tilegen {
+
+struct StepStats {
+  double worst = 0;   // largest step
+  double p99 = 0;     // 99th percentile
+  double mean = 0;
+  long count = 0;
+};
+
+struct SeamReport {
+  StepStats border;  // across the shared edge of every legal east-west and north-south pair
+  StepStats inner;   // between horizontal and vertical neighbours inside the same tile
+  StepStats nearBorder;  // inner steps across the first and last two texel columns and rows of
+                         // each tile: the same region as the border steps, one texel further in
+  bool seamless = false;
+};
+
+// The step between two texels: the largest difference of one channel (red, green, blue), 0..255.
+int TexelStep(std::uint32_t a, std::uint32_t b);
+
+// Summary of a set of steps (sorted in place).
+StepStats Summarize(std::vector<int>& steps);
+
+// Seamless when the border steps are no rougher than the inner steps next to the borders: their
+// 99th percentile at most 1.1 times, their mean at most 1.2 times the inner ones. (The single
+// worst step is reported but not judged: with sharp-edged pictures it is one sample of a long tail.)
+bool JudgeSeamless(const StepStats& border, const StepStats& inner);
+
+// Checks an image whose sides are multiples of 4 (at least 8). False with `error` set otherwise.
+bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* error);
+
+}  // namespace tilegen
