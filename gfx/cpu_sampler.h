@@ -21,6 +21,14 @@ struct CpuSampler {
   const Image* image = nullptr;  // the texture's level 0; null reads as transparent black
   SamplerState state;
 
+  // floor(f) as an int; NaN reads as 0 and far-off coordinates are held to +-2^30 texels (where a
+  // float has no texel precision left), so the conversion is always defined.
+  static int FloorToInt(float f) {
+    constexpr float kLimit = 1073741824.0f;
+    if (!(f > -kLimit)) return f != f ? 0 : -int(kLimit);
+    return f < kLimit ? int(std::floor(f)) : int(kLimit);
+  }
+
   static int Address(int i, int size, AddressMode mode) {
     if (mode == AddressMode::Clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
     int m = i % size;
@@ -34,8 +42,8 @@ struct CpuSampler {
   // The texel whose square contains (u, v).
   glm::vec4 SamplePoint(float u, float v) const {
     if (!image || image->empty()) return {0, 0, 0, 0};
-    int x = int(std::floor(u * float(image->width)));
-    int y = int(std::floor(v * float(image->height)));
+    int x = FloorToInt(u * float(image->width));
+    int y = FloorToInt(v * float(image->height));
     return UnpackTexel(Fetch(x, y));
   }
 
@@ -44,9 +52,8 @@ struct CpuSampler {
     if (!image || image->empty()) return {0, 0, 0, 0};
     float fx = u * float(image->width) - 0.5f;
     float fy = v * float(image->height) - 0.5f;
-    float x0f = std::floor(fx), y0f = std::floor(fy);
-    float ax = fx - x0f, ay = fy - y0f;
-    int x0 = int(x0f), y0 = int(y0f);
+    int x0 = FloorToInt(fx), y0 = FloorToInt(fy);
+    float ax = fx - std::floor(fx), ay = fy - std::floor(fy);
     glm::vec4 t00 = UnpackTexel(Fetch(x0, y0)), t10 = UnpackTexel(Fetch(x0 + 1, y0));
     glm::vec4 t01 = UnpackTexel(Fetch(x0, y0 + 1)), t11 = UnpackTexel(Fetch(x0 + 1, y0 + 1));
     glm::vec4 top = t00 + (t10 - t00) * ax;

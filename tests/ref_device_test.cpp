@@ -281,6 +281,9 @@ TEST_F(RefDeviceTest, SamplerAddressingAndBilinearWeights) {
       {L, C, 0.125f, 0.125f, 0, 0},     {L, C, 0.25f, 0.125f, 40, 0},   {L, C, 0.1875f, 0.375f, 20, 80},
       {L, C, 0.25f, 0.25f, 40, 40},     {L, C, 0.0f, 0.0f, 0, 0},       {L, W, 0.0f, 0.0f, 120, 120},
       {L, C, 1.0f, 0.625f, 240, 160},   {L, W, 1.0f, 0.625f, 120, 160}, {L, W, 0.9375f, 0.125f, 180, 0},
+      // Coordinates without a texel: NaN reads column 0, far-off ones the clamped border.
+      {P, W, std::nanf(""), 0.1f, 0, 0}, {P, C, 1e20f, 0.1f, 240, 0},  {P, C, -1e20f, 0.1f, 0, 0},
+      {L, C, 1e20f, 0.125f, 240, 0},
   };
   for (const SampleCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "filter " << int(c.filter) << " address " << int(c.address) << " at "
