@@ -5,7 +5,8 @@
 #include "src/app_state.h"
 
 void DrawOverlayText() {
-  int height = g_Framework.BackBuffer().height;
+  // The back buffer being drawn: that of the device the objects were made on.
+  int height = g_pDevice ? g_pDevice->BackBufferHeight() : g_Framework.BackBuffer().height;
   fw::TextHelper text(g_pOverlayFont.get(), g_pOverlaySprite.get(), 15);
   text.Begin();
 
