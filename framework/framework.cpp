@@ -301,6 +301,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
     return gfx::kErrCreatingDevice;
   }
   UpdateStatistics();
+  wireframe_ = false;
 
   // The framework's own device objects come first; without them the application is not called.
   gfx::FontDesc guiFontDesc;
@@ -380,6 +381,7 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
     return CreateDeviceFromSettings(settings_, false);
   }
   UpdateStatistics();
+  wireframe_ = false;  // a reset device draws solid again
   if (guiFont_) guiFont_->OnResetDevice();
   gfx::Sprite::Create(*device_, &guiSprite_);
   if (callbacks_->deviceReset) {

@@ -172,3 +172,95 @@ TEST_F(Lifecycle, QuitAfterFrameCountsFramesAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+fw::Message Key(fw::Key key, bool alt = false, fw::MessageKind kind = fw::MessageKind::KeyDown) {
+  fw::Message m;
+  m.kind = kind;
+  m.key = key;
+  m.alt = alt;
+  return m;
+}
+
+TEST_F(Lifecycle, HotkeysWireframePauseAndSettings) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  fw.ProcessMessage(Key(fw::Key::F8));
+  EXPECT_TRUE(fw.IsWireframe());
+  EXPECT_EQ(fw.Device()->GetRenderState().fillMode, gfx::FillMode::Wireframe);
+  fw.ResizeBackBuffer(700, 500);  // a reset draws solid again
+  EXPECT_FALSE(fw.IsWireframe());
+  EXPECT_EQ(fw.Device()->GetRenderState().fillMode, gfx::FillMode::Solid);
+
+  // Paused time: frames still run, with zero elapsed time and a standing clock.
+  struct Seen {
+    double time = -1;
+    float elapsed = -1;
+    int frames = 0;
+  } seen;
+  fw.SetCallbackFrameMove(
+      [](gfx::Device*, double time, float elapsed, void* context) {
+        auto* s = static_cast<Seen*>(context);
+        s->time = time;
+        s->elapsed = elapsed;
+        ++s->frames;
+      },
+      &seen);
+  fw.ProcessMessage(Key(fw::Key::Pause));
+  EXPECT_TRUE(fw.IsTimePaused());
+  fw.RunOneTurn();
+  double pausedAt = seen.time;
+  SDL_Delay(20);
+  fw.RunOneTurn();
+  EXPECT_EQ(seen.frames, 2);
+  EXPECT_EQ(seen.elapsed, 0.0f);
+  EXPECT_EQ(seen.time, pausedAt);
+  fw.ProcessMessage(Key(fw::Key::Pause));
+  SDL_Delay(20);
+  fw.RunOneTurn();
+  EXPECT_GT(seen.elapsed, 0.0f);
+
+  // F2 shows the settings dialog, which then takes every message (F1 included) until F2 again.
+  int keys = 0;
+  fw.SetCallbackKeyboard([](fw::Key, bool, bool, void* count) { ++*static_cast<int*>(count); }, &keys);
+  fw.ProcessMessage(Key(fw::Key::F2));
+  EXPECT_EQ(keys, 1);
+  EXPECT_TRUE(fw.IsSettingsDialogShown());
+  fw.ProcessMessage(Key(fw::Key::F1));
+  fw.RunOneTurn();
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(seen.frames, 3);  // no frame move while the dialog is shown
+  fw.ProcessMessage(Key(fw::Key::F2));
+  EXPECT_FALSE(fw.IsSettingsDialogShown());
+  fw.ProcessMessage(Key(fw::Key::F1));
+  EXPECT_EQ(keys, 2);
+}
+
+TEST_F(Lifecycle, MessagesStoppedByTheApplicationNeverReachTheHotkeys) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  fw.SetCallbackMessage([](const fw::Message&, bool* stop, void*) -> long {
+    *stop = true;
+    return 0;
+  });
+  fw.ProcessMessage(Key(fw::Key::F8));
+  fw.ProcessMessage(Key(fw::Key::Escape));
+  EXPECT_FALSE(fw.IsWireframe());
+  EXPECT_NE(fw.Device(), nullptr);
+}
+
+TEST_F(Lifecycle, ReferenceToggleReplacesTheDevice) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  trace.calls.clear();
+  ASSERT_EQ(fw.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(trace.calls, (Calls{"lost", "destroyed", "created", "reset 640x480"}));
+  EXPECT_EQ(fw.Device()->Caps().deviceType, gfx::DeviceType::Reference);
+  EXPECT_EQ(fw.DeviceStats(), "REF (simulated hw vp)");
+  EXPECT_TRUE(fw.RunOneTurn());
+  ASSERT_EQ(fw.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(fw.Device()->Caps().deviceType, gfx::DeviceType::Hardware);
+  EXPECT_EQ(fw.DeviceStats().substr(0, 14), "HAL (hw vp): l");
+  EXPECT_TRUE(fw.RunOneTurn());
+  EXPECT_EQ(g_modifyCalls, 1);
+}
+
+}  // namespace
