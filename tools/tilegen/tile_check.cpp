@@ -28,8 +28,8 @@ StepStats Summarize(std::vector<int>& steps) {
   return s;
 }
 
-bool JudgeSeamless(const StepStats& border, const StepStats& inner) {
-  return border.count > 0 && border.p99 <= 1.1 * inner.p99 && border.mean <= 1.2 * inner.mean;
+bool JudgeSeamless(const StepStats& border, const StepStats& inner, const StepStats& nearBorder) {
+  return border.count > 0 && border.worst <= inner.worst && border.mean <= 1.2 * nearBorder.mean;
 }
 
 bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* error) {
@@ -76,7 +76,7 @@ bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* erro
   report->border = Summarize(border);
   report->inner = Summarize(inner);
   report->nearBorder = Summarize(nearBorder);
-  report->seamless = JudgeSeamless(report->border, report->nearBorder);
+  report->seamless = JudgeSeamless(report->border, report->inner, report->nearBorder);
   return true;
 }
 

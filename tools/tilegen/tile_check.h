@@ -28,10 +28,11 @@ int TexelStep(std::uint32_t a, std::uint32_t b);
 // Summary of a set of steps (sorted in place).
 StepStats Summarize(std::vector<int>& steps);
 
-// Seamless when the border steps are no rougher than the inner steps next to the borders: their
-// 99th percentile at most 1.1 times, their mean at most 1.2 times the inner ones. (The single
-// worst step is reported but not judged: with sharp-edged pictures it is one sample of a long tail.)
-bool JudgeSeamless(const StepStats& border, const StepStats& inner);
+// Seamless when no border step is larger than the largest step inside the tiles, and the border
+// steps are on average at most 1.2 times the inner steps next to the borders. (Percentiles are
+// reported but not judged: the border steps come from only four distinct edge lines, so one
+// sharp feature on one of them moves a percentile, not the mean.)
+bool JudgeSeamless(const StepStats& border, const StepStats& inner, const StepStats& nearBorder);
 
 // Checks an image whose sides are multiples of 4 (at least 8). False with `error` set otherwise.
 bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* error);
