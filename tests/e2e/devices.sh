@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Both devices from the user's side: the reference rasterizer draws what the OpenGL device draws,
+# starts when asked or when it is the only choice, and F3 switches back and forth cleanly.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.bash" "$@"
+
+run_app -- quitafterframe:1 noerrormsgboxes "screenshot:$WORK/hal.png"
+check "hardware run" eq "$rc" 0
+run_app -- forceref quitafterframe:1 noerrormsgboxes "screenshot:$WORK/ref.png"
+check "forceref run" eq "$rc" 0
+check "forceref gives no warning" eq "$(grep -c 'reference rasterizer' "$WORK/err" || true)" 0
+# The statistics lines differ (device name, frame rate); the scene below them must agree.
+convert "$WORK/hal.png" -crop 640x420+0+60 "$WORK/hal_scene.png"
+convert "$WORK/ref.png" -crop 640x420+0+60 "$WORK/ref_scene.png"
+differing=$(compare -metric AE -fuzz 1% "$WORK/hal_scene.png" "$WORK/ref_scene.png" null: 2>&1 || true)
+echo "pixels differing beyond 1% between the devices: $differing of 268800"
+check "reference matches hardware (>= 99.9 % of pixels)" test "${differing%%.*}" -le 268
+
+# When the OpenGL device cannot be made, the reference device is used after a warning; exit 0.
+run_app MESA_GL_VERSION_OVERRIDE=3.0 -- quitafterframe:1 noerrormsgboxes "screenshot:$WORK/only.png"
+check "only the reference device: exit 0" eq "$rc" 0
+check "only the reference device: warning" contains "$WORK/err" "Switching to the reference rasterizer"
+check "only the reference device: a frame" eq "$(size_of "$WORK/only.png")" "640 480"
+
+# F3 three times: hardware, reference, hardware, reference; each switch builds a new map.
+cat >"$WORK/f3.sh" <<SCRIPT
+"$BIN" noerrormsgboxes constantframetime "screenshot:$WORK/f3.png" &
+pid=\$!
+xdotool search --sync --name '^main\$' >/dev/null
+sleep 0.5
+import -window root "$WORK/f3_0.png"
+for i in 1 2 3; do xdotool key F3; sleep 0.7; import -window root "$WORK/f3_\$i.png"; done
+xdotool key Escape
+wait \$pid
+SCRIPT
+set +e
+timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$WORK/f3.sh" >"$WORK/out" 2>"$WORK/err"
+rc=$?
+set -e
+check "F3 three times then Esc: exit 0 (no leaked device object)" eq "$rc" 0
+for i in 1 2 3; do
+  previous=$((i - 1))
+  changed=$(compare -metric AE "$WORK/f3_$previous.png" "$WORK/f3_$i.png" null: 2>&1 || true)
+  check "F3 number $i shows a new arrangement" test "${changed%%.*}" -gt 1000
+done
+check "the last frame was written" test -s "$WORK/f3.png"
+
+finish
