@@ -22,6 +22,11 @@ check "only the reference device: exit 0" eq "$rc" 0
 check "only the reference device: warning" contains "$WORK/err" "Switching to the reference rasterizer"
 check "only the reference device: a frame" eq "$(size_of "$WORK/only.png")" "640 480"
 
+# Asked for the OpenGL device where there is none: no compatible device, exit 3, no box.
+run_app MESA_GL_VERSION_OVERRIDE=3.0 -- forcehal noerrormsgboxes
+check "forcehal without OpenGL 3.3: exit 3" eq "$rc" 3
+check "forcehal without OpenGL 3.3: message" contains "$WORK/err" "Could not find any compatible graphics devices."
+
 # F3 three times: hardware, reference, hardware, reference; each switch builds a new map.
 cat >"$WORK/f3.sh" <<SCRIPT
 "$BIN" noerrormsgboxes constantframetime "screenshot:$WORK/f3.png" &
