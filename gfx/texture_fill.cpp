@@ -3,7 +3,9 @@
 // it does not touch the floating-point environment and does not fill mip levels itself.
 #include "gfx/texture_fill.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace {
 // The float nearest to x in the direction of zero (x >= 0 and finite).
 float TruncateToFloat(double x) {
   float f = static_cast<float>(x);
-  if (static_cast<double>(f) > x) f = std::nextafter(f, 0.0f);
+  // Rounded up: step one unit in the last place back (f > x >= 0, so f's bits are above 0).
+  if (static_cast<double>(f) > x) f = std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) - 1u);
   return f;
 }
 
