@@ -254,11 +254,9 @@ class GlDevice final : public Device {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Row 0 is the top: flip it onto the window's bottom-up rows.
-    glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, width_, drawableHeight - height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    // Row 0 is the top: flip it onto the window's bottom-up rows, scaled to the whole window
+    // (the sizes differ only until the device is reset to the window's new size).
+    glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return kOk;
