@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "src/app_callbacks.h"
+#include "tests/app_fixture.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
 
@@ -77,10 +77,16 @@ class App : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = WriteFlatTileSet();
+    const char* previous = std::getenv("WANGTILES_DATA_DIR");
+    previousDataDir_ = previous ? previous : "";
     setenv("WANGTILES_DATA_DIR", folder_.c_str(), 1);
-    ASSERT_EQ(BuildControls(), gfx::kOk);
+    ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
   }
-  static void TearDownTestSuite() { fs::remove_all(folder_); }
+  static void TearDownTestSuite() {
+    fs::remove_all(folder_);
+    if (previousDataDir_.empty()) unsetenv("WANGTILES_DATA_DIR");
+    else setenv("WANGTILES_DATA_DIR", previousDataDir_.c_str(), 1);
+  }
 
   void SetUp() override {
     gfx::DeviceDesc desc;
@@ -107,9 +113,11 @@ class App : public ::testing::Test {
   }
 
   static fs::path folder_;
+  static std::string previousDataDir_;
   std::unique_ptr<gfx::Device> device_;
 };
 fs::path App::folder_;
+std::string App::previousDataDir_;
 
 TEST_F(App, DeviceObjectsLiveFromCreationToDestruction) {
   EXPECT_EQ(g_pDevice, device_.get());

@@ -1,0 +1,147 @@
+// The OpenGL device (llvmpipe here) and the reference device draw the application's frames alike:
+// the same callbacks render the same scenes on both, and at least 99.9 % of the pixels must agree
+// within 2/255 per channel. Prints the figures. Needs a display for the OpenGL device.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "src/app_state.h"
+#include "src/random_edge_map.h"
+#include "tests/app_fixture.h"
+
+namespace {
+
+struct Scene {
+  const char* name;
+  std::uint32_t tileGridSize;
+  bool wireframe;
+  std::function<void()> turn;  // camera input before the frame
+};
+
+fw::Message Mouse(fw::MessageKind kind, int x, int y, std::uint8_t held) {
+  fw::Message m;
+  m.kind = kind;
+  m.x = x;
+  m.y = y;
+  m.button = kind == fw::MessageKind::MouseMove ? fw::MouseButton::None : fw::MouseButton::Left;
+  m.buttonsHeld = held;
+  m.clickCount = 1;
+  return m;
+}
+
+// Turns the plane with a left drag from (x0, y0) to (x1, y1).
+void Drag(int x0, int y0, int x1, int y1) {
+  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonDown, x0, y0, fw::kLeftHeld));
+  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::MouseMove, x1, y1, fw::kLeftHeld));
+  g_ViewCamera.FrameMove(0);
+  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonUp, x1, y1, 0));
+}
+
+// Clears the plane's rotation (Home); the next device creation sets the starting view again.
+void ResetCamera() {
+  fw::Message home;
+  home.kind = fw::MessageKind::KeyDown;
+  home.key = fw::Key::Home;
+  g_ViewCamera.HandleMessage(home);
+  g_ViewCamera.FrameMove(0);
+  home.kind = fw::MessageKind::KeyUp;
+  g_ViewCamera.HandleMessage(home);
+}
+
+// The whole frame of the application on `device`, with the map drawn from random state `seed`.
+gfx::Image RenderScene(gfx::Device& device, const Scene& scene, std::uint32_t seed) {
+  gfx::Image frame;
+  g_nTexSize = scene.tileGridSize;
+  g_nRandState = seed;
+  EXPECT_EQ(HandleDeviceCreated(&device, {640, 480}, nullptr), gfx::kOk);
+  EXPECT_EQ(HandleDeviceReset(&device, {640, 480}, nullptr), gfx::kOk);
+  g_ViewCamera.FrameMove(0);
+  gfx::RenderState rs = device.GetRenderState();
+  rs.fillMode = scene.wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
+  device.SetRenderState(rs);
+  RenderFrame(&device, 0.0, 0.0f, nullptr);
+  // The panels, drawn with a GUI font and sprite of the test's own.
+  std::unique_ptr<gfx::Font> guiFont;
+  std::unique_ptr<gfx::Sprite> guiSprite;
+  gfx::FontDesc fontDesc;
+  fontDesc.height = 14;
+  if (gfx::Succeeded(gfx::Font::Create(device, fontDesc, &guiFont)) &&
+      gfx::Succeeded(gfx::Sprite::Create(device, &guiSprite)) && gfx::Succeeded(device.BeginScene())) {
+    g_ButtonPanel.Render(*guiSprite, *guiFont, 0.0f);
+    g_SizePanel.Render(*guiSprite, *guiFont, 0.0f);
+    device.EndScene();
+  }
+  device.ReadBack(&frame);
+  guiSprite.reset();
+  guiFont.reset();
+  HandleDeviceLost(nullptr);
+  HandleDeviceDestroyed(nullptr);
+  return frame;
+}
+
+TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  SDL_Window* window = SDL_CreateWindow("agreement", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr);
+  gfx::DeviceDesc desc;
+  desc.window = window;
+  std::unique_ptr<gfx::Device> hardware, reference;
+  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &hardware), gfx::kOk);
+  desc.window = nullptr;
+  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &reference), gfx::kOk);
+
+  const Scene scenes[] = {
+      {"default view, N = 32", 32, false, [] {}},
+      {"turned plane", 32, false, [] { Drag(320, 240, 420, 190); }},
+      {"underside (culled)", 32, false, [] {
+         Drag(320, 100, 320, 430);
+         Drag(320, 100, 320, 430);
+       }},
+      {"N = 1", 1, false, [] {}},
+      {"N = 256", 256, false, [] {}},
+      {"wireframe", 32, true, [] {}},
+  };
+  std::uint32_t savedState = g_nRandState;
+  std::uint32_t savedSize = g_nTexSize;
+  for (const Scene& scene : scenes) {
+    ResetCamera();
+    g_ViewCamera.SetViewParams({0, 3, -3}, {0, 0, 0});
+    g_ViewCamera.SetWindow(640, 480, 0.9f);
+    scene.turn();
+    std::uint32_t seed = g_nRandState;
+    gfx::Image a = RenderScene(*hardware, scene, seed);
+    gfx::Image b = RenderScene(*reference, scene, seed);
+    ASSERT_EQ(a.texels.size(), b.texels.size());
+    long differing = 0, background = 0;
+    for (std::size_t i = 0; i < a.texels.size(); ++i) {
+      std::uint32_t p = a.texels[i], q = b.texels[i];
+      auto far = [](std::uint32_t x, std::uint32_t y) { return (x > y ? x - y : y - x) > 2; };
+      if (far(gfx::RedOf(p), gfx::RedOf(q)) || far(gfx::GreenOf(p), gfx::GreenOf(q)) ||
+          far(gfx::BlueOf(p), gfx::BlueOf(q))) {
+        ++differing;
+      }
+      background += (p & 0xFFFFFFu) == 0x2D32AAu ? 1 : 0;
+    }
+    double agreement = 100.0 * double(long(a.texels.size()) - differing) / double(a.texels.size());
+    std::printf("%-22s %7ld of %zu pixels differ by more than 2/255: %.3f %% agree (background %.1f %%)\n",
+                scene.name, differing, a.texels.size(), agreement, 100.0 * double(background) / double(a.texels.size()));
+    EXPECT_GE(agreement, 99.9) << scene.name;
+    if (std::string(scene.name).find("culled") != std::string::npos) {
+      // Only the text and the panels stand on the background then.
+      EXPECT_GT(background, long(a.texels.size() * 94 / 100)) << "the plane's underside must not show";
+    }
+  }
+  ResetCamera();
+  g_nRandState = savedState;
+  g_nTexSize = savedSize;
+  reference.reset();
+  hardware.reset();
+  SDL_DestroyWindow(window);
+}
+
+}  // namespace
