@@ -42,8 +42,10 @@ struct Geometry {
 
 // Mask of the diamond centred on an edge at offset (dx, dy) from its centre: 1 in the core,
 // falling to 0 before the diamond's border (and so before the tile's corners).
-float DiamondMask(const Geometry& g, float dx, float dy) {
-  float d = (std::fabs(dx) + std::fabs(dy)) / g.radius;
+// `wobble` (-1..1) moves the falloff in and out a little, so the border need not be a straight
+// line; even fully out, the mask is 0 from 0.95 of the radius on.
+float DiamondMask(const Geometry& g, float dx, float dy, float wobble = 0.0f) {
+  float d = (std::fabs(dx) + std::fabs(dy)) / g.radius + 0.1f * std::clamp(wobble, -1.0f, 1.0f);
   return 1.0f - Smoothstep(0.5f, 0.85f, d);
 }
 
@@ -126,6 +128,7 @@ struct StoneGenerator {
   float Rough(float x, float y) const { return PeriodicFbm(x, y, period, 8, 3, 20.0f, NoiseSeed()); }
   float Moss(float x, float y) const { return PeriodicFbm(x, y, period, 4, 3, 60.0f, NoiseSeed()); }
   float Tint(float x, float y) const { return PeriodicFbm(x, y, period, 2, 2, 40.0f, NoiseSeed()); }
+  float Wobble(float x, float y) const { return PeriodicFbm(x, y, period, 3, 2, 80.0f, NoiseSeed()); }
 };
 
 struct ProceduralSet {
@@ -156,9 +159,9 @@ struct ProceduralSet {
     float rough = base.Rough(x, y), moss = base.Moss(x, y), patchWeight = 0;
     for (const Side& s : sides) {
       const float dx = x - s.cx, dy = y - s.cy;
-      const float m = DiamondMask(g, dx, dy);
-      if (m <= 0.0f) continue;
       const float px = dx + s.ox * t, py = dy + s.oy * t;
+      const float m = DiamondMask(g, dx, dy, 2.5f * s.gen->Wobble(px, py));
+      if (m <= 0.0f) continue;
       s.gen->OfferCentres(px, py, kPenalty * (1.0f - m), n);
       rough += (s.gen->Rough(px, py) - rough) * m;
       moss += (s.gen->Moss(px, py) - moss) * m;
@@ -168,7 +171,8 @@ struct ProceduralSet {
     Fields f;
     f.crack = n.f2 - n.f1;
     // From the distance to the stone border, which stays continuous where the patterns meet.
-    f.dome = Smoothstep(0.05f, 0.7f, f.crack);
+    // Flat-topped, so the crease along a stone's middle does not show.
+    f.dome = Smoothstep(0.03f, 0.3f, f.crack);
     f.rough = rough;
     f.moss = moss;
     // The slow colour variation is the base's everywhere, so that no diamond shows as a patch
@@ -215,6 +219,20 @@ std::uint32_t ShadeStone(const ProceduralSet& set, int c, int r, float x, float 
   return ToTexel(rr, rg, rb);
 }
 
+// The mean of 3 x 3 samples over the texel: the joints where the patterns switch are one or two
+// texels wide, and would break into dots when sampled once.
+std::uint32_t ShadeStonePixel(const ProceduralSet& set, int c, int r, int x, int y) {
+  unsigned sum[3] = {};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const std::uint32_t t = ShadeStone(set, c, r, float(x) + (float(i) + 0.5f) / 3.0f, float(y) + (float(j) + 0.5f) / 3.0f);
+      sum[0] += gfx::RedOf(t);
+      sum[1] += gfx::GreenOf(t);
+      sum[2] += gfx::BlueOf(t);
+    }
+  return gfx::PackArgb(0xFF, (sum[0] + 4) / 9, (sum[1] + 4) / 9, (sum[2] + 4) / 9);
+}
+
 // ---- Example image ------------------------------------------------------------------------
 
 struct Rgb { float r = 0, g = 0, b = 0; };
@@ -223,11 +241,57 @@ Rgb ColourOf(std::uint32_t t) {
   return {float(gfx::RedOf(t)) / 255.0f, float(gfx::GreenOf(t)) / 255.0f, float(gfx::BlueOf(t)) / 255.0f};
 }
 
+// Mean and spread of each channel over a block of the example.
+struct ColourStats {
+  Rgb mean, spread{1, 1, 1};
+};
+
 struct ExampleSet {
   Geometry g;
   gfx::Image example;  // at least 2 T on each side
   int baseX = 0, baseY = 0;
   std::array<std::array<int, 2>, 2> weOrigin{}, nsOrigin{};  // [colour] -> (x, y) of the patch's centre
+  ColourStats baseStats;
+  std::array<ColourStats, 2> weStats{}, nsStats{};
+
+  ColourStats StatsOf(int x0, int y0) const {
+    const int t = int(g.tile);
+    double sum[3] = {}, sq[3] = {};
+    for (int y = y0; y < y0 + t; ++y)
+      for (int x = x0; x < x0 + t; ++x) {
+        const Rgb c = Pixel(x, y);
+        const float v[3] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i) {
+          sum[i] += v[i];
+          sq[i] += double(v[i]) * v[i];
+        }
+      }
+    const double n = double(t) * t;
+    float mean[3], spread[3];
+    for (int i = 0; i < 3; ++i) {
+      mean[i] = float(sum[i] / n);
+      spread[i] = std::max(float(std::sqrt(std::max(sq[i] / n - double(mean[i]) * mean[i], 0.0))), 1e-3f);
+    }
+    return {{mean[0], mean[1], mean[2]}, {spread[0], spread[1], spread[2]}};
+  }
+
+  // A patch texel with its block's colour statistics moved onto the base's, so that the diamond
+  // differs from its surroundings in detail, not in overall colour.
+  Rgb Matched(const Rgb& c, const ColourStats& from) const {
+    auto m = [](float v, float mf, float sf, float mt, float st) { return (v - mf) / sf * st + mt; };
+    return {m(c.r, from.mean.r, from.spread.r, baseStats.mean.r, baseStats.spread.r),
+            m(c.g, from.mean.g, from.spread.g, baseStats.mean.g, baseStats.spread.g),
+            m(c.b, from.mean.b, from.spread.b, baseStats.mean.b, baseStats.spread.b)};
+  }
+
+  void ComputeStats() {
+    const int h = int(g.tile) / 2;
+    baseStats = StatsOf(baseX, baseY);
+    for (int k = 0; k < 2; ++k) {
+      weStats[k] = StatsOf(weOrigin[k][0] - h, weOrigin[k][1] - h);
+      nsStats[k] = StatsOf(nsOrigin[k][0] - h, nsOrigin[k][1] - h);
+    }
+  }
 
   Rgb Pixel(int x, int y) const {
     x = std::clamp(x, 0, example.width - 1);
@@ -257,16 +321,18 @@ struct ExampleSet {
   std::uint32_t At(int c, int r, float x, float y) const {
     Rgb v = Base(x, y);
     const float t = g.tile, h = g.tile * 0.5f;
-    struct Side { float cx, cy; std::array<int, 2> origin; };
+    struct Side { float cx, cy; std::array<int, 2> origin; const ColourStats* stats; };
     const Side sides[4] = {
-        {0, h, weOrigin[kColumnWest[c]]}, {t, h, weOrigin[kColumnEast[c]]},
-        {h, 0, nsOrigin[kRowNorth[r]]}, {h, t, nsOrigin[kRowSouth[r]]},
+        {0, h, weOrigin[kColumnWest[c]], &weStats[kColumnWest[c]]},
+        {t, h, weOrigin[kColumnEast[c]], &weStats[kColumnEast[c]]},
+        {h, 0, nsOrigin[kRowNorth[r]], &nsStats[kRowNorth[r]]},
+        {h, t, nsOrigin[kRowSouth[r]], &nsStats[kRowSouth[r]]},
     };
     for (const Side& s : sides) {
       const float dx = x - s.cx, dy = y - s.cy;
       const float m = DiamondMask(g, dx, dy);
       if (m <= 0.0f) continue;
-      const Rgb p = Pixel(s.origin[0] + int(std::floor(dx)), s.origin[1] + int(std::floor(dy)));
+      const Rgb p = Matched(Pixel(s.origin[0] + int(std::floor(dx)), s.origin[1] + int(std::floor(dy))), *s.stats);
       v.r += (p.r - v.r) * m;
       v.g += (p.g - v.g) * m;
       v.b += (p.b - v.b) * m;
@@ -319,7 +385,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
     for (int y = 0; y < options.size; ++y)
       for (int x = 0; x < options.size; ++x) {
         const int c = x / tile, r = y / tile;
-        image.at(x, y) = ShadeStone(set, c, r, float(x % tile) + 0.5f, float(y % tile) + 0.5f);
+        image.at(x, y) = ShadeStonePixel(set, c, r, x % tile, y % tile);
       }
   } else {
     if (options.example->empty()) {
@@ -342,6 +408,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
       set.weOrigin[k] = {h + pick(10 + k, spanX), h + pick(20 + k, spanY)};
       set.nsOrigin[k] = {h + pick(30 + k, spanX), h + pick(40 + k, spanY)};
     }
+    set.ComputeStats();
     for (int y = 0; y < options.size; ++y)
       for (int x = 0; x < options.size; ++x) {
         const int c = x / tile, r = y / tile;
