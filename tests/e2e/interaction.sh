@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The user's hand on the running program: the SIZE slider (drag, press without a move), F1's help
+# and hint, and the two ways out (Esc and closing the window), with real X input under Xvfb.
+# Turning, zooming and resizing are in camera.sh.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/interaction.bash"
+start_display
+
+# At 640 x 480: the label at (505, 420), the slider's track x 320..620, y 444..466.
+LABEL=125x22+505+420
+PLANE=300x200+170+150       # the plane's picture at the starting view
+MIDDLE=200x100+220+200      # well inside the plane
+BUTTONS=135x80+500+5
+SCENE=490x340+0+55          # the plane's surroundings, clear of text and controls
+SLIDER_Y=455
+# slide FROM TO: drags the thumb from its place at value FROM to where it shows value TO. The
+# thumb's centre for value v is 320 + trunc((v - 1) * 300 / 255); a centre at x gives
+# trunc(1 + 255 * (x - 320) / 300 + 0.5), so value v needs x = 320 + ceil((v - 1.5) * 300 / 255).
+slide() {
+  local to_x=$((320 + ((($2 * 2 - 3) * 300 + 509) / 510)))
+  [ "$2" -le 1 ] && to_x=250  # past the left end
+  press $((320 + ($1 - 1) * 300 / 255)) $SLIDER_Y
+  drag_to $to_x $SLIDER_Y
+  release
+}
+
+start_app "screenshot:$WORK/last.png"
+settle n32
+check "the plane is there at start" test "$(not_background n32 "$MIDDLE")" -gt 19000
+outline_n32=$(not_background n32 $SCENE)
+
+# Dragging the thumb to the right: a new label, a new plane at a finer grid; nothing turned.
+slide 32 83
+settle n83
+check "drag right: the label changes" test "$(differing n32 n83 $LABEL)" -gt 50
+check "drag right: the plane changes" test "$(differing n32 n83 "$PLANE")" -gt 20000
+check "drag right: the plane does not turn" eq "$(not_background n83 $SCENE)" "$outline_n32"
+check "drag right: the buttons stay" eq "$(differing n32 n83 $BUTTONS)" 0
+
+# Past the left end: N = 1, one tile stretched over the plane; then 4 and 16 tiles a side:
+# the finer the grid, the finer the picture.
+slide 83 1
+settle n1
+slide 1 4
+settle n4
+slide 4 16
+settle n16
+d1=$(detail n1 $MIDDLE) d4=$(detail n4 $MIDDLE) d16=$(detail n16 $MIDDLE) d32=$(detail n32 $MIDDLE)
+echo "brightness steps between neighbours at N = 1, 4, 16, 32: $d1 $d4 $d16 $d32"
+check "one tile is coarser than 4 a side" test "$d1" -lt "$d4"
+check "4 tiles a side are coarser than 16" test "$d4" -lt "$d16"
+check "16 tiles a side are coarser than 32" test "$d16" -lt "$d32"
+for pair in "n1 n4" "n4 n16" "n1 n83"; do
+  set -- $pair
+  check "labels of $1 and $2 differ" test "$(differing $1 $2 $LABEL)" -gt 50
+done
+
+# Back at 32: the very label of the start, over a new arrangement.
+slide 16 32
+settle back32
+check "back at 32: the start's label" eq "$(differing n32 back32 $LABEL)" 0
+check "back at 32: a new arrangement" test "$(differing n32 back32 "$PLANE")" -gt 5000
+
+# Pressing and releasing the thumb without a move: same label, new arrangement, nothing turned.
+press 356 $SLIDER_Y; release
+settle same32
+check "press without a move: the label stays" eq "$(differing back32 same32 $LABEL)" 0
+check "press without a move: a new arrangement" test "$(differing back32 same32 "$PLANE")" -gt 5000
+check "press without a move: the plane does not turn" eq "$(not_background same32 $SCENE)" "$outline_n32"
+
+# F1: the two help lines give way to the hint, and back. Rows from the bottom: "Quit: ESC" at
+# H - 75, "Controls (F1 to hide):" at H - 45, the hint at H - 30 (15-pixel lines).
+QUIT_ROW=300x15+0+405
+CONTROLS_ROW=300x15+0+435
+HINT_ROW=300x15+0+450
+ORANGE="rgb(255,191,0)"
+point 100 300  # off the thumb, which is lit while the pointer is over it
+settle f1_before
+for row in $QUIT_ROW $CONTROLS_ROW; do
+  check "help shown at start: orange text in $row" test "$(count_near f1_before "$row" "$ORANGE")" -gt 40
+done
+check "help shown at start: no hint" eq "$(count_near f1_before $HINT_ROW white)" 0
+press_key F1
+settle hint
+for row in $QUIT_ROW $CONTROLS_ROW; do
+  check "after F1: no orange text in $row" eq "$(count_near hint "$row" "$ORANGE")" 0
+done
+check "after F1: white hint" test "$(count_near hint $HINT_ROW white)" -gt 40
+check "after F1: the rest stays" eq "$(differing f1_before hint 640x350+0+50)" 0
+press_key F1
+settle help
+check "F1 again: the help as at start" eq "$(differing f1_before help 640x430+0+50)" 0
+
+# Esc: exit 0, and the last frame written on the way out is what the screen showed.
+press_key Escape
+wait_app
+check "Esc exits 0" eq "$rc" 0
+check "the last frame is the one on the screen" eq "$(differing help last 640x430+0+50)" 0
+
+# Closing the window as a window manager does (WM_DELETE_WINDOW): exit 0.
+start_app
+close_window
+wait_app
+check "closing the window exits 0" eq "$rc" 0
+
+finish
