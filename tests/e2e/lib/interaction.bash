@@ -71,7 +71,7 @@ settle() {
     mv "$WORK/$name.png" "$WORK/_previous.png"
     grab "$name"
     [ "$(differing _previous "$name" "${WW}x$((WH - 50))+0+50")" = 0 ] &&
-      [ "$(differing _previous "$name" "$((WW - 400))x50+400+0")" = 0 ] && return 0
+      { [ "$WW" -le 400 ] || [ "$(differing _previous "$name" "$((WW - 400))x50+400+0")" = 0 ]; } && return 0
   done
   echo "  the picture did not hold still for $name" >&2
 }
