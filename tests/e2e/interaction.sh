@@ -69,6 +69,20 @@ check "press without a move: the label stays" eq "$(differing back32 same32 $LAB
 check "press without a move: a new arrangement" test "$(differing back32 same32 "$PLANE")" -gt 5000
 check "press without a move: the plane does not turn" eq "$(not_background same32 $SCENE)" "$outline_n32"
 
+# Clicks on the track step by one: a double click right of the thumb goes 32 -> 34, as two single
+# clicks do; two clicks left of it go back to 32.
+xdotool mousemove $((WX + 450)) $((WY + SLIDER_Y)) click --repeat 2 --delay 80 1
+settle double_right
+point 330 $SLIDER_Y; xdotool click 1; sleep 0.05; xdotool click 1
+settle two_left
+point 450 $SLIDER_Y; xdotool click 1; sleep 0.05; xdotool click 1
+settle two_right
+check "double click on the track: the label changes" test "$(differing same32 double_right $LABEL)" -gt 50
+check "double click on the track: two steps, as two clicks" eq "$(differing double_right two_right $LABEL)" 0
+check "two clicks left of the thumb: back to 32" eq "$(differing same32 two_left $LABEL)" 0
+check "track clicks move the thumb" test "$(differing two_left two_right 330x24+310+443)" -gt 20
+point 330 $SLIDER_Y; xdotool click 1; sleep 0.05; xdotool click 1
+
 # F1: the two help lines give way to the hint, and back. Rows from the bottom: "Quit: ESC" at
 # H - 75, "Controls (F1 to hide):" at H - 45, the hint at H - 30 (15-pixel lines).
 QUIT_ROW=300x15+0+405
