@@ -19,6 +19,10 @@
 namespace gfx {
 namespace {
 
+// The largest side accepted, before and after rounding up to a power of two: as large as any
+// device here takes a texture. (The resizer also loses precision far beyond it.)
+constexpr int kMaxSide = 16384;
+
 struct StbFree {
   void operator()(unsigned char* p) const { stbi_image_free(p); }
 };
@@ -52,11 +56,11 @@ std::uint32_t Le(const std::vector<unsigned char>& b, std::size_t at, int bytes)
   return v;
 }
 
-// The decoder reads missing bytes of a cut file as zeros, so a truncated file would load as a
-// picture with a black or garbled end. For uncompressed pixel data the header tells how many
-// bytes the file must hold; this checks them. Compressed data is left to the decoder.
-bool PixelDataComplete(const std::vector<unsigned char>& b) {
-  if (b.size() < 26) return false;
+// What the header says about the pixel data, checked before decoding: the decoder reads missing
+// bytes of a cut file as zeros (a truncated file would load with a black or garbled end), and
+// takes compression codes it does not know for uncompressed data. Empty when the file is fine.
+std::string HeaderProblem(const std::vector<unsigned char>& b) {
+  if (b.size() < 26) return "truncated BMP header";
   const std::uint64_t offset = Le(b, 10, 4);
   const std::uint32_t headerSize = Le(b, 14, 4);
   std::int64_t width = 0, height = 0;
@@ -66,18 +70,21 @@ bool PixelDataComplete(const std::vector<unsigned char>& b) {
     height = std::int16_t(Le(b, 20, 2));
     bits = Le(b, 24, 2);
   } else {
-    if (b.size() < 34) return false;
+    if (b.size() < 34) return "truncated BMP header";
     width = std::int32_t(Le(b, 18, 4));
     height = std::int32_t(Le(b, 22, 4));
     bits = Le(b, 28, 2);
     compression = Le(b, 30, 4);
   }
-  const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-  if (!uncompressed) return true;
-  if (width <= 0 || height == 0 || bits == 0) return true;  // the decoder rejects these itself
+  // 0: plain pixels, 3: plain pixels with channel masks. Run-length and embedded JPEG or PNG
+  // data are not read by the decoder; anything else is not a BMP compression at all.
+  if (compression != 0 && compression != 3) return "unsupported BMP compression " + std::to_string(compression);
+  const std::int64_t rows = height < 0 ? -height : height;
+  if (width <= 0 || rows == 0 || bits == 0) return "";  // the decoder rejects these itself
+  if (width > kMaxSide || rows > kMaxSide) return "image larger than " + std::to_string(kMaxSide) + " texels a side";
   const std::uint64_t rowBytes = (std::uint64_t(width) * bits + 31) / 32 * 4;
-  const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
-  return offset + rowBytes * rows <= b.size();
+  if (offset + rowBytes * std::uint64_t(rows) > b.size()) return "truncated BMP file";
+  return "";
 }
 
 }  // namespace
@@ -109,7 +116,8 @@ Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std
   if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
     return Fail(kErrInvalidData, error, "file too large: " + path);
 
-  if (!PixelDataComplete(bytes)) return Fail(kErrInvalidData, error, "truncated BMP file: " + path);
+  if (std::string problem = HeaderProblem(bytes); !problem.empty())
+    return Fail(kErrInvalidData, error, problem + ": " + path);
 
   int w = 0, h = 0, channels = 0;
   std::unique_ptr<unsigned char, StbFree> pixels(
@@ -123,6 +131,8 @@ Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std
     std::vector<unsigned char> level(pixels.get(), pixels.get() + std::size_t(w) * std::size_t(h) * 4);
     pixels.reset();
     const int pw = NextPowerOfTwo(w), ph = NextPowerOfTwo(h);
+    if (pw > kMaxSide || ph > kMaxSide)
+      return Fail(kErrInvalidData, error, "image larger than " + std::to_string(kMaxSide) + " texels a side: " + path);
     if (pw != w || ph != h) {
       std::vector<unsigned char> stretched;
       if (!Resize(level, w, h, stretched, pw, ph, STBIR_FILTER_TRIANGLE))

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 #include "gfx/image_load.h"
@@ -136,6 +138,34 @@ TEST_F(ImageLoad, BrokenPathsFailWithAReason) {
     EXPECT_EQ(gfx::LoadTextureImage(r.path, levels, &error), r.status) << r.path;
     EXPECT_TRUE(levels.empty()) << r.path;
     EXPECT_FALSE(error.empty()) << r.path;
+  }
+}
+
+// Damaged files: random header bytes and random cuts either load or fail as invalid data, never
+// crash, and a cut inside the pixel data never loads.
+TEST_F(ImageLoad, DamagedFilesNeverCrash) {
+  const std::string good = WriteBmp("good.bmp", 24, 20, 3, Pattern);
+  std::ifstream in(good, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = (dir_ / "damaged.bmp").string();
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<char> damaged = bytes;
+    const bool cut = trial % 2 == 0;
+    if (cut) {
+      damaged.resize(std::size_t(54 + rng() % (bytes.size() - 54)));  // header intact, pixels cut
+    } else {
+      for (int k = 0, changes = 1 + int(rng() % 4); k < changes; ++k) damaged[2 + rng() % 52] = char(rng());
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(damaged.data(), std::streamsize(damaged.size()));
+    std::vector<gfx::Image> levels;
+    const gfx::Status status = gfx::LoadTextureImage(path, levels);
+    if (cut) {
+      EXPECT_EQ(status, gfx::kErrInvalidData) << "cut at " << damaged.size();
+    } else {
+      EXPECT_TRUE(status == gfx::kOk || status == gfx::kErrInvalidData || status == gfx::kErrOutOfMemory)
+          << "trial " << trial << " status " << status;
+    }
   }
 }
 
