@@ -2,6 +2,7 @@
 // subfolder, the upward walk, a folder as a hit, the data folder, and bad arguments.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,6 +114,9 @@ TEST_F(MediaSearch, BadArgumentsAndPathsThatDoNotFit) {
 // The process's own context: the program is this test binary, the data folder comes from the
 // environment when it is set.
 TEST_F(MediaSearch, CurrentContext) {
+  // Other tests of this binary may rely on the variable: it is put back as it was.
+  const char* before = std::getenv("WANGTILES_DATA_DIR");
+  const std::string saved = before ? before : "";
   ::setenv("WANGTILES_DATA_DIR", Path("d").c_str(), 1);
   fw::MediaSearchContext context = fw::CurrentMediaSearchContext();
   EXPECT_EQ(context.dataDir, Path("d"));
@@ -120,7 +124,10 @@ TEST_F(MediaSearch, CurrentContext) {
   EXPECT_TRUE(fs::equivalent(context.programPath, "/proc/self/exe"));
   ::setenv("WANGTILES_DATA_DIR", "", 1);
   EXPECT_FALSE(fw::CurrentMediaSearchContext().dataDir.empty());
-  ::unsetenv("WANGTILES_DATA_DIR");
+  if (before)
+    ::setenv("WANGTILES_DATA_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("WANGTILES_DATA_DIR");
 }
 
 }  // namespace

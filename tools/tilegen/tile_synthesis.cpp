@@ -344,7 +344,9 @@ struct ExampleSet {
 // The example scaled so that its shorter side is 2.5 tiles.
 bool PrepareExample(const gfx::Image& in, int tile, gfx::Image* out) {
   const float scale = 2.5f * float(tile) / float(std::min(in.width, in.height));
-  const int w = std::max(int(std::lround(in.width * scale)), 1), h = std::max(int(std::lround(in.height * scale)), 1);
+  const double sw = std::max(1.0, std::round(in.width * double(scale))), sh = std::max(1.0, std::round(in.height * double(scale)));
+  if (sw * sh > double(1 << 26)) return false;  // far too elongated to be an example of a texture
+  const int w = int(sw), h = int(sh);
   std::vector<unsigned char> src(in.texels.size() * 4), dst(std::size_t(w) * std::size_t(h) * 4);
   for (std::size_t i = 0; i < in.texels.size(); ++i) {
     src[i * 4 + 0] = gfx::RedOf(in.texels[i]);
@@ -395,7 +397,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
     ExampleSet set;
     set.g = g;
     if (!PrepareExample(*options.example, tile, &set.example)) {
-      if (error) *error = "cannot scale the example image";
+      if (error) *error = "cannot scale the example image (is it a long thin strip?)";
       return false;
     }
     // Regions of the example: the base block and four patch centres, placed by the seed.
