@@ -122,9 +122,18 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
     rowStart[i] = dx * (py - t.y[from]) - dy * (px - t.x[from]) + bias[i];
   }
 
-  // Attributes as corner 0 plus weighted differences, all linear on the screen.
+  // Attributes as corner 0 plus weighted differences, all linear on the screen. The weights come
+  // from the corners as they are, not as snapped for coverage: snapping moves a corner by up to
+  // 1/512 pixel, which a texture read far down a dependent chain would magnify into visible error.
   const ScreenVertex &v0 = t.v[0], &v1 = t.v[1], &v2 = t.v[2];
-  const float invArea = 1.0f / float(t.area);
+  const double ax = double(v1.x) - v0.x, ay = double(v1.y) - v0.y;
+  const double bx = double(v2.x) - v0.x, by = double(v2.y) - v0.y;
+  double det = ax * by - ay * bx;
+  if (det == 0.0) det = double(t.area) / double(kOne * kOne);  // a sliver: any weights will do
+  // l1 = ((p - v0) x b) / det, l2 = (a x (p - v0)) / det, stepped along rows and columns.
+  const double l1dx = by / det, l1dy = -bx / det, l2dx = -ay / det, l2dy = ax / det;
+  const double cx = t.minX + 0.5 - v0.x, cy = y0 + 0.5 - v0.y;
+  double l1Row = cx * l1dx + cy * l1dy, l2Row = cx * l2dx + cy * l2dy;
   const int n = pipe.varyingCount;
   float d1[kMaxVaryings], d2[kMaxVaryings];
   for (int i = 0; i < n; ++i) {
@@ -135,11 +144,12 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
 
   for (int y = y0; y <= y1; ++y) {
     std::int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
+    double l1Pixel = l1Row, l2Pixel = l2Row;
     for (int x = t.minX; x <= t.maxX; ++x) {
       // Coverage: the pixel centre is inside all three edges.
       if ((e0 | e1 | e2) >= 0) {
         // Barycentric weights of corners 1 and 2.
-        float l1 = float(e1 - bias[1]) * invArea, l2 = float(e2 - bias[2]) * invArea;
+        float l1 = float(l1Pixel), l2 = float(l2Pixel);
         float z = v0.z + l1 * (v1.z - v0.z) + l2 * (v2.z - v0.z);
         float invW = v0.invW + l1 * (v1.invW - v0.invW) + l2 * (v2.invW - v0.invW);
         for (int i = 0; i < n; ++i) varyingsOverW[i] = v0.varyingsOverW[i] + l1 * d1[i] + l2 * d2[i];
@@ -148,8 +158,12 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
       e0 += stepX[0];
       e1 += stepX[1];
       e2 += stepX[2];
+      l1Pixel += l1dx;
+      l2Pixel += l2dx;
     }
     for (int i = 0; i < 3; ++i) rowStart[i] += stepY[i];
+    l1Row += l1dy;
+    l2Row += l2dy;
   }
 }
 
