@@ -63,9 +63,12 @@ check "right drag: the view turns" test "$(differing from_panel camera_turned $S
 
 # Home, held: back to the reset view, edge-on, where the plane all but vanishes; the camera
 # works again after its release.
-xdotool keydown Home; sleep 0.1; xdotool keyup Home
+xdotool keydown Home
 settle home
-check "Home: the edge-on view shows (almost) no plane" test "$(plane home)" -lt 500
+xdotool keyup Home
+settle home_released
+check "Home held: the edge-on view shows (almost) no plane" test "$(plane home)" -lt 500
+check "Home released: the view stays" eq "$(differing home home_released $SCENE)" 0
 check "Home: the controls stay" eq "$(differing camera_turned home $SIZE_CONTROLS)" 0
 press 320 200; drag_to 320 300; release; point $AWAY
 settle after_home

@@ -38,26 +38,26 @@ check "drag right: the plane changes" test "$(differing n32 n83 "$PLANE")" -gt 2
 check "drag right: the plane does not turn" eq "$(not_background n83 $SCENE)" "$outline_n32"
 check "drag right: the buttons stay" eq "$(differing n32 n83 $BUTTONS)" 0
 
-# Past the left end: N = 1, one tile stretched over the plane; then 4 and 16 tiles a side:
+# Past the left end: N = 1, one tile stretched over the plane; then 4 and 12 tiles a side:
 # the finer the grid, the finer the picture.
 slide 83 1
 settle n1
 slide 1 4
 settle n4
-slide 4 16
-settle n16
-d1=$(detail n1 $MIDDLE) d4=$(detail n4 $MIDDLE) d16=$(detail n16 $MIDDLE) d32=$(detail n32 $MIDDLE)
-echo "brightness steps between neighbours at N = 1, 4, 16, 32: $d1 $d4 $d16 $d32"
+slide 4 12
+settle n12
+d1=$(detail n1 $MIDDLE) d4=$(detail n4 $MIDDLE) d12=$(detail n12 $MIDDLE) d32=$(detail n32 $MIDDLE)
+echo "brightness steps between neighbours at N = 1, 4, 12, 32: $d1 $d4 $d12 $d32"
 check "one tile is coarser than 4 a side" test "$d1" -lt "$d4"
-check "4 tiles a side are coarser than 16" test "$d4" -lt "$d16"
-check "16 tiles a side are coarser than 32" test "$d16" -lt "$d32"
-for pair in "n1 n4" "n4 n16" "n1 n83"; do
+check "4 tiles a side are coarser than 12" test "$d4" -lt "$d12"
+check "12 tiles a side are coarser than 32" test "$d12" -lt "$d32"
+for pair in "n1 n4" "n4 n12" "n1 n83"; do
   set -- $pair
   check "labels of $1 and $2 differ" test "$(differing $1 $2 $LABEL)" -gt 50
 done
 
 # Back at 32: the very label of the start, over a new arrangement.
-slide 16 32
+slide 12 32
 settle back32
 check "back at 32: the start's label" eq "$(differing n32 back32 $LABEL)" 0
 check "back at 32: a new arrangement" test "$(differing n32 back32 "$PLANE")" -gt 5000

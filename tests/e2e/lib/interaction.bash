@@ -60,18 +60,17 @@ grab() {
   import -window root -crop "${WW}x${WH}+${WX}+${WY}" +repage "$WORK/$1.png"
 }
 
-# settle NAME: grabs until two grabs in a row agree (the frame rate in the first line may change
-# once a second, so the statistics lines are left out of the comparison); keeps the last as NAME.
+# settle NAME: grabs until two grabs in a row agree; keeps the last as NAME. (The frame rate in
+# the first line changes about once a second, which costs one more grab at most.)
 settle() {
   local name=$1 i
   sleep 0.05
   grab "$name"
   for i in $(seq 40); do
-    sleep 0.03
+    sleep 0.02
     mv "$WORK/$name.png" "$WORK/_previous.png"
     grab "$name"
-    [ "$(differing _previous "$name" "${WW}x$((WH - 50))+0+50")" = 0 ] &&
-      { [ "$WW" -le 400 ] || [ "$(differing _previous "$name" "$((WW - 400))x50+400+0")" = 0 ]; } && return 0
+    [ "$(differing _previous "$name")" = 0 ] && return 0
   done
   echo "  the picture did not hold still for $name" >&2
 }
