@@ -1,27 +1,14 @@
 // The CPU texture fill: callback per texel, row buffer, dithered conversion to 0xAARRGGBB.
-// Relies on exact double arithmetic to emulate single-precision round-toward-zero steps;
+// Relies on exact double arithmetic to give the single-precision round-toward-zero result;
 // it does not touch the floating-point environment and does not fill mip levels itself.
 #include "gfx/texture_fill.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
 
 namespace gfx {
-namespace {
-
-// The float nearest to x in the direction of zero (x >= 0 and finite).
-float TruncateToFloat(double x) {
-  float f = static_cast<float>(x);
-  // Rounded up: step one unit in the last place back (f > x >= 0, so f's bits are above 0).
-  if (static_cast<double>(f) > x) f = std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) - 1u);
-  return f;
-}
-
-}  // namespace
-
 float DitherOffset(int x, int y, int width) {
   int k = (y % 2 == 0) ? x : width - 1 - x;
   int m = kDitherOffsets[y % 4][k % 4];
@@ -30,16 +17,14 @@ float DitherOffset(int x, int y, int width) {
 
 std::uint8_t ComponentToByte(float v, float d) {
   // Clamp; the comparisons are written so that NaN lands on 0.
-  float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-  // A float times 255 needs at most 32 significant bits, and the sum of that single-precision
-  // product with d (a multiple of 1/32 below 1) rounds in double without crossing a float
-  // boundary, so truncating the double results gives the single-precision toward-zero steps.
-  float product = TruncateToFloat(double(c) * 255.0);
-  float sum = TruncateToFloat(double(product) + double(d));
-  float byte = std::floor(sum);
-  if (byte < 0.0f) return 0;
-  if (byte > 255.0f) return 255;
-  return static_cast<std::uint8_t>(byte);
+  double c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+  // The single-precision steps round toward zero: p = c * 255 to a float, then p + d to a float,
+  // then floor. In double, c * 255 and (c * 255) + d are exact (24 + 8 significant bits; d is a
+  // multiple of 1/32), and dropping below the exact value to the next float never crosses an
+  // integer or a multiple of 1/32 (both are floats here), so the floor of the exact double sum
+  // is the floor of the single-precision one. The sum is never negative, so truncation floors.
+  int byte = static_cast<int>(c * 255.0 + double(d));
+  return byte >= 255 ? 255 : static_cast<std::uint8_t>(byte);
 }
 
 Status FillImage(Image& image, FillFn fn, void* userData) {
