@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The user's hand on the running program: the SIZE slider (drag, press without a move), F1's help
-# and hint, and the two ways out (Esc and closing the window), with real X input under Xvfb.
-# Turning, zooming and resizing are in camera.sh.
+# The user's hand on the running program, with real X input under Xvfb: the SIZE slider (drags,
+# a press without a move, track clicks, keys during a drag), F1's help and hint, F8's wireframe,
+# and the two ways out (Esc and closing the window). Turning, zooming and resizing: camera.sh.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/interaction.bash"
@@ -19,7 +19,8 @@ SLIDER_Y=455
 # trunc(1 + 255 * (x - 320) / 300 + 0.5), so value v needs x = 320 + ceil((v - 1.5) * 300 / 255).
 slide() {
   local to_x=$((320 + ((($2 * 2 - 3) * 300 + 509) / 510)))
-  [ "$2" -le 1 ] && to_x=250  # past the left end
+  [ "$2" -le 1 ] && to_x=250    # past the left end
+  [ "$2" -ge 256 ] && to_x=700  # past the right end
   press $((320 + ($1 - 1) * 300 / 255)) $SLIDER_Y
   drag_to $to_x $SLIDER_Y
   release
@@ -83,6 +84,23 @@ check "two clicks left of the thumb: back to 32" eq "$(differing same32 two_left
 check "track clicks move the thumb" test "$(differing two_left two_right 330x24+310+443)" -gt 20
 point 330 $SLIDER_Y; xdotool click 1; sleep 0.05; xdotool click 1
 
+# Keys during a drag go to the slider and no further: End gives 256, Home gives 1 (the label of
+# N = 1 from above) and does not reset the camera, which would show the plane edge-on.
+press 356 $SLIDER_Y
+press_key End
+settle key_end
+press_key Home
+settle key_home
+release
+settle key_released
+check "End during a drag: the label changes" test "$(differing two_left key_end $LABEL)" -gt 50
+check "Home during a drag: N = 1" eq "$(differing n1 key_home $LABEL)" 0
+check "Home during a drag: the camera stays" eq "$(not_background key_released $SCENE)" "$outline_n32"
+slide 1 256
+settle n256
+check "End during a drag gave the label of 256" eq "$(differing key_end n256 $LABEL)" 0
+slide 256 32
+
 # F1: the two help lines give way to the hint, and back. Rows from the bottom: "Quit: ESC" at
 # H - 75, "Controls (F1 to hide):" at H - 45, the hint at H - 30 (15-pixel lines).
 QUIT_ROW=300x15+0+405
@@ -106,11 +124,23 @@ press_key F1
 settle help
 check "F1 again: the help as at start" eq "$(differing f1_before help 640x430+0+50)" 0
 
+# F8: the plane in wireframe, its outline and diagonal only; F8 again: solid as before.
+press_key F8
+settle wireframe
+wire=$(not_background wireframe $SCENE) solid=$(not_background help $SCENE)
+echo "plane pixels solid and in wireframe: $solid $wire"
+check "F8: wireframe leaves little of the plane" test $((wire * 10)) -lt "$solid"
+check "F8: but the edges are there" test "$wire" -gt 500
+check "F8: the overlay and controls are drawn solid" eq "$(differing help wireframe 640x100+0+380)" 0
+press_key F8
+settle solid
+check "F8 again: solid as before" eq "$(differing help solid 640x430+0+50)" 0
+
 # Esc: exit 0, and the last frame written on the way out is what the screen showed.
 press_key Escape
 wait_app
 check "Esc exits 0" eq "$rc" 0
-check "the last frame is the one on the screen" eq "$(differing help last 640x430+0+50)" 0
+check "the last frame is the one on the screen" eq "$(differing solid last 640x430+0+50)" 0
 
 # Closing the window as a window manager does (WM_DELETE_WINDOW): exit 0.
 start_app
