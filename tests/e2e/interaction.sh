@@ -140,6 +140,7 @@ check "F8 again: solid as before" eq "$(differing help solid 640x430+0+50)" 0
 press_key Escape
 wait_app
 check "Esc exits 0" eq "$rc" 0
+check "Esc: nothing reported" eq "$(cat "$WORK/err")" ""
 check "the last frame is the one on the screen" eq "$(differing solid last 640x430+0+50)" 0
 
 # Closing the window as a window manager does (WM_DELETE_WINDOW): exit 0.
@@ -147,5 +148,6 @@ start_app
 close_window
 wait_app
 check "closing the window exits 0" eq "$rc" 0
+check "closing the window: nothing reported" eq "$(cat "$WORK/err")" ""
 
 finish
