@@ -1,4 +1,4 @@
-// The program's window icon, decoded from the image built into the program.
+// The program's window icon, decoded from the PNG built into the program.
 #pragma once
 
 struct SDL_Window;
