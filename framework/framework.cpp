@@ -309,9 +309,9 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   status = gfx::Font::Create(*device_, guiFontDesc, &guiFont_);
   if (gfx::Failed(status)) {
     ReportStatus(CreationFailure(status));
-    ReleaseDevice(false);
+    ReleaseDevice();
     if (!firstCreation) Shutdown(exitCode_);
-    return exitCode_ ? gfx::kErrCreatingDeviceObjects : status;
+    return CreationFailure(status);
   }
 
   BackBufferDesc bb = BackBuffer();
@@ -321,7 +321,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
       callbacks_->Lost();
       callbacks_->Destroyed();
       ReportStatus(CreationFailure(status));
-      ReleaseDevice(false);
+      ReleaseDevice();
       if (!firstCreation) Shutdown(exitCode_);
       return CreationFailure(status);
     }
@@ -348,12 +348,14 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   return gfx::kOk;
 }
 
-void Framework::ReleaseDevice(bool reportLeaks) {
+// Releases the device after the framework's own objects; objects still alive on it are a leak,
+// reported as such.
+void Framework::ReleaseDevice() {
   if (!device_) return;
   guiSprite_.reset();
   guiFont_.reset();
   gfx::Status status = gfx::ReleaseDevice(device_);
-  if (reportLeaks && gfx::Failed(status)) ReportStatus(status);
+  if (gfx::Failed(status)) ReportStatus(status);
   deviceObjectsCreated_ = false;
   deviceObjectsReset_ = false;
 }
@@ -377,7 +379,7 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
   if (gfx::Failed(status)) {
     // The device could not be reset: make a new one instead.
     callbacks_->Destroyed();
-    ReleaseDevice(true);
+    ReleaseDevice();
     return CreateDeviceFromSettings(settings_, false);
   }
   UpdateStatistics();
@@ -404,7 +406,7 @@ gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings) {
       callbacks_->Lost();
       callbacks_->Destroyed();
     }
-    ReleaseDevice(true);
+    ReleaseDevice();
   }
   return CreateDeviceFromSettings(settings, false);
 }
@@ -486,7 +488,7 @@ void Framework::Shutdown(int exitCode) {
       callbacks_->Lost();
       callbacks_->Destroyed();
     }
-    ReleaseDevice(true);
+    ReleaseDevice();
   }
   if (window_) {
     SDL_DestroyWindow(window_);

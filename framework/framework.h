@@ -112,7 +112,7 @@ class Framework {
   gfx::Status CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation);
   gfx::Status ResetDevice(const DeviceSettings& settings);
   gfx::Status ReplaceDevice(const DeviceSettings& settings);
-  void ReleaseDevice(bool reportLeaks);
+  void ReleaseDevice();
   gfx::Status ApplyWindowForSettings(const DeviceSettings& settings);
   void ApplyCursorSettings();
   void UpdateStatistics();
