@@ -8,8 +8,8 @@ IA_APP_PID=
 # Stops what this file started, then does what common.bash's exit trap did.
 _ia_previous_exit=$(trap -p EXIT | sed -e "s/^trap -- '//" -e "s/' EXIT\$//")
 _ia_cleanup() {
-  [ -n "$IA_APP_PID" ] && kill "$IA_APP_PID" 2>/dev/null
-  [ -n "$IA_XVFB_PID" ] && kill "$IA_XVFB_PID" 2>/dev/null
+  if [ -n "$IA_APP_PID" ]; then kill "$IA_APP_PID" 2>/dev/null || true; fi
+  if [ -n "$IA_XVFB_PID" ]; then kill "$IA_XVFB_PID" 2>/dev/null && wait "$IA_XVFB_PID" 2>/dev/null || true; fi
   eval "$_ia_previous_exit"
 }
 trap _ia_cleanup EXIT
@@ -30,7 +30,13 @@ start_display() {
 start_app() {
   "$BIN" constantframetime noerrormsgboxes "$@" >"$WORK/out" 2>"$WORK/err" &
   IA_APP_PID=$!
-  WID=$(timeout 20 xdotool search --sync --name '^main$' | head -n 1)
+  local i
+  WID=
+  for i in $(seq 400); do
+    WID=$(xdotool search --onlyvisible --name '^main$' 2>/dev/null | head -n 1) || true
+    [ -n "$WID" ] || ! kill -0 "$IA_APP_PID" 2>/dev/null && break
+    sleep 0.05
+  done
   [ -n "$WID" ] || { echo "no window 'main' appeared" >&2; cat "$WORK/err" >&2; exit 1; }
   read_geometry
   # The first frames: wait until the picture holds still.
