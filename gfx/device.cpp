@@ -29,6 +29,14 @@ void Device::SetSamplerState(int stage, const SamplerState& state) {
   shader_.samplers[stage] = state;
 }
 
+Status CheckTextureDesc(const DeviceCaps& caps, int width, int height, int levels, Format format) {
+  if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return kErrInvalidCall;
+  if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return kErrInvalidCall;
+  int fullChain = 1;
+  while ((std::max(width, height) >> fullChain) > 0) ++fullChain;
+  return levels >= 1 && levels <= fullChain ? kOk : kErrInvalidCall;
+}
+
 Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Device>* out) {
   out->reset();
   switch (type) {

@@ -46,7 +46,8 @@ class DeviceObject {
 
 class Texture : public DeviceObject {
  public:
-  using DeviceObject::DeviceObject;
+  Texture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
+      : DeviceObject(std::move(life)), width_(width), height_(height), levels_(levels), format_(format) {}
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Levels() const { return levels_; }
@@ -54,10 +55,22 @@ class Texture : public DeviceObject {
   // Replaces the whole of one level; the image must have that level's size.
   virtual Status Upload(int level, const Image& image) = 0;
 
- protected:
-  int width_ = 0, height_ = 0, levels_ = 1;
-  Format format_ = Format::A8R8G8B8;
+  // A side of mip level `level`: halved per level, never below 1.
+  static int LevelSize(int size, int level) { return size >> level > 0 ? size >> level : 1; }
+  // Whether `image` fits level `level` exactly.
+  bool FitsLevel(int level, const Image& image) const {
+    return level >= 0 && level < levels_ && image.width == LevelSize(width_, level) &&
+           image.height == LevelSize(height_, level) && image.texels.size() == std::size_t(image.width) * image.height;
+  }
+
+ private:
+  int width_, height_, levels_;
+  Format format_;
 };
+
+// Whether a device with these caps makes such a texture: sides within its limits, 1 to the full
+// mip chain of levels, a 32-bit colour format. kErrInvalidCall otherwise.
+Status CheckTextureDesc(const DeviceCaps& caps, int width, int height, int levels, Format format);
 
 // What a vertex program's input looks like in memory.
 enum class VertexLayout : std::uint8_t {

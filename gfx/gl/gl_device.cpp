@@ -15,11 +15,7 @@ namespace {
 class GlTexture final : public Texture {
  public:
   GlTexture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
-      : Texture(std::move(life)) {
-    width_ = width;
-    height_ = height;
-    levels_ = levels;
-    format_ = format;
+      : Texture(std::move(life), width, height, levels, format) {
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     for (int level = 0; level < levels; ++level) {
@@ -34,13 +30,8 @@ class GlTexture final : public Texture {
     if (DeviceAlive()) glDeleteTextures(1, &name_);
   }
 
-  static int LevelSize(int size, int level) { return std::max(1, size >> level); }
-
   Status Upload(int level, const Image& image) override {
-    if (level < 0 || level >= levels_ || image.width != LevelSize(width_, level) ||
-        image.height != LevelSize(height_, level) || image.texels.size() != std::size_t(image.width) * image.height) {
-      return kErrInvalidCall;
-    }
+    if (!FitsLevel(level, image)) return kErrInvalidCall;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -209,13 +200,7 @@ class GlDevice final : public Device {
 
   Status CreateTexture(int width, int height, int levels, Format format, std::unique_ptr<Texture>* out) override {
     out->reset();
-    int maxLevels = 1;
-    while ((std::max(width, height) >> maxLevels) > 0) ++maxLevels;
-    if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight || levels < 1 ||
-        levels > maxLevels) {
-      return kErrInvalidCall;
-    }
-    if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return kErrInvalidCall;
+    if (Failed(CheckTextureDesc(caps_, width, height, levels, format))) return kErrInvalidCall;
     *out = std::make_unique<GlTexture>(life_, width, height, levels, format);
     return glGetError() == GL_OUT_OF_MEMORY ? (out->reset(), kErrOutOfMemory) : kOk;
   }

@@ -20,34 +20,20 @@ constexpr int kMaxBackBufferSize = 8192;
 constexpr int kBandRows = 8;                 // rows per job handed to a worker
 constexpr std::int64_t kInlinePixels = 8192; // draws touching fewer pixels stay on the caller
 
-int LevelSize(int size, int level) { return std::max(1, size >> level); }
-
-int FullMipChain(int width, int height) {
-  int levels = 1;
-  while ((std::max(width, height) >> levels) > 0) ++levels;
-  return levels;
-}
-
 // A texture in memory: one image per mip level, level 0 the full size.
 class RefTexture final : public Texture {
  public:
   RefTexture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
-      : Texture(std::move(life)) {
-    width_ = width;
-    height_ = height;
-    levels_ = levels;
-    format_ = format;
+      : Texture(std::move(life), width, height, levels, format) {
     for (int i = 0; i < levels; ++i) images_.emplace_back(LevelSize(width, i), LevelSize(height, i));
   }
 
   Status Upload(int level, const Image& image) override {
-    if (level < 0 || level >= levels_) return kErrInvalidCall;
+    if (!FitsLevel(level, image)) return kErrInvalidCall;
     Image& dst = images_[std::size_t(level)];
-    if (image.width != dst.width || image.height != dst.height || image.texels.size() != dst.texels.size())
-      return kErrInvalidCall;
     dst.texels = image.texels;
     // A texture without alpha reads as opaque.
-    if (format_ == Format::X8R8G8B8)
+    if (GetFormat() == Format::X8R8G8B8)
       for (std::uint32_t& t : dst.texels) t |= 0xFF000000u;
     return kOk;
   }
@@ -83,10 +69,7 @@ class RefDevice final : public Device {
   Status CreateTexture(int width, int height, int levels, Format format, std::unique_ptr<Texture>* out) override {
     if (!out) return kErrInvalidCall;
     out->reset();
-    if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight)
-      return kErrInvalidCall;
-    if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return kErrInvalidCall;
-    if (levels < 1 || levels > FullMipChain(width, height)) return kErrInvalidCall;
+    if (Failed(CheckTextureDesc(caps_, width, height, levels, format))) return kErrInvalidCall;
     *out = std::make_unique<RefTexture>(life_, width, height, levels, format);
     return kOk;
   }
