@@ -54,7 +54,7 @@ wait_app() {
   local i
   for i in $(seq 200); do kill -0 "$IA_APP_PID" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$IA_APP_PID" 2>/dev/null; then
-    kill "$IA_APP_PID"; wait "$IA_APP_PID" 2>/dev/null; rc=124
+    kill "$IA_APP_PID"; wait "$IA_APP_PID" 2>/dev/null || true; rc=124
   else
     set +e; wait "$IA_APP_PID"; rc=$?; set -e
   fi
