@@ -29,6 +29,17 @@ void Device::SetSamplerState(int stage, const SamplerState& state) {
   shader_.samplers[stage] = state;
 }
 
+DeviceCaps StandardCaps(int adapterOrdinal, DeviceType type) {
+  DeviceCaps caps;
+  caps.adapterOrdinal = adapterOrdinal;
+  caps.deviceType = type;
+  caps.devCaps = kCapsHardwareTransform | kCapsPureDevice;
+  caps.vertexShaderVersion = VertexShaderVersion(3, 0);
+  caps.pixelShaderVersion = PixelShaderVersion(3, 0);
+  caps.postPixelShaderBlending = true;
+  return caps;
+}
+
 Status CheckTextureDesc(const DeviceCaps& caps, int width, int height, int levels, Format format) {
   if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return kErrInvalidCall;
   if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return kErrInvalidCall;

@@ -68,6 +68,10 @@ class Texture : public DeviceObject {
   Format format_;
 };
 
+// What both devices offer on an adapter: hardware transform, a pure device, vertex and pixel
+// programs of model 3.0, blending after the pixel program.
+DeviceCaps StandardCaps(int adapterOrdinal, DeviceType type);
+
 // Whether a device with these caps makes such a texture: sides within its limits, 1 to the full
 // mip chain of levels, a 32-bit colour format. kErrInvalidCall otherwise.
 Status CheckTextureDesc(const DeviceCaps& caps, int width, int height, int levels, Format format);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include "tests/reference_device.h"
 #include "gfx/font.h"
 #include "tests/allocation_counter.h"
 
@@ -196,11 +197,8 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 class FontOnDevice : public testing::Test {
  protected:
   void SetUp() override {
-    gfx::DeviceDesc desc;
-    desc.width = kW;
-    desc.height = kH;
-    desc.threads = 1;
-    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device_), gfx::kOk);
+    device_ = MakeReferenceDevice(kW, kH);
+    ASSERT_NE(device_, nullptr);
     gfx::FontDesc font;
     font.bold = true;
     ASSERT_EQ(gfx::Font::Create(*device_, font, &font_), gfx::kOk);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
+#include "tests/reference_device.h"
 #include "gfx/device.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
@@ -19,11 +20,8 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 class SpriteTest : public testing::Test {
  protected:
   void SetUp() override {
-    gfx::DeviceDesc desc;
-    desc.width = kW;
-    desc.height = kH;
-    desc.threads = 1;
-    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device_), gfx::kOk);
+    device_ = MakeReferenceDevice(kW, kH);
+    ASSERT_NE(device_, nullptr);
     ASSERT_EQ(gfx::Sprite::Create(*device_, &sprite_), gfx::kOk);
     ASSERT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(kBlack, 1.0f);

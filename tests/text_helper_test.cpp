@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include "framework/text_helper.h"
+#include "tests/reference_device.h"
 #include "gfx/device.h"
 
 namespace {
@@ -34,11 +35,8 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 class TextHelperTest : public testing::Test {
  protected:
   void SetUp() override {
-    gfx::DeviceDesc desc;
-    desc.width = kW;
-    desc.height = kH;
-    desc.threads = 1;
-    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device_), gfx::kOk);
+    device_ = MakeReferenceDevice(kW, kH);
+    ASSERT_NE(device_, nullptr);
     gfx::FontDesc font;
     font.height = 15;
     font.bold = true;

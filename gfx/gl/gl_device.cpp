@@ -139,16 +139,10 @@ void SetContextAttributes() {
 }
 
 DeviceCaps GlCaps(int adapterOrdinal) {
-  DeviceCaps caps;
-  caps.adapterOrdinal = adapterOrdinal;
-  caps.deviceType = DeviceType::Hardware;
-  caps.devCaps = kCapsHardwareTransform | kCapsPureDevice;
-  caps.vertexShaderVersion = VertexShaderVersion(3, 0);
-  caps.pixelShaderVersion = PixelShaderVersion(3, 0);
+  DeviceCaps caps = StandardCaps(adapterOrdinal, DeviceType::Hardware);
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   caps.maxTextureWidth = caps.maxTextureHeight = maxSize;
-  caps.postPixelShaderBlending = true;
   return caps;
 }
 

@@ -253,14 +253,6 @@ Status CreateRefDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
   return kOk;
 }
 
-DeviceCaps RefDeviceCaps(int adapterOrdinal) {
-  DeviceCaps caps;
-  caps.adapterOrdinal = adapterOrdinal;
-  caps.deviceType = DeviceType::Reference;
-  caps.devCaps = kCapsHardwareTransform | kCapsPureDevice;
-  caps.vertexShaderVersion = VertexShaderVersion(3, 0);
-  caps.pixelShaderVersion = PixelShaderVersion(3, 0);
-  return caps;
-}
+DeviceCaps RefDeviceCaps(int adapterOrdinal) { return StandardCaps(adapterOrdinal, DeviceType::Reference); }
 
 }  // namespace gfx
