@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev
   glslang-tools fonts-liberation2 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick python3
 )
 
 missing=()

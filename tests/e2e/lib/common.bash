@@ -36,7 +36,7 @@ check() {  # check "what" CONDITION...
   else
     failures=$((failures + 1))
     echo "FAILED: $what" >&2
-    [ -s "$WORK/err" ] && sed 's/^/  stderr: /' "$WORK/err" >&2
+    if [ -s "$WORK/err" ]; then sed 's/^/  stderr: /' "$WORK/err" >&2; fi
   fi
 }
 
