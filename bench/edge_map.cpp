@@ -1,13 +1,17 @@
 // Cost of building the random edge map (fill callback, row buffer, dithered byte conversion) next
-// to the bare random draws it needs (2 N^2 calls of NextRandom), and of uploading the map to a
-// reference-device texture. Each run reports draws per second; the ratios are printed at the end.
+// to the bare random draws it needs (2 N^2 calls of NextRandom), of uploading the map to a
+// reference-device texture, and of the slider's whole rebuild (release, create, fill, upload) on
+// the OpenGL device (with a display) and the reference device. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <SDL.h>
 #include "gfx/device.h"
+#include "src/app_callbacks.h"
+#include "src/app_state.h"
 #include "src/random_edge_map.h"
 
 namespace {
@@ -60,7 +64,38 @@ void BM_UploadToReferenceTexture(benchmark::State& state) {
   gfx::ReleaseDevice(device);
 }
 
+// The slider's rebuild of g_pRandTexture at size N on a device: arg 0 the OpenGL device (on a
+// hidden window; skipped without a display), arg 1 the reference device.
+void BM_Rebuild(benchmark::State& state) {
+  const bool opengl = state.range(0) == 0;
+  g_nTexSize = std::uint32_t(state.range(1));
+  SDL_Window* window = nullptr;
+  gfx::DeviceDesc desc;
+  if (opengl) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      state.SkipWithError("no display");
+      return;
+    }
+    window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    desc.window = window;
+  }
+  std::unique_ptr<gfx::Device> device;
+  if (gfx::Failed(gfx::CreateDevice(opengl ? gfx::DeviceType::Hardware : gfx::DeviceType::Reference, desc, &device))) {
+    state.SkipWithError("no device");
+  } else {
+    for (auto _ : state) {
+      g_pRandTexture.reset();
+      if (gfx::Failed(CreateRandomEdgeMap(device.get()))) state.SkipWithError("rebuild failed");
+    }
+    g_pRandTexture.reset();
+    SetDrawRate(state, g_nTexSize);
+  }
+  device.reset();
+  if (window) SDL_DestroyWindow(window);
+}
+
 BENCHMARK(BM_BuildEdgeMap)->Arg(1)->Arg(32)->Arg(256);
+BENCHMARK(BM_Rebuild)->ArgNames({"reference", "N"})->Args({0, 256})->Args({1, 256})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareDraws)->Arg(1)->Arg(32)->Arg(256);
 BENCHMARK(BM_UploadToReferenceTexture)->Arg(1)->Arg(32)->Arg(256);
 

@@ -32,26 +32,35 @@ Status FillImage(Image& image, FillFn fn, void* userData) {
       image.texels.size() != std::size_t(image.width) * std::size_t(image.height))
     return kErrInvalidCall;
 
+  // One row of results, and the texel centres' u, the same on every row.
   std::vector<glm::vec4> row;
+  std::vector<float> centreU;
   try {
     row.resize(std::size_t(image.width));
+    centreU.resize(std::size_t(image.width));
   } catch (const std::bad_alloc&) {
     return kErrOutOfMemory;
   }
 
   const float w = float(image.width), h = float(image.height);
   const glm::vec2 texelSize(1.0f / w, 1.0f / h);
+  for (int x = 0; x < image.width; ++x) centreU[std::size_t(x)] = (float(x) + 0.5f) / w;
   for (int y = 0; y < image.height; ++y) {
+    const float centreV = (float(y) + 0.5f) / h;
     for (int x = 0; x < image.width; ++x) {
-      glm::vec2 centre((float(x) + 0.5f) / w, (float(y) + 0.5f) / h);
+      glm::vec2 centre(centreU[std::size_t(x)], centreV);
       row[std::size_t(x)] = glm::vec4(0.0f);
       fn(&row[std::size_t(x)], &centre, &texelSize, userData);
     }
+    // This row's four dither offsets, by column (counted from the right on odd rows) mod 4.
+    float offsets[4];
+    for (int k = 0; k < 4; ++k) offsets[k] = float(2 * kDitherOffsets[y % 4][k] + 1) / 32.0f;
+    const bool fromRight = y % 2 == 1;
+    std::uint32_t* out = &image.at(0, y);
     for (int x = 0; x < image.width; ++x) {
       const glm::vec4& c = row[std::size_t(x)];
-      float d = DitherOffset(x, y, image.width);
-      image.at(x, y) = PackArgb(ComponentToByte(c.w, d), ComponentToByte(c.x, d), ComponentToByte(c.y, d),
-                                ComponentToByte(c.z, d));
+      float d = offsets[(fromRight ? image.width - 1 - x : x) & 3];
+      out[x] = PackArgb(ComponentToByte(c.w, d), ComponentToByte(c.x, d), ComponentToByte(c.y, d), ComponentToByte(c.z, d));
     }
   }
   return kOk;
