@@ -20,6 +20,8 @@ run_app -- width:800 height:600 quitafterframe:1 noerrormsgboxes "screenshot:$WO
 check "width:800 height:600" eq "$(size_of "$WORK/800.png")" "800 600"
 run_app -- --width=800 --height=600 --quitafterframe=1 --noerrormsgboxes "--screenshot=$WORK/gnu.png"
 check "GNU aliases" eq "$(size_of "$WORK/gnu.png")" "800 600"
+run_app -- /FullScreen quitafterframe:1 noerrormsgboxes "screenshot:$WORK/full.png"
+check "fullscreen alone takes the desktop's resolution" eq "$(size_of "$WORK/full.png")" "1280 1024"
 run_app -- -windowed /FULLSCREEN quitafterframe:1 noerrormsgboxes "screenshot:$WORK/both.png"
 check "windowed wins over fullscreen" eq "$(size_of "$WORK/both.png")" "640 480"
 run_app -- width quitafterframe:1 noerrormsgboxes "screenshot:$WORK/nocolon.png"
