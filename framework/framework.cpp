@@ -539,7 +539,8 @@ void Framework::ProcessMessage(const Message& m) {
     Shutdown(exitCode_);
     return;
   }
-  if (m.kind == MessageKind::Paint && (renderingPaused_ || minimized_ || timePaused_) && deviceObjectsReset_) {
+  // While no frames are drawn, an exposed window gets the last frame again, with the last times.
+  if (m.kind == MessageKind::Paint && (renderingPaused_ || minimized_) && deviceObjectsReset_) {
     RenderAndPresent(time_, lastElapsed_);
   }
 
