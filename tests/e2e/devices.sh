@@ -27,27 +27,26 @@ run_app MESA_GL_VERSION_OVERRIDE=3.0 -- forcehal noerrormsgboxes
 check "forcehal without OpenGL 3.3: exit 3" eq "$rc" 3
 check "forcehal without OpenGL 3.3: message" contains "$WORK/err" "Could not find any compatible graphics devices."
 
-# F3 three times: hardware, reference, hardware, reference; each switch builds a new map.
-cat >"$WORK/f3.sh" <<SCRIPT
-"$BIN" noerrormsgboxes constantframetime "screenshot:$WORK/f3.png" &
-pid=\$!
-xdotool search --sync --name '^main\$' >/dev/null
-sleep 0.5
-import -window root "$WORK/f3_0.png"
-for i in 1 2 3; do xdotool key F3; sleep 0.7; import -window root "$WORK/f3_\$i.png"; done
-xdotool key Escape
-wait \$pid
-SCRIPT
-set +e
-timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$WORK/f3.sh" >"$WORK/out" 2>"$WORK/err"
-rc=$?
-set -e
-check "F3 three times then Esc: exit 0 (no leaked device object)" eq "$rc" 0
+# F3 three times: hardware, reference, hardware, reference; each switch builds a new map, which
+# shows as a new arrangement (waited for, since a switch takes a moment).
+source "$(dirname "$0")/lib/interaction.bash"
+start_display
+start_app "screenshot:$WORK/f3.png"
+cp "$WORK/first.png" "$WORK/f3_0.png"
 for i in 1 2 3; do
-  previous=$((i - 1))
-  changed=$(compare -metric AE "$WORK/f3_$previous.png" "$WORK/f3_$i.png" null: 2>&1 || true)
-  check "F3 number $i shows a new arrangement" test "${changed%%.*}" -gt 1000
+  press_key F3
+  for _ in $(seq 200); do
+    grab "f3_$i"
+    [ "$(differing "f3_$((i - 1))" "f3_$i")" -gt 1000 ] && break
+    sleep 0.05
+  done
+  settle "f3_$i"
+  # Below the statistics lines (which name the device), the plane alone must have changed.
+  check "F3 number $i shows a new arrangement" test "$(differing "f3_$((i - 1))" "f3_$i" 640x380+0+60)" -gt 5000
 done
+press_key Escape
+wait_app
+check "F3 three times then Esc: exit 0 (no leaked device object)" eq "$rc" 0
 check "the last frame was written" test -s "$WORK/f3.png"
 
 finish
