@@ -1,7 +1,6 @@
-// Makes a 4 x 4 Wang tile set that obeys the matching rules: every tile is one texture that repeats
-// with the tile's period, overlaid with one diamond-shaped patch per side, chosen by the side's edge
-// colour and centred on the edge, whose mask is zero at the tile corners. Relies on stb_perlin and
-// stb_image_resize; it writes no files.
+// Makes a 4 x 4 Wang tile set that obeys the matching rules, either the built-in procedural stone
+// set or one from an example image (a periodic block overlaid with one diamond-shaped patch per side,
+// chosen by the side's edge colour). Relies on stb_image_resize; it writes no files.
 #pragma once
 #include <cstdint>
 #include <string>
