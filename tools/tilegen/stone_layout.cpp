@@ -87,9 +87,11 @@ struct Placement {
     return all;
   }
 
+  float closeness = 0.9f;  // of the spacing: how near two centres may come
+
   bool FarEnough(float x, float y, float size, const std::vector<Copy>& company) const {
     for (const Copy& k : company) {
-      const float need = 0.9f * p.spacing * 0.5f * (size + sets[k.set][std::size_t(k.index)].size);
+      const float need = closeness * p.spacing * 0.5f * (size + sets[k.set][std::size_t(k.index)].size);
       if (std::hypot(k.x - x, k.y - y) < need) return false;
     }
     return true;
@@ -282,6 +284,12 @@ bool MakeStoneLayout(const StoneLayoutParams& params, StoneLayout* out, std::str
   }
   for (int set = 1; set <= 4; ++set) pl.UpdateGuard(set);
   for (int round = 0; round < 2; ++round) pl.Throw(edges, 4 * edgeTries, exact);
+  for (int i = 0; i < 16; ++i)
+    pl.Throw({{5 + i, 0, t, 0, t}}, int(40.0f * t * t / (params.spacing * params.spacing)), exact);
+  // Small stones in the holes that are left, where the cells around a hole would otherwise
+  // meet in a fan of thin wedges.
+  pl.closeness = 0.7f;
+  pl.Throw(edges, 4 * edgeTries, exact);
   for (int i = 0; i < 16; ++i)
     pl.Throw({{5 + i, 0, t, 0, t}}, int(40.0f * t * t / (params.spacing * params.spacing)), exact);
   // The placement only accepts centres that keep clear; this makes sure of it.

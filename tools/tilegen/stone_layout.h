@@ -11,7 +11,7 @@ namespace tilegen {
 
 struct StoneLayoutParams {
   float tile = 64;       // the tile's side in texels
-  float spacing = 14;    // the typical distance between neighbouring stone centres
+  float spacing = 16;    // the typical distance between neighbouring stone centres
   float reach = 6.5f;    // a centre farther than the nearest one plus this never changes the picture
   float margin = 3;      // half-width of the strip along a border in which both tiles must agree
   float band = 10;       // how far from its edge an edge's centre may lie

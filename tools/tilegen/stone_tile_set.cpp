@@ -180,7 +180,7 @@ bool MakeStoneTileSet(int size, std::uint32_t seed, gfx::Image* out, std::string
   shader.noiseSeed = static_cast<unsigned char>(seed * 37u + 11u);
   StoneLayoutParams params;
   params.tile = float(tile);
-  params.spacing = 14.0f * shader.look.scale;
+  params.spacing = 16.0f * shader.look.scale;
   // Beyond the nearest centre plus twice the bevel, a centre's bisector lies farther than the
   // bevel, where the joint distance is capped.
   params.reach = 2.0f * shader.look.Bevel() + 0.25f;
