@@ -1,7 +1,8 @@
 // Seamlessness of the synthesized texture: the committed tile set rendered through the CPU lookup
 // for several N and random maps shows no step across a cell border larger than the set's own steps,
 // and on average no rougher steps across cell borders than just inside them;
-// and tilegen's own check accepts the tile set, sets it makes, and rejects a broken one.
+// tilegen's own check accepts the tile set, sets it makes, and rejects a broken one; and the
+// committed tile set is exactly what tilegen makes with its default arguments.
 // Relies on media/wang.bmp, the loader, and the tilegen binary of this build.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,6 +155,21 @@ class Tilegen : public testing::Test {
   fs::path dir_;
   std::string tool_ = WANGTILES_BINARY_DIR "/tools/tilegen/tilegen";
 };
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A reader can remake the committed set, and a change to the tool that changes its output
+// shows here until the set is remade.
+TEST_F(Tilegen, CommittedTileSetIsTheDefaultOutput) {
+  ASSERT_EQ(Run("-o '" + Path("default.bmp") + "'"), 0);
+  const std::string made = FileBytes(Path("default.bmp"));
+  ASSERT_FALSE(made.empty());
+  EXPECT_TRUE(made == FileBytes(WANGTILES_SOURCE_DIR "/media/wang.bmp"))
+      << "media/wang.bmp differs from the output of: tilegen -o media/wang.bmp";
+}
 
 TEST_F(Tilegen, CheckAcceptsTheCommittedTileSet) {
   EXPECT_EQ(Run("--check '" WANGTILES_SOURCE_DIR "/media/wang.bmp'"), 0);
