@@ -1,7 +1,6 @@
-// Where the stones of the procedural tile set lie: a few centres shared by every tile corner, centres
-// near an edge chosen by that edge's colour, and centres of each tile's own in between, placed so
-// that near any border only centres both tiles there know can shape the picture. Relies on
-// std::mt19937 for reproducible placement; it draws nothing.
+// Where the stones of the procedural tile set lie: centres shared by all corners, by all edges of one
+// colour, or one tile's own, placed so that near a border only centres both tiles know shape the
+// picture. Relies on std::mt19937 for reproducible placement; it draws nothing.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,7 +1,6 @@
-// Shading of the stone tile set. A point's look depends only on its nearest stone centre and on
-// its distance to that stone's border, capped at the bevel width, and on noise that is either the
-// stone's own (in the stone's frame) or repeats with the tile's period: so along a border both
-// tiles compute the same picture wherever the layout gives them the same nearby centres.
+// Shading of the stone tile set: a point's look depends only on its nearest centre, its capped distances
+// to that stone's two nearest borders and noise of the stone's own or of the tile's period, so two tiles
+// draw alike wherever the layout gives them the same nearby centres. Relies on stb_perlin.
 #include "tools/tilegen/stone_tile_set.h"
 
 #include <stb/stb_perlin.h>
@@ -35,7 +34,9 @@ float Unit(std::uint32_t h) { return float(h & 0xFFFFFF) / float(0x1000000); }
 struct Look {
   float scale = 1;
   float Joint() const { return 0.6f * scale; }   // mean half-width of the soil between stones
-  float Bevel() const { return 2.2f * scale; }   // from the joint's middle to a stone's flat top
+  float Bevel() const { return 2.2f * scale; }   // the joint distance is capped here
+  float Round() const { return 1.6f * scale; }   // how much stones' corners are rounded
+  float Top() const { return Bevel() - 0.25f * Round(); }  // from the joint's middle to a flat top
   float Warp() const { return 1.2f * scale; }    // how far joints bend away from straight lines
 };
 
@@ -73,17 +74,25 @@ struct StoneShader {
       }
     }
     const StoneCentre& s = centres[best];
-    // Distance to the nearest bisector between this stone's centre and another's.
-    float joint = look.Bevel();
+    // Distances to the two nearest bisectors between this stone's centre and another's, capped,
+    // and their smooth minimum, which rounds the stone's corners (Top() where both are capped).
+    float a = look.Bevel(), b = look.Bevel();
     for (std::size_t i = 0; i < centres.size(); ++i) {
       if (i == best) continue;
       const float ex = centres[i].x - s.x, ey = centres[i].y - s.y;
       const float d2 = (centres[i].x - px) * (centres[i].x - px) + (centres[i].y - py) * (centres[i].y - py);
-      joint = std::min(joint, (d2 - d1) / (2.0f * std::sqrt(ex * ex + ey * ey)));
+      const float d = (d2 - d1) / (2.0f * std::sqrt(ex * ex + ey * ey));
+      if (d < a) {
+        b = a;
+        a = d;
+      } else if (d < b) {
+        b = d;
+      }
     }
+    const float h = std::max(look.Round() - (b - a), 0.0f) / look.Round();
     Field f;
     f.id = s.id;
-    f.joint = std::max(joint, 0.0f);
+    f.joint = std::max(a - 0.25f * h * h * look.Round(), 0.0f);
     f.rx = px - s.x;
     f.ry = py - s.y;
     f.moss = TileNoise(x, y, tile, 4, 20.0f, noiseSeed) + 0.5f * TileNoise(x, y, tile, 8, 23.0f, noiseSeed);
@@ -99,7 +108,7 @@ struct StoneShader {
 
   // Height above the joints' soil, in texels.
   float Height(const Field& f) const {
-    const float rise = Smoothstep(f.gap, look.Bevel(), f.joint);
+    const float rise = Smoothstep(f.gap, look.Top(), f.joint);
     const float top = (1.1f + 0.5f * Unit(Hash(f.id, 3))) * look.scale;
     const float tiltX = (Unit(Hash(f.id, 4)) - 0.5f) * 0.08f, tiltY = (Unit(Hash(f.id, 5)) - 0.5f) * 0.08f;
     const float bumps = 0.35f * Grain(f, 0.18f, 3.0f) + 0.12f * Grain(f, 0.5f, 5.0f);
@@ -117,7 +126,7 @@ struct StoneShader {
     const float value = 0.93f + 0.14f * Unit(Hash(f.id, 9));
     const float mottle = 0.07f * Grain(f, 0.12f, 11.0f) + 0.04f * Grain(f, 0.45f, 13.0f);
     const float speck = Smoothstep(0.45f, 0.6f, Grain(f, 1.3f, 17.0f)) * 0.08f;
-    const float rim = 0.9f + 0.1f * Smoothstep(f.gap, look.Bevel(), f.joint);  // worn, darker rims
+    const float rim = 0.9f + 0.1f * Smoothstep(f.gap, look.Top(), f.joint);  // worn, darker rims
     float stone[3];
     for (int i = 0; i < 3; ++i) stone[i] = (a[i] + (b[i] - a[i]) * mix) * value * (1.0f + mottle - speck) * rim;
     // Joints: dark soil, green with moss in places.
@@ -159,7 +168,7 @@ void ShadeTile(const StoneShader& shader, const std::vector<StoneCentre>& centre
           const float len = std::sqrt(gx * gx + gy * gy + 1.0f);
           const float diffuse = std::max(0.0f, (-gx * lx - gy * ly + lz) / len) / lz;
           const Field& f = fields[std::size_t(j) * std::size_t(n) + std::size_t(i)];
-          const float occlusion = 0.6f + 0.4f * Smoothstep(0.0f, shader.look.Bevel(), f.joint);
+          const float occlusion = 0.6f + 0.4f * Smoothstep(0.0f, shader.look.Top(), f.joint);
           const float light = (0.35f + 0.65f * diffuse) * occlusion * 1.08f;
           float rgb[3];
           shader.Albedo(f, rgb);
@@ -173,6 +182,10 @@ void ShadeTile(const StoneShader& shader, const std::vector<StoneCentre>& centre
 }  // namespace
 
 bool MakeStoneTileSet(int size, std::uint32_t seed, gfx::Image* out, std::string* error) {
+  if (size < 32 || size % 4 != 0) {
+    if (error) *error = "the stone texture needs a size that is a multiple of 4, at least 32";
+    return false;
+  }
   const int tile = size / 4;
   StoneShader shader;
   shader.tile = float(tile);

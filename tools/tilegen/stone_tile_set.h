@@ -8,8 +8,8 @@
 
 namespace tilegen {
 
-// The 4 x 4 tile set as a size x size image (size a multiple of 4, at least 16), alpha 0xFF.
-// False with `error` set when the stone layout fails.
+// The 4 x 4 tile set as a size x size image, alpha 0xFF. False with `error` set when the size is
+// not a multiple of 4 of at least 32 (smaller tiles cannot hold the stones) or the layout fails.
 bool MakeStoneTileSet(int size, std::uint32_t seed, gfx::Image* out, std::string* error);
 
 }  // namespace tilegen
