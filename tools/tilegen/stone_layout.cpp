@@ -1,6 +1,6 @@
-// Stone centres by dart throwing, zone by zone, then a check of every pair of tiles that the
-// lookup can place side by side: along their shared border, a centre only one of the two knows must
-// lie farther than the nearest shared centre plus `reach`; centres that do not are removed.
+// Stone centres by dart throwing, zone by zone. The rule, checked for every pair of tiles the lookup
+// can place side by side: along their border, a centre only one of them knows lies farther than the
+// nearest shared centre plus `reach`. Candidates that would break it are refused or removed.
 #include "tools/tilegen/stone_layout.h"
 
 #include <algorithm>
@@ -36,7 +36,8 @@ struct Copy {
   }
 };
 
-// Where a tile holds a set: the set and its origin, in tiles.
+// A tile's border: the edge set on it and that set's origin, in tiles (also used for where a tile
+// holds its inside set).
 struct Border {
   int set = 0, ox = 0, oy = 0;
 };
