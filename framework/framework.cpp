@@ -585,11 +585,10 @@ void Framework::RenderAndPresent(double time, float elapsed) {
 bool Framework::RunOneTurn() {
   if (quit_) return false;
   SDL_Event event;
-  std::vector<Message> messages;
   while (!quit_ && SDL_PollEvent(&event)) {
-    messages.clear();
-    TranslateEvent(event, &messages);
-    for (const Message& m : messages) {
+    messages_.clear();
+    TranslateEvent(event, &messages_);
+    for (const Message& m : messages_) {
       ProcessMessage(m);
       if (quit_) break;
     }

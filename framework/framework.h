@@ -158,6 +158,7 @@ class Framework {
   std::string deviceStats_;
   std::unique_ptr<FrameRateCounter> frameRate_;
   gfx::Image lastFrame_;
+  std::vector<Message> messages_;  // one event's messages, kept to allocate nothing per turn
 };
 
 }  // namespace fw
