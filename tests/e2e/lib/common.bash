@@ -1,23 +1,42 @@
-# Shared by the end-to-end scripts: runs the real program under its own Xvfb server, reads
-# pixels of its screenshots with ImageMagick, and counts failures.
+# Shared by the end-to-end scripts: runs the real program on a private Xvfb server of the script's
+# own, reads pixels of its screenshots with ImageMagick, and counts failures.
 # Usage in a script: source this file with the program, source and build folders as arguments.
 
 BIN=$1
 SRC=$2
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+XVFB_PID=
+APP_DISPLAY=
+_common_cleanup() {
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap _common_cleanup EXIT
 export WANGTILES_DATA_DIR="$SRC/media"
 failures=0
 passes=0
 
-# run_app [env assignments...] -- args... : runs the program under a new Xvfb, at most 120 s;
-# sets $rc, stdout in $WORK/out, stderr in $WORK/err.
+# The script's own X server: Xvfb picks a free display number itself (so scripts may run in
+# parallel), and -noreset keeps it from resetting whenever its last client leaves.
+private_display() {
+  [ -n "$APP_DISPLAY" ] && return 0
+  mkfifo "$WORK/app_displayfd"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/app_displayfd" >"$WORK/app_xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$WORK/app_displayfd" || { echo "Xvfb did not start" >&2; cat "$WORK/app_xvfb.log" >&2; exit 1; }
+  APP_DISPLAY=":$number"
+}
+
+# run_app [env assignments...] -- args... : runs the program on the private display, at most
+# 120 s; sets $rc, stdout in $WORK/out, stderr in $WORK/err.
 run_app() {
   local envs=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
+  private_display
   set +e
-  env "${envs[@]}" timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$BIN" "$@" >"$WORK/out" 2>"$WORK/err"
+  env DISPLAY="$APP_DISPLAY" "${envs[@]}" timeout 120 "$BIN" "$@" >"$WORK/out" 2>"$WORK/err"
   rc=$?
   set -e
 }
