@@ -155,6 +155,7 @@ class Slider : public Control {
   int min_, max_, value_;
   bool pressed_ = false;
   int dragOffset_ = 0;  // pointer x minus thumb centre at the press
+  bool pointerOnThumb_ = false;  // as of the last mouse message the slider saw
 };
 
 // A panel of controls. No caption, transparent background, no keyboard focus cycling; events

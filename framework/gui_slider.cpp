@@ -48,6 +48,7 @@ bool Slider::OnThumb(int x, int y) const {
 bool Slider::ContainsPoint(int x, int y) const { return InRect(x, y) || OnThumb(x, y); }
 
 bool Slider::HandleMouse(const Message& message, int x, int y) {
+  pointerOnThumb_ = OnThumb(x, y);
   const bool press = (message.kind == MessageKind::ButtonDown || message.kind == MessageKind::DoubleClick) &&
                      message.button == MouseButton::Left;
   if (press) {
@@ -125,7 +126,9 @@ void Slider::Render(gfx::Sprite& sprite, gfx::Font& /*font*/, float originX, flo
   // Thumb: a square as high as the slider, centred on the value's offset.
   const float side = height;
   const gfx::RectF thumb = style::Rect(centre - std::floor(side / 2), top, side, side);
-  const std::uint32_t fill = pressed_ ? style::kThumbPressed : (hovered ? style::kThumbHover : style::kThumbFill);
+  // The thumb lights up only while the pointer is over it, not anywhere over the track.
+  const bool thumbHovered = hovered && pointerOnThumb_;
+  const std::uint32_t fill = pressed_ ? style::kThumbPressed : (thumbHovered ? style::kThumbHover : style::kThumbFill);
   sprite.DrawRect(thumb, fill);
   style::DrawFrame(sprite, thumb, style::kThumbBorder);
 }
