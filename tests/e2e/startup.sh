@@ -15,6 +15,13 @@ check "plane in the middle" ne "$(pixel "$WORK/default.png" 320 250)" "$BG"
 # The far edge is the narrower one: just inside the near corners is plane, at the far corners' height it is not.
 check "near edge wide" ne "$(pixel "$WORK/default.png" 170 340)" "$BG"
 check "far edge narrow" eq "$(pixel "$WORK/default.png" 170 170)" "$BG"
+# The overlay: two yellow statistics lines from y = 5, the white status line at y = 35, the orange
+# help at the bottom left; the panels at the right.
+check "yellow statistics lines" test "$(colour_count "$WORK/default.png" 330x30+0+5 'rgb(255,255,0)')" -gt 500
+check "no yellow below them" eq "$(colour_count "$WORK/default.png" 330x30+0+36 'rgb(255,255,0)')" 0
+check "white status line" test "$(colour_count "$WORK/default.png" 200x15+0+35 'rgb(255,255,255)')" -gt 200
+check "orange help lines" test "$(colour_count "$WORK/default.png" 160x60+0+405 'rgb(255,191,0)')" -gt 300
+check "a button at the top right" ne "$(pixel "$WORK/default.png" 510 20)" "$BG"
 
 run_app -- width:800 height:600 quitafterframe:1 noerrormsgboxes "screenshot:$WORK/800.png"
 check "width:800 height:600" eq "$(size_of "$WORK/800.png")" "800 600"

@@ -48,6 +48,12 @@ pixel() {
 
 size_of() { identify -format '%w %h' "$1"; }
 
+# colour_count FILE WxH+X+Y COLOUR : pixels within 25 % of COLOUR inside the rectangle.
+colour_count() {
+  convert "$1" -crop "$2" +repage -fuzz 25% -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
 check() {  # check "what" CONDITION...
   local what=$1; shift
   if "$@"; then
