@@ -264,3 +264,25 @@ TEST_F(Lifecycle, ReferenceToggleReplacesTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, AltEnterTogglesFullScreenThroughAReset) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  trace.calls.clear();
+  fw.ProcessMessage(Key(fw::Key::Enter, true, fw::MessageKind::Char));
+  EXPECT_FALSE(fw.IsWindowed());
+  EXPECT_EQ(trace.calls, (Calls{"lost", "reset " + std::to_string(desktop.w) + "x" + std::to_string(desktop.h)}));
+  trace.calls.clear();
+  fw.ProcessMessage(Key(fw::Key::Enter, true, fw::MessageKind::Char));
+  EXPECT_TRUE(fw.IsWindowed());
+  EXPECT_EQ(trace.calls, (Calls{"lost", "reset 640x480"}));
+  // Enter without Alt is no hotkey.
+  trace.calls.clear();
+  fw.ProcessMessage(Key(fw::Key::Enter, false, fw::MessageKind::Char));
+  EXPECT_TRUE(trace.calls.empty());
+}
+
+}  // namespace
