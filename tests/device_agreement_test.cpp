@@ -3,14 +3,13 @@
 // within 2/255 per channel. Prints the figures. Needs a display for the OpenGL device.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
 #include "tests/app_fixture.h"
+#include "tests/test_devices.h"
 
 namespace {
 
@@ -83,17 +82,13 @@ gfx::Image RenderScene(gfx::Device& device, const Scene& scene, std::uint32_t se
 }
 
 TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  OpenGlDevice gl(640, 480);
+  if (!gl.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  ASSERT_NE(gl.device, nullptr);
   ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-  SDL_Window* window = SDL_CreateWindow("agreement", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr);
-  gfx::DeviceDesc desc;
-  desc.window = window;
-  std::unique_ptr<gfx::Device> hardware, reference;
-  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &hardware), gfx::kOk);
-  desc.window = nullptr;
-  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &reference), gfx::kOk);
+  gfx::Device& hardware = *gl.device;
+  std::unique_ptr<gfx::Device> reference = MakeReferenceDevice(640, 480, 0);
+  ASSERT_NE(reference, nullptr);
 
   const Scene scenes[] = {
       {"default view, N = 32", 32, false, [] {}},
@@ -114,7 +109,7 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
     g_ViewCamera.SetWindow(640, 480, 0.9f);
     scene.turn();
     std::uint32_t seed = g_nRandState;
-    gfx::Image a = RenderScene(*hardware, scene, seed);
+    gfx::Image a = RenderScene(hardware, scene, seed);
     gfx::Image b = RenderScene(*reference, scene, seed);
     ASSERT_EQ(a.texels.size(), b.texels.size());
     long differing = 0, background = 0;
@@ -139,9 +134,6 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
   ResetCamera();
   g_nRandState = savedState;
   g_nTexSize = savedSize;
-  reference.reset();
-  hardware.reset();
-  SDL_DestroyWindow(window);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include "tests/reference_device.h"
+#include "tests/test_devices.h"
 #include "gfx/font.h"
 #include "tests/allocation_counter.h"
 

@@ -4,10 +4,8 @@
 // sprites and text as the reference device; that test needs a display (run under xvfb-run).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <cstdlib>
 #include <memory>
-#include "tests/reference_device.h"
+#include "tests/test_devices.h"
 #include "gfx/device.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
@@ -211,27 +209,16 @@ gfx::Image DrawScene(gfx::Device& device) {
 }
 
 TEST(SpriteOnBothDevices, OpenGlDrawsWhatTheReferenceDeviceDraws) {
-  if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
-  }
   constexpr int kSceneW = 240, kSceneH = 64;
-  SDL_Window* window = SDL_CreateWindow("sprite test", 0, 0, kSceneW, kSceneH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  gfx::DeviceDesc desc;
-  desc.window = window;
-  desc.width = kSceneW;
-  desc.height = kSceneH;
-  std::unique_ptr<gfx::Device> gl, ref;
-  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &gl), gfx::kOk);
-  desc.window = nullptr;
-  desc.threads = 1;
-  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &ref), gfx::kOk);
-  gfx::Image fromGl = DrawScene(*gl);
+  OpenGlDevice gl(kSceneW, kSceneH);
+  if (!gl.HasDisplay()) GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
+  ASSERT_NE(gl.device, nullptr);
+  std::unique_ptr<gfx::Device> ref = MakeReferenceDevice(kSceneW, kSceneH);
+  ASSERT_NE(ref, nullptr);
+  gfx::Image fromGl = DrawScene(*gl.device);
   gfx::Image fromRef = DrawScene(*ref);
-  EXPECT_EQ(gfx::ReleaseDevice(gl), gfx::kOk);
+  EXPECT_EQ(gfx::ReleaseDevice(gl.device), gfx::kOk);
   EXPECT_EQ(gfx::ReleaseDevice(ref), gfx::kOk);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ASSERT_EQ(fromGl.width, kSceneW);
   ASSERT_EQ(fromRef.width, kSceneW);
   // Blending may round differently by one step; coverage and placement may not differ at all.

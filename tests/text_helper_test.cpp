@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 #include "framework/text_helper.h"
-#include "tests/reference_device.h"
+#include "tests/test_devices.h"
 #include "gfx/device.h"
 
 namespace {

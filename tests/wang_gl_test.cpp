@@ -3,10 +3,7 @@
 // read back and compared pixel by pixel with the model's colours at the pixel centres.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "gfx/image_load.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
+#include "tests/test_devices.h"
 
 namespace {
 
@@ -29,16 +27,10 @@ std::uint32_t ToTexel(const glm::vec4& c) {
 }
 
 TEST(WangProgramOnOpenGl, MatchesTheCpuLookup) {
-  if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
-  SDL_Window* window = SDL_CreateWindow("wang", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  gfx::DeviceDesc desc;
-  desc.window = window;
-  desc.width = kSide;
-  desc.height = kSide;
-  std::unique_ptr<gfx::Device> device;
-  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &device), gfx::kOk);
+  OpenGlDevice gl(kSide, kSide);
+  if (!gl.HasDisplay()) GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
+  ASSERT_NE(gl.device, nullptr);
+  std::unique_ptr<gfx::Device>& device = gl.device;
 
   std::vector<gfx::Image> levels;
   std::string error;
@@ -117,8 +109,6 @@ TEST(WangProgramOnOpenGl, MatchesTheCpuLookup) {
     device->SetProgram(nullptr);
   }
   EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
