@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "gfx/image_load.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class ImageLoad : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("wt_image_load_" + std::to_string(::getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = MakeTestFolder("wt_image_load");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

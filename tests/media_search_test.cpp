@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "framework/media_search.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 class MediaSearch : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("wt_media_" + std::to_string(::getpid()) + "_" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = MakeTestFolder("wt_media");
   }
   void TearDown() override { fs::remove_all(root_); }
 

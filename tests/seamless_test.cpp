@@ -20,6 +20,7 @@
 #include "gfx/image_load.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ TEST(Seamless, MeasureSeesMovedTiles) {
 class Tilegen : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("wt_tilegen_" + std::to_string(::getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = MakeTestFolder("wt_tilegen");
     ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the tilegen target";
   }
   void TearDown() override { fs::remove_all(dir_); }
