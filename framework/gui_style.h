@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kThumbFill = 0xFFD0D6E0;
 inline constexpr std::uint32_t kThumbHover = 0xFFFFFFFF;
 inline constexpr std::uint32_t kThumbPressed = 0xFF8CB8F8;
 inline constexpr std::uint32_t kThumbBorder = 0xFF1C2230;
+inline constexpr std::uint32_t kFocusFrame = 0xFFFFD040;  // the keyboard focus of the settings dialog
 
 inline gfx::RectF Rect(float left, float top, float width, float height) {
   return {left, top, left + width, top + height};

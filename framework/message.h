@@ -36,7 +36,7 @@ enum ButtonMask : std::uint8_t { kLeftHeld = 1, kRightHeld = 2, kMiddleHeld = 4 
 
 enum class MessageKind : std::uint8_t {
   None,
-  KeyDown,      // also auto-repeats; `alt` tells whether Alt was held
+  KeyDown,      // also auto-repeats; `alt` and `shift` tell whether Alt or Shift was held
   KeyUp,
   Char,         // Alt+Enter arrives as Char with key == Enter and alt == true
   MouseMove,
@@ -56,6 +56,7 @@ struct Message {
   MessageKind kind = MessageKind::None;
   Key key = Key::None;
   bool alt = false;
+  bool shift = false;
   int x = 0, y = 0;                  // mouse position in client pixels
   MouseButton button = MouseButton::None;
   std::uint8_t buttonsHeld = 0;      // ButtonMask bits, after this message took effect

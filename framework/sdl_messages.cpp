@@ -57,6 +57,7 @@ void TranslateEvent(const SDL_Event& event, std::vector<Message>* out) {
       m.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
       m.key = KeyFromSdl(event.key.keysym.sym);
       m.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+      m.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
       if (m.key == Key::None) return;
       out->push_back(m);
       if (m.kind == MessageKind::KeyDown && m.key == Key::Enter && m.alt) {

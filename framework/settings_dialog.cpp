@@ -103,6 +103,7 @@ void SettingsDialog::Open(const DeviceSettings& current, std::vector<DisplayMode
   chosenMode_ = modes_[resolution];
   UpdateTexts();
   Place(current.backBufferWidth, current.backBufferHeight);
+  focus_ = kRowDisplay;
   shown_ = true;
 }
 
@@ -185,17 +186,43 @@ void SettingsDialog::OnEvent(int event, int controlId, Control* /*control*/, voi
   } else if (controlId >= kRowBase && controlId < kRowBase + 4 * kRowCount) {
     const Row row = static_cast<Row>((controlId - kRowBase) / 4);
     const int part = (controlId - kRowBase) % 4;
+    if (part == 1 || part == 3) self->focus_ = row;  // a click on a row's arrows focuses the row
     if (part == 1) self->Step(row, -1);
     if (part == 3) self->Step(row, +1);
   }
 }
 
+// The dialog's own keys; true when the key was one of them.
+bool SettingsDialog::HandleKey(const Message& message) {
+  if (message.kind != MessageKind::KeyDown) return false;
+  const auto moveFocus = [&](int delta) { focus_ = ((focus_ + delta) % kFocusCount + kFocusCount) % kFocusCount; };
+  switch (message.key) {
+    case Key::F2:
+    case Key::Escape:
+      Close();
+      return true;
+    case Key::Enter:
+      if (message.alt) return false;  // Alt+Enter is no press of a button
+      if (focus_ == kFocusCancel) {
+        Close();
+      } else {
+        Accept();
+      }
+      return true;
+    case Key::Tab: moveFocus(message.shift ? -1 : +1); return true;
+    case Key::Down: moveFocus(+1); return true;
+    case Key::Up: moveFocus(-1); return true;
+    case Key::Left:
+    case Key::Right:
+      if (focus_ < kRowCount) Step(static_cast<Row>(focus_), message.key == Key::Left ? -1 : +1);
+      return true;
+    default: return false;
+  }
+}
+
 bool SettingsDialog::HandleMessage(const Message& message) {
   if (!shown_) return false;
-  if (message.kind == MessageKind::KeyDown && message.key == Key::F2) {
-    Close();
-    return true;
-  }
+  if (HandleKey(message)) return true;
   panel_.HandleMessage(message);
   return IsInput(message.kind);
 }
@@ -215,6 +242,36 @@ void SettingsDialog::Render(gfx::Sprite& sprite, gfx::Font& font, int backBuffer
   style::DrawFrame(sprite, panel, style::kBorder);
   sprite.End();
   panel_.Render(sprite, font, 0.0f);
+  sprite.Begin();
+  RenderFocus(sprite);
+  sprite.End();
+}
+
+// A frame around the focused row (its label to its ">") or button, a little outside it.
+void SettingsDialog::RenderFocus(gfx::Sprite& sprite) {
+  int left = 0, top = 0, right = 0, bottom = 0, margin = 2;
+  if (focus_ < kRowCount) {
+    margin = 6;  // clear of the label's first letter
+    const Control* label = panel_.GetStatic(kRowBase + 4 * focus_);
+    const Control* next = panel_.GetButton(NextId(static_cast<Row>(focus_)));
+    if (label == nullptr || next == nullptr) return;
+    left = label->X();
+    top = label->Y();
+    right = next->X() + next->Width();
+    bottom = next->Y() + next->Height();
+  } else {
+    const Control* button = panel_.GetButton(focus_ == kFocusOk ? kIdOk : kIdCancel);
+    if (button == nullptr) return;
+    left = button->X();
+    top = button->Y();
+    right = left + button->Width();
+    bottom = top + button->Height();
+  }
+  const auto at = [](int panelOrigin, int offset) { return static_cast<float>(panelOrigin + offset); };
+  style::DrawFrame(sprite,
+                   {at(panel_.X(), left - margin), at(panel_.Y(), top - 2), at(panel_.X(), right + margin),
+                    at(panel_.Y(), bottom + 2)},
+                   style::kFocusFrame);
 }
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 // The device settings dialog: shown in place of the frame, it offers windowed or full screen,
 // the resolution, the device type, vertical sync and vertex processing, built from GUI controls.
+// Mouse or keyboard (Tab moves the focus, Left/Right change a row, Enter is OK, Esc is Cancel).
 // It only chooses: the framework polls TakeResult() and applies the settings itself.
 #pragma once
 #include <cstdint>
@@ -34,6 +35,8 @@ class SettingsDialog {
   static int PreviousId(Row row) { return kRowBase + 4 * row + 1; }
   static int ValueId(Row row) { return kRowBase + 4 * row + 2; }
   static int NextId(Row row) { return kRowBase + 4 * row + 3; }
+  // What the keyboard focus can rest on: a row (0 .. kRowCount - 1), then OK, then Cancel.
+  enum Focus : int { kFocusOk = kRowCount, kFocusCancel, kFocusCount };
 
   SettingsDialog();
   SettingsDialog(const SettingsDialog&) = delete;
@@ -47,7 +50,9 @@ class SettingsDialog {
   bool IsShown() const { return shown_; }
 
   // While shown the dialog takes every input message (true); window messages such as Paint,
-  // Resized or Close are left to the framework (false). F2 closes it as Cancel does.
+  // Resized or Close are left to the framework (false). F2 and Esc close it as Cancel does;
+  // Enter presses the focused button (OK while a row has the focus); Tab and Down move the
+  // focus on, Shift+Tab and Up back (wrapping); Left and Right step the focused row's value.
   bool HandleMessage(const Message& message);
   // Draws the background and the dialog centred on the back buffer, in sprite batches of its
   // own; the caller clears, begins and ends the scene and presents.
@@ -58,6 +63,8 @@ class SettingsDialog {
   std::optional<DeviceSettings> TakeResult();
   // The display mode chosen at the last OK (its refresh rate is not part of DeviceSettings).
   DisplayMode ChosenMode() const { return chosenMode_; }
+  // Where the keyboard focus is; the first row when the dialog opens.
+  int FocusedItem() const { return focus_; }
   // Whether a control holds the mouse capture.
   bool HasCapture() const { return panel_.HasCapture(); }
   Dialog& Panel() { return panel_; }
@@ -69,6 +76,8 @@ class SettingsDialog {
   void Place(int backBufferWidth, int backBufferHeight);
   int ChoiceCount(Row row) const;
   void Accept();
+  bool HandleKey(const Message& message);
+  void RenderFocus(gfx::Sprite& sprite);
 
   Dialog panel_;
   bool shown_ = false;
@@ -78,6 +87,7 @@ class SettingsDialog {
   int initialChoice_[kRowCount] = {};
   std::optional<DeviceSettings> result_;
   DisplayMode chosenMode_;
+  int focus_ = 0;
 };
 
 }  // namespace fw

@@ -236,6 +236,29 @@ TEST_F(Lifecycle, HotkeysWireframePauseAndSettings) {
   EXPECT_EQ(keys, 2);
 }
 
+TEST_F(Lifecycle, SettingsDialogKeysNeverReachTheHotkeys) {
+  ASSERT_EQ(Start(), gfx::kOk);
+  int keys = 0;
+  fw.SetCallbackKeyboard([](fw::Key, bool, bool, void* count) { ++*static_cast<int*>(count); }, &keys);
+  fw.ProcessMessage(Key(fw::Key::F2));
+  ASSERT_TRUE(fw.IsSettingsDialogShown());
+  // Esc cancels the dialog and does not quit.
+  trace.calls.clear();
+  fw.ProcessMessage(Key(fw::Key::Escape));
+  EXPECT_FALSE(fw.IsSettingsDialogShown());
+  EXPECT_TRUE(trace.calls.empty());
+  EXPECT_TRUE(fw.RunOneTurn());
+  EXPECT_NE(fw.Device(), nullptr);
+  // Tab, Tab, Right, Enter: the third row (device type) to the reference device, applied as OK.
+  fw.ProcessMessage(Key(fw::Key::F2));
+  for (fw::Key key : {fw::Key::Tab, fw::Key::Tab, fw::Key::Right, fw::Key::Enter}) fw.ProcessMessage(Key(key));
+  EXPECT_FALSE(fw.IsSettingsDialogShown());
+  EXPECT_EQ(trace.calls, (Calls{"lost", "destroyed", "created", "reset 640x480"}));
+  EXPECT_EQ(fw.Device()->Caps().deviceType, gfx::DeviceType::Reference);
+  EXPECT_EQ(keys, 2) << "only the two F2 presses that opened the dialog";
+  EXPECT_TRUE(fw.RunOneTurn());
+}
+
 TEST_F(Lifecycle, MessagesStoppedByTheApplicationNeverReachTheHotkeys) {
   ASSERT_EQ(Start(), gfx::kOk);
   fw.SetCallbackMessage([](const fw::Message&, bool* stop, void*) -> long {

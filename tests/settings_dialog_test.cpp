@@ -1,9 +1,11 @@
-// The device settings dialog through synthetic clicks: OK returns the chosen settings, Cancel
-// and F2 return none, and while shown it takes every input message.
+// The device settings dialog through synthetic clicks and keys: OK (or Enter) returns the chosen
+// settings, Cancel, F2 and Esc return none, Tab and the arrows move the focus and change rows,
+// and while shown it takes every input message.
 // Needs no device: nothing here draws.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 #include "framework/settings_dialog.h"
 
@@ -147,6 +149,72 @@ TEST_F(SettingsDialogTest, TakesEveryInputMessageButLeavesWindowMessages) {
     EXPECT_FALSE(dialog.HandleMessage(m)) << static_cast<int>(kind);
   }
   EXPECT_TRUE(dialog.IsShown());
+}
+
+Message KeyDown(fw::Key key, bool shift = false, bool alt = false) {
+  Message m;
+  m.kind = MessageKind::KeyDown;
+  m.key = key;
+  m.shift = shift;
+  m.alt = alt;
+  return m;
+}
+
+TEST_F(SettingsDialogTest, KeysMoveTheFocusChangeRowsAndAnswerAsOkOrCancel) {
+  using fw::Key;
+  const Message tab = KeyDown(Key::Tab), backTab = KeyDown(Key::Tab, true), left = KeyDown(Key::Left),
+                right = KeyDown(Key::Right), up = KeyDown(Key::Up), down = KeyDown(Key::Down),
+                enter = KeyDown(Key::Enter), esc = KeyDown(Key::Escape), altEnter = KeyDown(Key::Enter, false, true);
+  struct Case {
+    const char* name;
+    std::vector<Message> keys;
+    int focus;  // where the focus rests after the keys
+    bool shown;
+    std::function<void(const std::optional<DeviceSettings>&)> check;
+  };
+  const auto none = [](const std::optional<DeviceSettings>& r) { EXPECT_FALSE(r.has_value()); };
+  const auto unchanged = [this](const std::optional<DeviceSettings>& r) {
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->windowed, current.windowed);
+    EXPECT_EQ(r->backBufferWidth, current.backBufferWidth);
+    EXPECT_EQ(r->deviceType, current.deviceType);
+  };
+  const Case cases[] = {
+      {"Enter at once is OK", {enter}, SettingsDialog::kRowDisplay, false, unchanged},
+      {"Esc cancels a change", {right, esc}, SettingsDialog::kRowDisplay, false, none},
+      {"Right changes the first row", {right, enter}, SettingsDialog::kRowDisplay, false,
+       [](const std::optional<DeviceSettings>& r) { ASSERT_TRUE(r); EXPECT_FALSE(r->windowed); }},
+      {"Tab then Right: the next resolution", {tab, right, enter}, SettingsDialog::kRowResolution, false,
+       [](const std::optional<DeviceSettings>& r) { ASSERT_TRUE(r); EXPECT_EQ(r->backBufferWidth, 800); }},
+      {"Down Down Left: the device type wraps to Reference", {down, down, left, enter}, SettingsDialog::kRowDeviceType,
+       false, [](const std::optional<DeviceSettings>& r) { ASSERT_TRUE(r); EXPECT_EQ(r->deviceType, gfx::DeviceType::Reference); }},
+      {"Tab to OK: the arrows change nothing there", {tab, tab, tab, tab, tab, right, left}, SettingsDialog::kFocusOk,
+       true, none},
+      {"Tab to Cancel, Enter cancels", {right, tab, tab, tab, tab, tab, tab, enter}, SettingsDialog::kFocusCancel, false,
+       none},
+      {"Shift+Tab wraps back to Cancel", {backTab}, SettingsDialog::kFocusCancel, true, none},
+      {"Tab wraps from Cancel to the first row", {backTab, tab, up, down}, SettingsDialog::kRowDisplay, true, none},
+      {"Alt+Enter is no OK", {altEnter}, SettingsDialog::kRowDisplay, true, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog.Open(current, modes);
+    for (const Message& key : c.keys) {
+      EXPECT_TRUE(dialog.HandleMessage(key)) << "every key is the dialog's";
+      Message released = key;
+      released.kind = MessageKind::KeyUp;
+      dialog.HandleMessage(released);
+    }
+    EXPECT_EQ(dialog.FocusedItem(), c.focus);
+    EXPECT_EQ(dialog.IsShown(), c.shown);
+    c.check(dialog.TakeResult());
+  }
+  // A click on a row's arrow moves the focus there, so the keys go on from that row.
+  dialog.Open(current, modes);
+  Click(SettingsDialog::NextId(SettingsDialog::kRowVsync));
+  EXPECT_EQ(dialog.FocusedItem(), SettingsDialog::kRowVsync);
+  dialog.HandleMessage(left);
+  EXPECT_EQ(Value(SettingsDialog::kRowVsync), "Off");
 }
 
 TEST_F(SettingsDialogTest, OffersTheCurrentSizeWhenNoModeHasIt) {
