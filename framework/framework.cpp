@@ -50,6 +50,10 @@ struct Framework::Callbacks {
 
 namespace {
 
+constexpr int kDefaultClientWidth = 640;  // the client area without width and height asked for
+constexpr int kDefaultClientHeight = 480;
+constexpr int kMinClientSide = 200;  // a windowed back buffer is never smaller on either side
+
 // A status from a device callback, as the user hears of it: missing media stays missing media.
 gfx::Status CreationFailure(gfx::Status s) {
   return s == gfx::kErrMediaNotFound ? s : gfx::kErrCreatingDeviceObjects;
@@ -152,13 +156,13 @@ gfx::Status Framework::Init(bool parseCommandLine, bool handleDefaultHotkeys, bo
 gfx::Status Framework::CreateAppWindow(const char* title, int x, int y) {
   if (startupFailed_ || !initialized_) return gfx::kErrNoVideo;
   title_ = std::string(title ? title : "").substr(0, 255);
-  int width = options_.width > 0 ? options_.width : 640;
-  int height = options_.height > 0 ? options_.height : 480;
+  int width = options_.width > 0 ? options_.width : kDefaultClientWidth;
+  int height = options_.height > 0 ? options_.height : kDefaultClientHeight;
   if (options_.startX) x = *options_.startX;
   if (options_.startY) y = *options_.startY;
   if (x == kDefaultPosition) x = SDL_WINDOWPOS_UNDEFINED;
   if (y == kDefaultPosition) y = SDL_WINDOWPOS_UNDEFINED;
-  window_ = SDL_CreateWindow(title_.c_str(), x, y, std::max(width, 200), std::max(height, 200),
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, std::max(width, kMinClientSide), std::max(height, kMinClientSide),
                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
@@ -166,7 +170,7 @@ gfx::Status Framework::CreateAppWindow(const char* title, int x, int y) {
     ReportStatus(gfx::kErrNoVideo);
     return gfx::kErrNoVideo;
   }
-  SDL_SetWindowMinimumSize(window_, 200, 200);
+  SDL_SetWindowMinimumSize(window_, kMinClientSide, kMinClientSide);
   SetWindowIcon(window_);
   return gfx::kOk;
 }
@@ -207,8 +211,8 @@ gfx::Status Framework::CreateAppDevice(int adapter, bool windowed, int width, in
   settings.adapterFormat = combo.adapterFormat;
   settings.backBufferFormat = combo.backBufferFormat;
   settings.windowed = request.windowed;
-  settings.backBufferWidth = std::max(request.width, 200);
-  settings.backBufferHeight = std::max(request.height, 200);
+  settings.backBufferWidth = std::max(request.width, kMinClientSide);
+  settings.backBufferHeight = std::max(request.height, kMinClientSide);
   if (!request.windowed && options_.width <= 0 && options_.height <= 0) {
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(combo.adapterOrdinal, &desktop) == 0) {
@@ -278,7 +282,7 @@ BackBufferDesc Framework::BackBuffer() const {
   return desc;
 }
 
-gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation) {
+void Framework::ApplyWindowOrFallBack(const DeviceSettings& settings) {
   settings_ = settings;
   if (gfx::Failed(ApplyWindowForSettings(settings))) {
     settings_.windowed = true;
@@ -287,6 +291,17 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   if (settings_.windowed && window_) {
     SDL_GetWindowSize(window_, &settings_.backBufferWidth, &settings_.backBufferHeight);
   }
+}
+
+gfx::Status Framework::FailDeviceCreation(gfx::Status status, bool firstCreation) {
+  ReportStatus(status);
+  ReleaseDevice();
+  if (!firstCreation) Shutdown(exitCode_);
+  return status;
+}
+
+gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation) {
+  ApplyWindowOrFallBack(settings);
 
   gfx::DeviceDesc desc;
   desc.window = window_;
@@ -295,11 +310,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   desc.height = settings_.backBufferHeight;
   desc.vsync = settings_.presentInterval == PresentInterval::Default;
   gfx::Status status = gfx::CreateDevice(settings_.deviceType, desc, &device_);
-  if (gfx::Failed(status)) {
-    ReportStatus(gfx::kErrCreatingDevice);
-    if (!firstCreation) Shutdown(exitCode_);
-    return gfx::kErrCreatingDevice;
-  }
+  if (gfx::Failed(status)) return FailDeviceCreation(gfx::kErrCreatingDevice, firstCreation);
   UpdateStatistics();
   wireframe_ = false;
 
@@ -307,12 +318,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   gfx::FontDesc guiFontDesc;
   guiFontDesc.height = 14;
   status = gfx::Font::Create(*device_, guiFontDesc, &guiFont_);
-  if (gfx::Failed(status)) {
-    ReportStatus(CreationFailure(status));
-    ReleaseDevice();
-    if (!firstCreation) Shutdown(exitCode_);
-    return CreationFailure(status);
-  }
+  if (gfx::Failed(status)) return FailDeviceCreation(CreationFailure(status), firstCreation);
 
   BackBufferDesc bb = BackBuffer();
   if (callbacks_->deviceCreated) {
@@ -320,13 +326,10 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
     if (gfx::Failed(status)) {
       callbacks_->Lost();
       callbacks_->Destroyed();
-      ReportStatus(CreationFailure(status));
-      ReleaseDevice();
-      if (!firstCreation) Shutdown(exitCode_);
-      return CreationFailure(status);
+      return FailDeviceCreation(CreationFailure(status), firstCreation);
     }
   }
-  deviceObjectsCreated_ = true;
+  deviceObjects_ = DeviceObjects::Created;
 
   gfx::Sprite::Create(*device_, &guiSprite_);
   if (callbacks_->deviceReset) {
@@ -338,7 +341,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
       return ResetFailure(status);
     }
   }
-  deviceObjectsReset_ = true;
+  deviceObjects_ = DeviceObjects::Reset;
 
   if (window_ && !windowShown_) {
     SDL_ShowWindow(window_);
@@ -356,8 +359,7 @@ void Framework::ReleaseDevice() {
   guiFont_.reset();
   gfx::Status status = gfx::ReleaseDevice(device_);
   if (gfx::Failed(status)) ReportStatus(status);
-  deviceObjectsCreated_ = false;
-  deviceObjectsReset_ = false;
+  deviceObjects_ = DeviceObjects::None;
 }
 
 gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
@@ -366,14 +368,9 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
   callbacks_->Lost();
   guiSprite_.reset();
   if (guiFont_) guiFont_->OnLostDevice();
-  deviceObjectsReset_ = false;
+  if (deviceObjects_ == DeviceObjects::Reset) deviceObjects_ = DeviceObjects::Created;
 
-  settings_ = settings;
-  if (gfx::Failed(ApplyWindowForSettings(settings))) {
-    settings_.windowed = true;
-    ApplyWindowForSettings(settings_);
-  }
-  if (settings_.windowed && window_) SDL_GetWindowSize(window_, &settings_.backBufferWidth, &settings_.backBufferHeight);
+  ApplyWindowOrFallBack(settings);
   gfx::Status status = device_->Reset(settings_.backBufferWidth, settings_.backBufferHeight,
                                       settings_.presentInterval == PresentInterval::Default);
   if (gfx::Failed(status)) {
@@ -395,14 +392,14 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
       return ResetFailure(status);
     }
   }
-  deviceObjectsReset_ = true;
+  deviceObjects_ = DeviceObjects::Reset;
   ApplyCursorSettings();
   return gfx::kOk;
 }
 
 gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings) {
   if (device_) {
-    if (deviceObjectsReset_ || deviceObjectsCreated_) {
+    if (deviceObjects_ != DeviceObjects::None) {
       callbacks_->Lost();
       callbacks_->Destroyed();
     }
@@ -425,8 +422,8 @@ gfx::Status Framework::ChangeDevice(const DeviceSettings& settings) {
 
 gfx::Status Framework::ResizeBackBuffer(int width, int height) {
   if (!device_ || !settings_.windowed) return gfx::kOk;
-  width = std::max(width, 200);
-  height = std::max(height, 200);
+  width = std::max(width, kMinClientSide);
+  height = std::max(height, kMinClientSide);
   if (width == device_->BackBufferWidth() && height == device_->BackBufferHeight()) return gfx::kOk;
   DeviceSettings settings = settings_;
   settings.backBufferWidth = width;
@@ -484,7 +481,7 @@ void Framework::Shutdown(int exitCode) {
   exitCode_ = exitCode;
   quit_ = true;
   if (device_) {
-    if (deviceObjectsCreated_) {
+    if (deviceObjects_ != DeviceObjects::None) {
       callbacks_->Lost();
       callbacks_->Destroyed();
     }
@@ -540,7 +537,7 @@ void Framework::ProcessMessage(const Message& m) {
     return;
   }
   // While no frames are drawn, an exposed window gets the last frame again, with the last times.
-  if (m.kind == MessageKind::Paint && (renderingPaused_ || minimized_) && deviceObjectsReset_) {
+  if (m.kind == MessageKind::Paint && (renderingPaused_ || minimized_) && deviceObjects_ == DeviceObjects::Reset) {
     RenderAndPresent(time_, lastElapsed_);
   }
 
@@ -566,7 +563,7 @@ void Framework::ProcessMessage(const Message& m) {
 }
 
 void Framework::RenderAndPresent(double time, float elapsed) {
-  if (!device_ || !deviceObjectsReset_) return;
+  if (!device_ || deviceObjects_ != DeviceObjects::Reset) return;
   if (settingsDialog_.IsShown()) {
     device_->Clear(kSettingsBackgroundColor, 1.0f);
     if (gfx::Succeeded(device_->BeginScene())) {

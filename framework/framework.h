@@ -114,6 +114,12 @@ class Framework {
   gfx::Status ReplaceDevice(const DeviceSettings& settings);
   void ReleaseDevice();
   gfx::Status ApplyWindowForSettings(const DeviceSettings& settings);
+  // Makes `settings` current and puts the window into its mode; a refused full screen falls back
+  // to windowed, and a windowed back buffer takes the window's client size.
+  void ApplyWindowOrFallBack(const DeviceSettings& settings);
+  // The end of a device creation that failed: reported, the device released, and the program
+  // ended unless this was the first creation (whose caller ends start-up).
+  gfx::Status FailDeviceCreation(gfx::Status status, bool firstCreation);
   void ApplyCursorSettings();
   void UpdateStatistics();
   void RenderAndPresent(double time, float elapsed);
@@ -138,8 +144,10 @@ class Framework {
 
   DeviceSettings settings_;
   std::unique_ptr<gfx::Device> device_;
-  bool deviceObjectsCreated_ = false;  // the application's HandleDeviceCreated succeeded
-  bool deviceObjectsReset_ = false;    // the application's HandleDeviceReset succeeded
+  // How far the application's objects on the current device got: created (its device-created
+  // callback succeeded), then reset (its device-reset callback succeeded too).
+  enum class DeviceObjects : std::uint8_t { None, Created, Reset };
+  DeviceObjects deviceObjects_ = DeviceObjects::None;
   std::unique_ptr<gfx::Font> guiFont_;
   std::unique_ptr<gfx::Sprite> guiSprite_;
   SettingsDialog settingsDialog_;
