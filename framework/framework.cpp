@@ -19,35 +19,6 @@
 
 namespace fw {
 
-struct Framework::Callbacks {
-  DeviceCreatedFn deviceCreated = nullptr;
-  void* deviceCreatedContext = nullptr;
-  DeviceResetFn deviceReset = nullptr;
-  void* deviceResetContext = nullptr;
-  DeviceLostFn deviceLost = nullptr;
-  void* deviceLostContext = nullptr;
-  DeviceDestroyedFn deviceDestroyed = nullptr;
-  void* deviceDestroyedContext = nullptr;
-  MessageFn message = nullptr;
-  void* messageContext = nullptr;
-  KeyboardFn keyboard = nullptr;
-  void* keyboardContext = nullptr;
-  FrameFn frameRender = nullptr;
-  void* frameRenderContext = nullptr;
-  FrameFn frameMove = nullptr;
-  void* frameMoveContext = nullptr;
-  AcceptDeviceFn accept = nullptr;
-  ModifyDeviceSettingsFn modify = nullptr;
-  void* deviceContext = nullptr;
-
-  void Lost() const {
-    if (deviceLost) deviceLost(deviceLostContext);
-  }
-  void Destroyed() const {
-    if (deviceDestroyed) deviceDestroyed(deviceDestroyedContext);
-  }
-};
-
 namespace {
 
 constexpr int kDefaultClientWidth = 640;  // the client area without width and height asked for
@@ -62,48 +33,18 @@ gfx::Status ResetFailure(gfx::Status s) { return s == gfx::kErrMediaNotFound ? s
 
 }  // namespace
 
-Framework::Framework() : callbacks_(std::make_unique<Callbacks>()), frameRate_(std::make_unique<FrameRateCounter>()) {}
+Framework::Framework() : frameRate_(std::make_unique<FrameRateCounter>()) {}
 
 Framework::~Framework() {
   Shutdown(exitCode_);
   if (initialized_) SDL_Quit();
 }
 
-void Framework::SetCallbackDeviceCreated(DeviceCreatedFn fn, void* context) {
-  callbacks_->deviceCreated = fn;
-  callbacks_->deviceCreatedContext = context;
+void Framework::DeviceLost() const {
+  if (app_.deviceLost) app_.deviceLost(app_.context);
 }
-void Framework::SetCallbackDeviceReset(DeviceResetFn fn, void* context) {
-  callbacks_->deviceReset = fn;
-  callbacks_->deviceResetContext = context;
-}
-void Framework::SetCallbackDeviceLost(DeviceLostFn fn, void* context) {
-  callbacks_->deviceLost = fn;
-  callbacks_->deviceLostContext = context;
-}
-void Framework::SetCallbackDeviceDestroyed(DeviceDestroyedFn fn, void* context) {
-  callbacks_->deviceDestroyed = fn;
-  callbacks_->deviceDestroyedContext = context;
-}
-void Framework::SetCallbackMessage(MessageFn fn, void* context) {
-  callbacks_->message = fn;
-  callbacks_->messageContext = context;
-}
-void Framework::SetCallbackKeyboard(KeyboardFn fn, void* context) {
-  callbacks_->keyboard = fn;
-  callbacks_->keyboardContext = context;
-}
-void Framework::SetCallbackFrameRender(FrameFn fn, void* context) {
-  callbacks_->frameRender = fn;
-  callbacks_->frameRenderContext = context;
-}
-void Framework::SetCallbackFrameMove(FrameFn fn, void* context) {
-  callbacks_->frameMove = fn;
-  callbacks_->frameMoveContext = context;
-}
-void Framework::SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen) {
-  showCursorFullScreen_ = showCursorWhenFullScreen;
-  clipCursorFullScreen_ = clipCursorWhenFullScreen;
+void Framework::DeviceDestroyed() const {
+  if (app_.deviceDestroyed) app_.deviceDestroyed(app_.context);
 }
 
 void Framework::ReportStatus(gfx::Status status) {
@@ -118,11 +59,24 @@ void Framework::ReportStatus(gfx::Status status) {
 
 // ---- Start-up ------------------------------------------------------------------------------
 
-gfx::Status Framework::Init(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgBoxOnError, int argc,
-                            char** argv) {
-  handleHotkeys_ = handleDefaultHotkeys;
-  showMsgBoxes_ = showMsgBoxOnError;
-  if (parseCommandLine && argc > 0 && argv) {
+int Framework::Run(const AppDesc& desc, int argc, char** argv) {
+  Start(desc, argc, argv);
+  MainLoop();
+  Shutdown(exitCode_);
+  return exitCode_;
+}
+
+gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
+  app_ = desc;
+  gfx::Status status = Init(argc, argv);
+  if (gfx::Succeeded(status)) status = CreateAppWindow();
+  if (gfx::Succeeded(status)) status = CreateAppDevice();
+  return status;
+}
+
+gfx::Status Framework::Init(int argc, char** argv) {
+  showMsgBoxes_ = !app_.noErrorMessageBoxes;
+  if (argc > 0 && argv) {
     options_ = ParseCommandLine(argc, argv);
     TraceUnrecognizedFlags(options_);
     if (options_.noErrorMsgBoxes) showMsgBoxes_ = false;
@@ -153,15 +107,15 @@ gfx::Status Framework::Init(bool parseCommandLine, bool handleDefaultHotkeys, bo
   return gfx::kOk;
 }
 
-gfx::Status Framework::CreateAppWindow(const char* title, int x, int y) {
+gfx::Status Framework::CreateAppWindow() {
   if (startupFailed_ || !initialized_) return gfx::kErrNoVideo;
-  title_ = std::string(title ? title : "").substr(0, 255);
+  title_ = std::string(app_.title ? app_.title : "wangtiles").substr(0, 255);
+  int x = app_.x.value_or(SDL_WINDOWPOS_UNDEFINED);
+  int y = app_.y.value_or(SDL_WINDOWPOS_UNDEFINED);
   int width = options_.width > 0 ? options_.width : kDefaultClientWidth;
   int height = options_.height > 0 ? options_.height : kDefaultClientHeight;
   if (options_.startX) x = *options_.startX;
   if (options_.startY) y = *options_.startY;
-  if (x == kDefaultPosition) x = SDL_WINDOWPOS_UNDEFINED;
-  if (y == kDefaultPosition) y = SDL_WINDOWPOS_UNDEFINED;
   window_ = SDL_CreateWindow(title_.c_str(), x, y, std::max(width, kMinClientSide), std::max(height, kMinClientSide),
                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
@@ -175,25 +129,21 @@ gfx::Status Framework::CreateAppWindow(const char* title, int x, int y) {
   return gfx::kOk;
 }
 
-gfx::Status Framework::CreateAppDevice(int adapter, bool windowed, int width, int height, AcceptDeviceFn accept,
-                                       ModifyDeviceSettingsFn modify, void* context) {
+gfx::Status Framework::CreateAppDevice() {
   if (startupFailed_ || !window_) return gfx::kErrNoVideo;
-  callbacks_->accept = accept;
-  callbacks_->modify = modify;
-  callbacks_->deviceContext = context;
 
   // The request, then the command line's overrides.
   DeviceRequest request;
-  request.adapterOrdinal = options_.adapter.value_or(adapter);
-  request.windowed = options_.ResolvedWindowed().value_or(windowed);
-  request.width = options_.width > 0 ? options_.width : width;
-  request.height = options_.height > 0 ? options_.height : height;
+  request.adapterOrdinal = options_.adapter.value_or(app_.adapter);
+  request.windowed = options_.ResolvedWindowed().value_or(!app_.fullScreen);
+  request.width = options_.width > 0 ? options_.width : app_.width > 0 ? app_.width : kDefaultClientWidth;
+  request.height = options_.height > 0 ? options_.height : app_.height > 0 ? app_.height : kDefaultClientHeight;
   std::optional<gfx::DeviceType> forced = options_.ResolvedDeviceType();
   request.forceReference = forced == gfx::DeviceType::Reference;
   request.forceHardware = forced == gfx::DeviceType::Hardware;
   request.behaviorFlags = options_.ResolvedVertexProcessing().value_or(0);
 
-  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(window_), accept, context);
+  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(window_), app_.acceptDevice, app_.context);
   DeviceCombo combo;
   if (!ChooseCombo(combos, request, &combo)) {
     startupFailed_ = true;
@@ -222,7 +172,7 @@ gfx::Status Framework::CreateAppDevice(int adapter, bool windowed, int width, in
   }
   settings.presentInterval = request.windowed ? PresentInterval::Immediate : PresentInterval::Default;
   if (request.behaviorFlags) settings.behaviorFlags = request.behaviorFlags;
-  if (modify) modify(&settings, combo.caps, context);
+  if (app_.modifyDeviceSettings) app_.modifyDeviceSettings(&settings, combo.caps, app_.context);
 
   gfx::Status status = CreateDeviceFromSettings(settings, true);
   if (gfx::Failed(status)) startupFailed_ = true;
@@ -256,8 +206,8 @@ gfx::Status Framework::ApplyWindowForSettings(const DeviceSettings& settings) {
 void Framework::ApplyCursorSettings() {
   if (!window_) return;
   bool fullScreen = !settings_.windowed;
-  if (fullScreen && showCursorFullScreen_) SDL_ShowCursor(SDL_ENABLE);
-  SDL_SetWindowGrab(window_, fullScreen && clipCursorFullScreen_ ? SDL_TRUE : SDL_FALSE);
+  if (fullScreen && !app_.hideCursorInFullScreen) SDL_ShowCursor(SDL_ENABLE);
+  SDL_SetWindowGrab(window_, fullScreen && !app_.freeCursorInFullScreen ? SDL_TRUE : SDL_FALSE);
 }
 
 void Framework::UpdateStatistics() {
@@ -321,19 +271,19 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   if (gfx::Failed(status)) return FailDeviceCreation(CreationFailure(status), firstCreation);
 
   BackBufferDesc bb = BackBuffer();
-  if (callbacks_->deviceCreated) {
-    status = callbacks_->deviceCreated(device_.get(), bb, callbacks_->deviceCreatedContext);
+  if (app_.deviceCreated) {
+    status = app_.deviceCreated(device_.get(), bb, app_.context);
     if (gfx::Failed(status)) {
-      callbacks_->Lost();
-      callbacks_->Destroyed();
+      DeviceLost();
+      DeviceDestroyed();
       return FailDeviceCreation(CreationFailure(status), firstCreation);
     }
   }
   deviceObjects_ = DeviceObjects::Created;
 
   gfx::Sprite::Create(*device_, &guiSprite_);
-  if (callbacks_->deviceReset) {
-    status = callbacks_->deviceReset(device_.get(), bb, callbacks_->deviceResetContext);
+  if (app_.deviceReset) {
+    status = app_.deviceReset(device_.get(), bb, app_.context);
     if (gfx::Failed(status)) {
       ReportStatus(ResetFailure(status));
       // No lost call now: the end of the program makes it.
@@ -365,7 +315,7 @@ void Framework::ReleaseDevice() {
 gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
   if (!device_) return gfx::kErrInvalidCall;
   // Lost: the application first, then the framework's own sprite.
-  callbacks_->Lost();
+  DeviceLost();
   guiSprite_.reset();
   if (guiFont_) guiFont_->OnLostDevice();
   if (deviceObjects_ == DeviceObjects::Reset) deviceObjects_ = DeviceObjects::Created;
@@ -375,7 +325,7 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
                                       settings_.presentInterval == PresentInterval::Default);
   if (gfx::Failed(status)) {
     // The device could not be reset: make a new one instead.
-    callbacks_->Destroyed();
+    DeviceDestroyed();
     ReleaseDevice();
     return CreateDeviceFromSettings(settings_, false);
   }
@@ -383,10 +333,10 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
   wireframe_ = false;  // a reset device draws solid again
   if (guiFont_) guiFont_->OnResetDevice();
   gfx::Sprite::Create(*device_, &guiSprite_);
-  if (callbacks_->deviceReset) {
-    status = callbacks_->deviceReset(device_.get(), BackBuffer(), callbacks_->deviceResetContext);
+  if (app_.deviceReset) {
+    status = app_.deviceReset(device_.get(), BackBuffer(), app_.context);
     if (gfx::Failed(status)) {
-      callbacks_->Lost();
+      DeviceLost();
       ReportStatus(ResetFailure(status));
       Shutdown(exitCode_);
       return ResetFailure(status);
@@ -400,8 +350,8 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
 gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings) {
   if (device_) {
     if (deviceObjects_ != DeviceObjects::None) {
-      callbacks_->Lost();
-      callbacks_->Destroyed();
+      DeviceLost();
+      DeviceDestroyed();
     }
     ReleaseDevice();
   }
@@ -482,8 +432,8 @@ void Framework::Shutdown(int exitCode) {
   quit_ = true;
   if (device_) {
     if (deviceObjects_ != DeviceObjects::None) {
-      callbacks_->Lost();
-      callbacks_->Destroyed();
+      DeviceLost();
+      DeviceDestroyed();
     }
     ReleaseDevice();
   }
@@ -553,13 +503,11 @@ void Framework::ProcessMessage(const Message& m) {
   }
 
   bool isKey = m.kind == MessageKind::KeyDown || m.kind == MessageKind::KeyUp;
-  if (isKey && callbacks_->keyboard) {
-    callbacks_->keyboard(m.key, m.kind == MessageKind::KeyDown, m.alt, callbacks_->keyboardContext);
-  }
+  if (isKey && app_.keyboard) app_.keyboard(m.key, m.kind == MessageKind::KeyDown, m.alt, app_.context);
   bool noFurtherProcessing = false;
-  if (callbacks_->message) callbacks_->message(m, &noFurtherProcessing, callbacks_->messageContext);
+  if (app_.message) app_.message(m, &noFurtherProcessing, app_.context);
   if (noFurtherProcessing || quit_) return;
-  if (handleHotkeys_) HandleHotkeys(m);
+  if (!app_.noDefaultHotkeys) HandleHotkeys(m);
 }
 
 void Framework::RenderAndPresent(double time, float elapsed) {
@@ -572,8 +520,8 @@ void Framework::RenderAndPresent(double time, float elapsed) {
       }
       device_->EndScene();
     }
-  } else if (callbacks_->frameRender) {
-    callbacks_->frameRender(device_.get(), time, elapsed, callbacks_->frameRenderContext);
+  } else if (app_.frameRender) {
+    app_.frameRender(device_.get(), time, elapsed, app_.context);
   }
   if (options_.screenshotPath) device_->ReadBack(&lastFrame_);
   device_->Present();
@@ -605,9 +553,7 @@ bool Framework::RunOneTurn() {
   }
   lastElapsed_ = elapsed;
 
-  if (!settingsDialog_.IsShown() && callbacks_->frameMove) {
-    callbacks_->frameMove(device_.get(), time_, elapsed, callbacks_->frameMoveContext);
-  }
+  if (!settingsDialog_.IsShown() && app_.frameMove) app_.frameMove(device_.get(), time_, elapsed, app_.context);
   if (quit_) return false;
   if (!minimized_ && !renderingPaused_) {
     frameRate_->Update(double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()));

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,35 @@ using AcceptDeviceFn = bool (*)(const gfx::DeviceCaps& caps, gfx::Format adapter
                                 bool windowed, void* context);
 using ModifyDeviceSettingsFn = void (*)(DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
 
-inline constexpr int kDefaultPosition = -0x7FFF;  // let the window system place the window
+// What the application hands the framework, in one place. Every field left zero takes its
+// default, so a description names only what it changes.
+struct AppDesc {
+  // The application's callbacks; any may be null. `context` is handed to each of them.
+  DeviceCreatedFn deviceCreated = nullptr;
+  DeviceResetFn deviceReset = nullptr;
+  DeviceLostFn deviceLost = nullptr;
+  DeviceDestroyedFn deviceDestroyed = nullptr;
+  MessageFn message = nullptr;
+  KeyboardFn keyboard = nullptr;
+  FrameFn frameRender = nullptr;
+  FrameFn frameMove = nullptr;
+  AcceptDeviceFn acceptDevice = nullptr;            // null: every device the framework finds
+  ModifyDeviceSettingsFn modifyDeviceSettings = nullptr;
+  void* context = nullptr;
+
+  // The window and the first device; the command line overrides them.
+  const char* title = nullptr;        // null: "wangtiles"; at most 255 characters are kept
+  std::optional<int> x = {}, y = {};  // client position; none: the window system places the window
+  int adapter = 0;
+  bool fullScreen = false;            // false: windowed
+  int width = 0, height = 0;          // client area and back buffer; 0: 640 x 480
+
+  // The framework's own behaviour, on unless turned off.
+  bool noDefaultHotkeys = false;        // Esc, Pause, F2, F3, F8, Alt+Enter
+  bool noErrorMessageBoxes = false;     // errors go to stderr only
+  bool hideCursorInFullScreen = false;  // by default the cursor shows in full screen...
+  bool freeCursorInFullScreen = false;  // ...and is kept inside the window
+};
 
 class Framework {
  public:
@@ -49,23 +78,13 @@ class Framework {
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;
 
-  // Registration (allowed before Init).
-  void SetCallbackDeviceCreated(DeviceCreatedFn fn, void* context = nullptr);
-  void SetCallbackDeviceReset(DeviceResetFn fn, void* context = nullptr);
-  void SetCallbackDeviceLost(DeviceLostFn fn, void* context = nullptr);
-  void SetCallbackDeviceDestroyed(DeviceDestroyedFn fn, void* context = nullptr);
-  void SetCallbackMessage(MessageFn fn, void* context = nullptr);
-  void SetCallbackKeyboard(KeyboardFn fn, void* context = nullptr);
-  void SetCallbackFrameRender(FrameFn fn, void* context = nullptr);
-  void SetCallbackFrameMove(FrameFn fn, void* context = nullptr);
-  void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
-
-  // Start-up, in this order. Each reports its own failures (exit code set) and returns them.
-  gfx::Status Init(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgBoxOnError, int argc = 0,
-                   char** argv = nullptr);
-  gfx::Status CreateAppWindow(const char* title, int x = kDefaultPosition, int y = kDefaultPosition);
-  gfx::Status CreateAppDevice(int adapter, bool windowed, int width, int height, AcceptDeviceFn accept,
-                              ModifyDeviceSettingsFn modify, void* context = nullptr);
+  // The whole run: Start, then the main loop, then the release of everything (while the
+  // application's globals still exist). Returns the exit code.
+  int Run(const AppDesc& desc, int argc, char** argv);
+  // Start-up alone: keeps the description, parses the command line (when argv is given), opens
+  // the hidden window and creates the first device. Reports its own failures (exit code set) and
+  // returns the first of them.
+  gfx::Status Start(const AppDesc& desc, int argc = 0, char** argv = nullptr);
   // Runs until the window closes or the framework shuts down; returns at once if start-up failed.
   gfx::Status MainLoop();
   int ExitCode() const { return exitCode_; }
@@ -89,7 +108,6 @@ class Framework {
   BackBufferDesc BackBuffer() const;
   std::string_view FrameStats() const { return frameRate_->Line(); }
   const std::string& DeviceStats() const { return deviceStats_; }
-  const CommandLine& Options() const { return options_; }
   bool IsWindowed() const { return settings_.windowed; }
   bool IsTimePaused() const { return timePaused_; }
   bool IsWireframe() const { return wireframe_; }
@@ -108,7 +126,11 @@ class Framework {
   void ReportStatus(gfx::Status status);
 
  private:
-  struct Callbacks;
+  gfx::Status Init(int argc, char** argv);
+  gfx::Status CreateAppWindow();
+  gfx::Status CreateAppDevice();
+  void DeviceLost() const;
+  void DeviceDestroyed() const;
   gfx::Status CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation);
   gfx::Status ResetDevice(const DeviceSettings& settings);
   gfx::Status ReplaceDevice(const DeviceSettings& settings);
@@ -126,12 +148,9 @@ class Framework {
   void HandleHotkeys(const Message& message);
   void WriteScreenshot();
 
-  std::unique_ptr<Callbacks> callbacks_;
+  AppDesc app_;
   CommandLine options_;
-  bool handleHotkeys_ = true;
   bool showMsgBoxes_ = true;
-  bool showCursorFullScreen_ = true;
-  bool clipCursorFullScreen_ = true;
   bool initialized_ = false;
   bool startupFailed_ = false;
   bool quit_ = false;

@@ -1,5 +1,7 @@
-// The entry point: hands the callbacks to the framework, builds the controls, starts the
-// framework, opens the window "main" with a windowed 640 x 480 device, and runs the main loop.
+// The entry point: builds the controls, then hands the application's callbacks to the framework
+// in one description and runs it: the window "main" with a windowed 640 x 480 device, the
+// command line, the default hotkeys and error message boxes, the cursor shown and kept inside
+// the window in full screen.
 #include <cstdio>
 
 #include "framework/usage.h"
@@ -14,22 +16,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  g_Framework.SetCallbackDeviceCreated(HandleDeviceCreated);
-  g_Framework.SetCallbackDeviceReset(HandleDeviceReset);
-  g_Framework.SetCallbackDeviceLost(HandleDeviceLost);
-  g_Framework.SetCallbackDeviceDestroyed(HandleDeviceDestroyed);
-  g_Framework.SetCallbackMessage(HandleWindowMessage);
-  g_Framework.SetCallbackKeyboard(HandleKey);
-  g_Framework.SetCallbackFrameRender(RenderFrame);
-  g_Framework.SetCallbackFrameMove(UpdateFrame);
-  g_Framework.SetCursorSettings(true, true);
   BuildControls();
-  g_Framework.Init(true, true, true, argc, argv);
-  g_Framework.CreateAppWindow("main");
-  g_Framework.CreateAppDevice(0, true, 640, 480, AcceptDevice, AdjustDeviceSettings);
-  g_Framework.MainLoop();
-  int exitCode = g_Framework.ExitCode();
-  // Release everything now, while every global still exists.
-  g_Framework.Shutdown(exitCode);
-  return g_Framework.ExitCode();
+  return g_Framework.Run(
+      {
+          .deviceCreated = HandleDeviceCreated,
+          .deviceReset = HandleDeviceReset,
+          .deviceLost = HandleDeviceLost,
+          .deviceDestroyed = HandleDeviceDestroyed,
+          .message = HandleWindowMessage,
+          .keyboard = HandleKey,
+          .frameRender = RenderFrame,
+          .frameMove = UpdateFrame,
+          .acceptDevice = AcceptDevice,
+          .modifyDeviceSettings = AdjustDeviceSettings,
+          .title = "main",
+          .width = 640,
+          .height = 480,
+      },
+      argc, argv);
 }

@@ -41,22 +41,28 @@ void Modify(fw::DeviceSettings* settings, const gfx::DeviceCaps&, void*) {
   settings->behaviorFlags = fw::kCreateHardwareVertexProcessing;
 }
 
+// The traced device callbacks, the fixture's acceptance and settings callbacks, no message boxes.
+fw::AppDesc TracedApp(fw::AcceptDeviceFn accept = AcceptAll) {
+  return {.deviceCreated = Created,
+          .deviceReset = Reset,
+          .deviceLost = Lost,
+          .deviceDestroyed = Destroyed,
+          .acceptDevice = accept,
+          .modifyDeviceSettings = Modify,
+          .title = "main",
+          .width = 640,
+          .height = 480,
+          .noErrorMessageBoxes = true};
+}
+
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     g_trace = &trace;
     g_modifyCalls = 0;
-    fw.SetCallbackDeviceCreated(Created);
-    fw.SetCallbackDeviceReset(Reset);
-    fw.SetCallbackDeviceLost(Lost);
-    fw.SetCallbackDeviceDestroyed(Destroyed);
   }
-  gfx::Status Start(fw::AcceptDeviceFn accept = AcceptAll) {
-    EXPECT_EQ(fw.Init(false, true, false), gfx::kOk);
-    EXPECT_EQ(fw.CreateAppWindow("main"), gfx::kOk);
-    return fw.CreateAppDevice(0, true, 640, 480, accept, Modify);
-  }
+  gfx::Status Start(const fw::AppDesc& desc = TracedApp()) { return fw.Start(desc); }
   using Calls = std::vector<std::string>;
   Trace trace;
   fw::Framework fw;
@@ -105,13 +111,7 @@ TEST_F(Lifecycle, FailingCreationIsFollowedByLostAndDestroyed) {
     local.createdResult = c.returned;
     g_trace = &local;
     fw::Framework framework;
-    framework.SetCallbackDeviceCreated(Created);
-    framework.SetCallbackDeviceReset(Reset);
-    framework.SetCallbackDeviceLost(Lost);
-    framework.SetCallbackDeviceDestroyed(Destroyed);
-    framework.Init(false, true, false);
-    framework.CreateAppWindow("main");
-    EXPECT_TRUE(gfx::Failed(framework.CreateAppDevice(0, true, 640, 480, AcceptAll, Modify)));
+    EXPECT_TRUE(gfx::Failed(framework.Start(TracedApp())));
     EXPECT_EQ(local.calls, (Calls{"created", "lost", "destroyed"})) << c.returned;
     EXPECT_TRUE(gfx::Failed(framework.MainLoop()));  // returns at once
     EXPECT_EQ(framework.ExitCode(), c.exitCode);
@@ -142,7 +142,7 @@ TEST_F(Lifecycle, FailingLaterResetShutsDown) {
 }
 
 TEST_F(Lifecycle, NoAcceptableDeviceIsReported) {
-  EXPECT_EQ(Start(AcceptNone), gfx::kErrNoCompatibleDevice);
+  EXPECT_EQ(Start(TracedApp(AcceptNone)), gfx::kErrNoCompatibleDevice);
   EXPECT_TRUE(trace.calls.empty());
   fw.MainLoop();
   EXPECT_EQ(fw.ExitCode(), 3);
@@ -150,19 +150,22 @@ TEST_F(Lifecycle, NoAcceptableDeviceIsReported) {
 
 TEST_F(Lifecycle, LeakedDeviceObjectIsReportedAtTheEnd) {
   static std::unique_ptr<gfx::Texture> leaked;
-  fw.SetCallbackDeviceCreated([](gfx::Device* device, const fw::BackBufferDesc&, void*) {
+  fw::AppDesc app = TracedApp();
+  app.deviceCreated = [](gfx::Device* device, const fw::BackBufferDesc&, void*) {
     return device->CreateTexture(4, 4, 1, gfx::Format::A8R8G8B8, &leaked);
-  });
-  ASSERT_EQ(Start(), gfx::kOk);
+  };
+  ASSERT_EQ(Start(app), gfx::kOk);
   fw.Shutdown();
   EXPECT_EQ(fw.ExitCode(), 5);
   leaked.reset();  // outlives its device without touching it
 }
 
 TEST_F(Lifecycle, QuitAfterFrameCountsFramesAndEnds) {
-  ASSERT_EQ(Start(), gfx::kOk);
   int frames = 0;
-  fw.SetCallbackFrameRender([](gfx::Device*, double, float, void* count) { ++*static_cast<int*>(count); }, &frames);
+  fw::AppDesc app = TracedApp();
+  app.frameRender = [](gfx::Device*, double, float, void* count) { ++*static_cast<int*>(count); };
+  app.context = &frames;
+  ASSERT_EQ(Start(app), gfx::kOk);
   for (int i = 0; i < 3; ++i) fw.RunOneTurn();
   EXPECT_EQ(frames, 3);
   fw.ProcessMessage(fw::Message{fw::MessageKind::KeyDown, fw::Key::Escape});
@@ -184,7 +187,23 @@ fw::Message Key(fw::Key key, bool alt = false, fw::MessageKind kind = fw::Messag
 }
 
 TEST_F(Lifecycle, HotkeysWireframePauseAndSettings) {
-  ASSERT_EQ(Start(), gfx::kOk);
+  // What the frame-move and keyboard callbacks saw.
+  struct Seen {
+    double time = -1;
+    float elapsed = -1;
+    int frames = 0;
+    int keys = 0;
+  } seen;
+  fw::AppDesc app = TracedApp();
+  app.frameMove = [](gfx::Device*, double time, float elapsed, void* context) {
+    auto* s = static_cast<Seen*>(context);
+    s->time = time;
+    s->elapsed = elapsed;
+    ++s->frames;
+  };
+  app.keyboard = [](fw::Key, bool, bool, void* context) { ++static_cast<Seen*>(context)->keys; };
+  app.context = &seen;
+  ASSERT_EQ(Start(app), gfx::kOk);
   fw.ProcessMessage(Key(fw::Key::F8));
   EXPECT_TRUE(fw.IsWireframe());
   EXPECT_EQ(fw.Device()->GetRenderState().fillMode, gfx::FillMode::Wireframe);
@@ -193,19 +212,6 @@ TEST_F(Lifecycle, HotkeysWireframePauseAndSettings) {
   EXPECT_EQ(fw.Device()->GetRenderState().fillMode, gfx::FillMode::Solid);
 
   // Paused time: frames still run, with zero elapsed time and a standing clock.
-  struct Seen {
-    double time = -1;
-    float elapsed = -1;
-    int frames = 0;
-  } seen;
-  fw.SetCallbackFrameMove(
-      [](gfx::Device*, double time, float elapsed, void* context) {
-        auto* s = static_cast<Seen*>(context);
-        s->time = time;
-        s->elapsed = elapsed;
-        ++s->frames;
-      },
-      &seen);
   fw.ProcessMessage(Key(fw::Key::Pause));
   EXPECT_TRUE(fw.IsTimePaused());
   fw.RunOneTurn();
@@ -221,25 +227,26 @@ TEST_F(Lifecycle, HotkeysWireframePauseAndSettings) {
   EXPECT_GT(seen.elapsed, 0.0f);
 
   // F2 shows the settings dialog, which then takes every message (F1 included) until F2 again.
-  int keys = 0;
-  fw.SetCallbackKeyboard([](fw::Key, bool, bool, void* count) { ++*static_cast<int*>(count); }, &keys);
+  seen.keys = 0;
   fw.ProcessMessage(Key(fw::Key::F2));
-  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(seen.keys, 1);
   EXPECT_TRUE(fw.IsSettingsDialogShown());
   fw.ProcessMessage(Key(fw::Key::F1));
   fw.RunOneTurn();
-  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(seen.keys, 1);
   EXPECT_EQ(seen.frames, 3);  // no frame move while the dialog is shown
   fw.ProcessMessage(Key(fw::Key::F2));
   EXPECT_FALSE(fw.IsSettingsDialogShown());
   fw.ProcessMessage(Key(fw::Key::F1));
-  EXPECT_EQ(keys, 2);
+  EXPECT_EQ(seen.keys, 2);
 }
 
 TEST_F(Lifecycle, SettingsDialogKeysNeverReachTheHotkeys) {
-  ASSERT_EQ(Start(), gfx::kOk);
   int keys = 0;
-  fw.SetCallbackKeyboard([](fw::Key, bool, bool, void* count) { ++*static_cast<int*>(count); }, &keys);
+  fw::AppDesc app = TracedApp();
+  app.keyboard = [](fw::Key, bool, bool, void* count) { ++*static_cast<int*>(count); };
+  app.context = &keys;
+  ASSERT_EQ(Start(app), gfx::kOk);
   fw.ProcessMessage(Key(fw::Key::F2));
   ASSERT_TRUE(fw.IsSettingsDialogShown());
   // Esc cancels the dialog and does not quit.
@@ -260,11 +267,12 @@ TEST_F(Lifecycle, SettingsDialogKeysNeverReachTheHotkeys) {
 }
 
 TEST_F(Lifecycle, MessagesStoppedByTheApplicationNeverReachTheHotkeys) {
-  ASSERT_EQ(Start(), gfx::kOk);
-  fw.SetCallbackMessage([](const fw::Message&, bool* stop, void*) -> long {
+  fw::AppDesc app = TracedApp();
+  app.message = [](const fw::Message&, bool* stop, void*) -> long {
     *stop = true;
     return 0;
-  });
+  };
+  ASSERT_EQ(Start(app), gfx::kOk);
   fw.ProcessMessage(Key(fw::Key::F8));
   fw.ProcessMessage(Key(fw::Key::Escape));
   EXPECT_FALSE(fw.IsWireframe());
