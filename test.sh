@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (under Xvfb when there is no display).
+# Installs what is missing (the program's packages and the tests'), builds everything, and runs every
+# test (under Xvfb when there is no display).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh

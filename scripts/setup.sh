@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages wangtiles needs to build, run and test: with apt-get as root,
-# through sudo otherwise, or else prints the exact command to run.
+# Installs the Debian packages wangtiles needs: with apt-get as root, through sudo otherwise, or
+# else prints the exact command to run. `--program`: only what the program and its tile tool need
+# to build and run (demo.sh); without it also what the tests and benchmarks need (test.sh, CI).
 set -euo pipefail
 
-PACKAGES=(
+# To build and run the program and tools/tilegen.
+PROGRAM_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev
   glslang-tools fonts-liberation2 libgl1-mesa-dri
+)
+# To build and run the tests and benchmarks, on top of the above.
+TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick python3
 )
+
+PACKAGES=("${PROGRAM_PACKAGES[@]}")
+case "${1:-}" in
+  --program) ;;
+  "") PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--program]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
