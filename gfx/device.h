@@ -84,6 +84,8 @@ enum class VertexLayout : std::uint8_t {
 };
 
 struct CpuSampler;
+struct CpuPixelSpan;
+struct CpuSpanColour;
 
 // A vertex as the reference device's programs see it after the vertex program.
 struct CpuVertexOut {
@@ -97,6 +99,10 @@ using CpuVertexProgram = void (*)(const void* vertex, const glm::vec4* constants
 // The pixel program gets the interpolated varyings and returns the colour (r, g, b, a).
 using CpuPixelProgram = glm::vec4 (*)(const float* varyings, const glm::vec4* constants,
                                       const CpuSampler* samplers);
+// Optionally the same pixel program over a span of pixels at once (gfx/cpu_span.h); it must give
+// exactly the scalar form's colours, lane by lane.
+using CpuPixelSpanProgram = void (*)(const CpuPixelSpan& in, const glm::vec4* constants, const CpuSampler* samplers,
+                                     CpuSpanColour& out);
 
 // A program for both devices: GLSL for the OpenGL device, C++ for the reference device.
 // GLSL conventions: `uniform vec4 vc[8]` vertex constants, `uniform vec4 pc[8]` pixel constants,
@@ -110,6 +116,7 @@ struct ProgramDesc {
   CpuVertexProgram cpuVertex = nullptr;
   CpuPixelProgram cpuPixel = nullptr;
   int varyingCount = 0;  // floats the vertex program passes on (CPU side)
+  CpuPixelSpanProgram cpuPixelSpan = nullptr;  // optional; the reference device then shades spans
 };
 
 class Program : public DeviceObject {
@@ -163,7 +170,8 @@ struct DeviceDesc {
   int width = 640;               // back buffer
   int height = 480;
   bool vsync = false;
-  int threads = 0;               // reference device: worker threads, 0 = one per core
+  int threads = 0;               // reference device: worker threads, 0 = one per core it may run on
+  bool pixelByPixel = false;     // reference device: shade through the scalar pixel programs only
 };
 
 class Device {

@@ -513,6 +513,30 @@ TEST_F(RefDeviceTest, ThreadCountDoesNotChangeTheImage) {
   EXPECT_EQ(render(7), one);
 }
 
+// Draws are queued until the frame is presented or read back: a texture changed or released after
+// a draw must not change what that draw shows.
+TEST_F(RefDeviceTest, QueuedDrawsKeepTheTextureAsItWasWhenDrawn) {
+  Make(8, 4);
+  SetStates([](gfx::RenderState& s) { s.cullMode = gfx::CullMode::None; });
+  device->SetProgram(textureProgram.get());
+  ASSERT_EQ(device->CreateTexture(1, 1, 1, gfx::Format::A8R8G8B8, &texture), gfx::kOk);
+  ASSERT_EQ(texture->Upload(0, Image(1, 1, 0xFFFF0000u)), gfx::kOk);
+  device->SetTexture(0, texture.get());
+  DrawList({At(0, 0, 0.5f, {0.5f, 0.5f, 0, 0}), At(4, 0, 0.5f, {0.5f, 0.5f, 0, 0}), At(0, 4, 0.5f, {0.5f, 0.5f, 0, 0}),
+            At(4, 0, 0.5f, {0.5f, 0.5f, 0, 0}), At(4, 4, 0.5f, {0.5f, 0.5f, 0, 0}), At(0, 4, 0.5f, {0.5f, 0.5f, 0, 0})});
+  ASSERT_EQ(texture->Upload(0, Image(1, 1, 0xFF00FF00u)), gfx::kOk);
+  DrawList({At(4, 0, 0.5f, {0.5f, 0.5f, 0, 0}), At(8, 0, 0.5f, {0.5f, 0.5f, 0, 0}), At(4, 4, 0.5f, {0.5f, 0.5f, 0, 0}),
+            At(8, 0, 0.5f, {0.5f, 0.5f, 0, 0}), At(8, 4, 0.5f, {0.5f, 0.5f, 0, 0}), At(4, 4, 0.5f, {0.5f, 0.5f, 0, 0})});
+  device->SetTexture(0, nullptr);
+  texture.reset();  // released before the frame is read
+  Image image = Frame();
+  EXPECT_EQ(Rgb(image, 1, 1), 0xFF0000u);
+  EXPECT_EQ(Rgb(image, 6, 2), 0x00FF00u);
+  // A clear after a draw hides it; a draw after the clear shows.
+  device->Clear(0xFF0000FFu, 1.0f);
+  EXPECT_EQ(Rgb(Frame(), 6, 2), 0x0000FFu);
+}
+
 // ---- Objects and device lifetime -------------------------------------------------------------
 
 TEST_F(RefDeviceTest, ObjectsAreCountedAndALeakIsReported) {

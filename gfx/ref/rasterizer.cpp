@@ -1,7 +1,10 @@
-// Triangles and lines into a colour and depth buffer, one pixel at a time: coverage by integer
-// edge functions (exact, so shared edges are neither doubled nor missed), then depth test,
-// pixel program, blending and the unorm conversion. Relies on clipped input (finite, w > 0).
+// Triangles and lines into a colour and depth buffer: coverage by integer edge functions (exact,
+// so shared edges are neither doubled nor missed) solved per row for the covered run, then depth
+// test, pixel program, blending and the unorm conversion over spans of that run. Lines go pixel
+// by pixel. Relies on clipped input (finite, w > 0).
 #include "gfx/ref/rasterizer.h"
+
+#include "gfx/cpu_span.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +39,65 @@ void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, in
   target.colour[index] = PackArgb(ToUnorm8(c.a), ToUnorm8(c.r), ToUnorm8(c.g), ToUnorm8(c.b));
   if (pipe.depthTest && pipe.depthWrite) target.depth[index] = z;
 }
+
+// Depth test, pixel program, blend and write for a span of up to kSpanPixels pixels of one row.
+// Lane k's attributes are base + k * step (depth, 1/w, then the varyings over w). The pixel
+// program runs once for the whole span when it has a span form, otherwise pixel by pixel.
+class SpanShader {
+ public:
+  SpanShader(const PixelPipeline& pipe, const RenderTarget& target) : pipe_(pipe), target_(target) {}
+
+  void Shade(int x, int y, int count, const float* base, const float* step) {
+    const std::size_t row = std::size_t(y) * std::size_t(target_.width) + std::size_t(x);
+    float* depth = target_.depth + row;
+    std::uint32_t* colour = target_.colour + row;
+    // 1. Depth, less-or-equal against the buffer, for the lanes inside the span.
+    float z[kSpanPixels];
+    for (int k = 0; k < kSpanPixels; ++k) z[k] = Saturate(base[0] + float(k) * step[0]);
+    unsigned live = 0;
+    for (int k = 0; k < count; ++k)
+      if (!pipe_.depthTest || z[k] <= depth[k]) live |= 1u << k;
+    if (!live) return;
+    // 2. Perspective-correct varyings: (v / w) / (1 / w).
+    const int n = pipe_.varyingCount;
+    float w[kSpanPixels];
+    for (int k = 0; k < kSpanPixels; ++k) w[k] = 1.0f / (base[1] + float(k) * step[1]);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < kSpanPixels; ++k) span_.varyings[i][k] = (base[2 + i] + float(k) * step[2 + i]) * w[k];
+    // 3. The pixel program.
+    if (pipe_.spanProgram) {
+      pipe_.spanProgram(span_, pipe_.constants, pipe_.samplers, out_);
+    } else {
+      for (int k = 0; k < count; ++k) {
+        if (!(live >> k & 1)) continue;
+        float varyings[kMaxVaryings] = {};
+        for (int i = 0; i < n; ++i) varyings[i] = span_.varyings[i][k];
+        glm::vec4 c = pipe_.program(varyings, pipe_.constants, pipe_.samplers);
+        out_.r[k] = c.r, out_.g[k] = c.g, out_.b[k] = c.b, out_.a[k] = c.a;
+      }
+    }
+    // 4. Clamp, blend and write the live lanes.
+    for (int k = 0; k < count; ++k) {
+      if (!(live >> k & 1)) continue;
+      glm::vec4 c{Saturate(out_.r[k]), Saturate(out_.g[k]), Saturate(out_.b[k]), Saturate(out_.a[k])};
+      Write(c, z[k], colour + k, depth + k);
+    }
+  }
+
+ private:
+  // Blending (source * alpha + destination * (1 - alpha), alpha included), then colour, and
+  // depth when the test is on.
+  void Write(glm::vec4 c, float z, std::uint32_t* colour, float* depth) const {
+    if (pipe_.alphaBlend) c = c * c.a + UnpackTexel(*colour) * (1.0f - c.a);
+    *colour = PackArgb(ToUnorm8(c.a), ToUnorm8(c.r), ToUnorm8(c.g), ToUnorm8(c.b));
+    if (pipe_.depthTest && pipe_.depthWrite) *depth = z;
+  }
+
+  const PixelPipeline& pipe_;
+  const RenderTarget& target_;
+  CpuPixelSpan span_;
+  CpuSpanColour out_;
+};
 
 }  // namespace
 
@@ -109,61 +171,74 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
   constexpr std::int64_t kOne = std::int64_t(1) << TriangleSetup::kSubPixelBits, kHalf = kOne / 2;
 
   // Edge i runs from corner i+1 to corner i+2: E_i(p) = dx * (p.y - from.y) - dy * (p.x - from.x),
-  // positive inside, and E_i / area is corner i's barycentric weight. Edges that do not own
-  // their boundary get a bias of -1, so "inside" is simply E_i + bias_i >= 0 for all three.
-  std::int64_t stepX[3], stepY[3], rowStart[3], bias[3];
+  // positive inside. Edges that do not own their boundary get a bias of -1, so "inside" is simply
+  // E_i + bias_i >= 0 for all three.
+  std::int64_t stepX[3], stepY[3], rowStart[3];
   const std::int64_t px = std::int64_t(t.minX) * kOne + kHalf, py = std::int64_t(y0) * kOne + kHalf;
   for (int i = 0; i < 3; ++i) {
     int from = (i + 1) % 3, to = (i + 2) % 3;
     std::int64_t dx = t.x[to] - t.x[from], dy = t.y[to] - t.y[from];
-    bias[i] = t.topLeft[i] ? 0 : -1;
     stepX[i] = -dy * kOne;
     stepY[i] = dx * kOne;
-    rowStart[i] = dx * (py - t.y[from]) - dy * (px - t.x[from]) + bias[i];
+    rowStart[i] = dx * (py - t.y[from]) - dy * (px - t.x[from]) + (t.topLeft[i] ? 0 : -1);
   }
 
-  // Attributes as corner 0 plus weighted differences, all linear on the screen. The weights come
-  // from the corners as they are, not as snapped for coverage: snapping moves a corner by up to
-  // 1/512 pixel, which a texture read far down a dependent chain would magnify into visible error.
+  // Attributes (depth, 1/w, varyings / w) are planes on the screen: a(x, y) = a0 + (x - x0) * dadx
+  // + (y - y0) * dady. The gradients come from the corners as they are, not as snapped for
+  // coverage: snapping moves a corner by up to 1/512 pixel, which a texture read far down a
+  // dependent chain would magnify into visible error. Rows are evaluated afresh in double; inside
+  // a span each lane adds its own offset in float, so nothing accumulates along a row.
   const ScreenVertex &v0 = t.v[0], &v1 = t.v[1], &v2 = t.v[2];
   const double ax = double(v1.x) - v0.x, ay = double(v1.y) - v0.y;
   const double bx = double(v2.x) - v0.x, by = double(v2.y) - v0.y;
   double det = ax * by - ay * bx;
   if (det == 0.0) det = double(t.area) / double(kOne * kOne);  // a sliver: any weights will do
-  // l1 = ((p - v0) x b) / det, l2 = (a x (p - v0)) / det, stepped along rows and columns.
+  // Barycentric weights of corners 1 and 2 change by these per pixel across and down.
   const double l1dx = by / det, l1dy = -bx / det, l2dx = -ay / det, l2dy = ax / det;
-  const double cx = t.minX + 0.5 - v0.x, cy = y0 + 0.5 - v0.y;
-  double l1Row = cx * l1dx + cy * l1dy, l2Row = cx * l2dx + cy * l2dy;
-  const int n = pipe.varyingCount;
-  float d1[kMaxVaryings], d2[kMaxVaryings];
-  for (int i = 0; i < n; ++i) {
-    d1[i] = v1.varyingsOverW[i] - v0.varyingsOverW[i];
-    d2[i] = v2.varyingsOverW[i] - v0.varyingsOverW[i];
-  }
-  float varyingsOverW[kMaxVaryings];
+  const int attributes = 2 + pipe.varyingCount;
+  double at0[2 + kMaxVaryings], dadx[2 + kMaxVaryings], dady[2 + kMaxVaryings];
+  auto plane = [&](int k, float a0, float a1, float a2) {
+    at0[k] = a0;
+    dadx[k] = l1dx * (double(a1) - a0) + l2dx * (double(a2) - a0);
+    dady[k] = l1dy * (double(a1) - a0) + l2dy * (double(a2) - a0);
+  };
+  plane(0, v0.z, v1.z, v2.z);
+  plane(1, v0.invW, v1.invW, v2.invW);
+  for (int i = 0; i < pipe.varyingCount; ++i)
+    plane(2 + i, v0.varyingsOverW[i], v1.varyingsOverW[i], v2.varyingsOverW[i]);
+  float laneStep[2 + kMaxVaryings];
+  for (int k = 0; k < attributes; ++k) laneStep[k] = float(dadx[k]);
+  const double cx = t.minX + 0.5 - v0.x;
 
+  SpanShader shader(pipe, target);
+  const int lastColumn = t.maxX - t.minX;
   for (int y = y0; y <= y1; ++y) {
-    std::int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-    double l1Pixel = l1Row, l2Pixel = l2Row;
-    for (int x = t.minX; x <= t.maxX; ++x) {
-      // Coverage: the pixel centre is inside all three edges.
-      if ((e0 | e1 | e2) >= 0) {
-        // Barycentric weights of corners 1 and 2.
-        float l1 = float(l1Pixel), l2 = float(l2Pixel);
-        float z = v0.z + l1 * (v1.z - v0.z) + l2 * (v2.z - v0.z);
-        float invW = v0.invW + l1 * (v1.invW - v0.invW) + l2 * (v2.invW - v0.invW);
-        for (int i = 0; i < n; ++i) varyingsOverW[i] = v0.varyingsOverW[i] + l1 * d1[i] + l2 * d2[i];
-        ShadePixel(pipe, target, x, y, z, invW, varyingsOverW);
+    // 1. The covered run of this row: each edge bounds the columns c (from minX) where
+    //    rowStart + c * stepX >= 0, solved exactly in integers.
+    int first = 0, last = lastColumn;
+    for (int i = 0; i < 3 && first <= last; ++i) {
+      const std::int64_t e = rowStart[i], s = stepX[i];
+      if (s > 0) {
+        if (e < 0) first = int(std::min<std::int64_t>(last + 1, std::max<std::int64_t>(first, (-e + s - 1) / s)));
+      } else if (s < 0) {
+        if (e < 0) first = last + 1;
+        else last = int(std::min<std::int64_t>(last, e / -s));
+      } else if (e < 0) {
+        first = last + 1;
       }
-      e0 += stepX[0];
-      e1 += stepX[1];
-      e2 += stepX[2];
-      l1Pixel += l1dx;
-      l2Pixel += l2dx;
     }
     for (int i = 0; i < 3; ++i) rowStart[i] += stepY[i];
-    l1Row += l1dy;
-    l2Row += l2dy;
+    if (first > last) continue;
+
+    // 2. The attributes at the row's first pixel, then spans of pixels along the run.
+    const double cy = y + 0.5 - v0.y;
+    double atRow[2 + kMaxVaryings];
+    for (int k = 0; k < attributes; ++k) atRow[k] = at0[k] + (cx + first) * dadx[k] + cy * dady[k];
+    for (int c = first; c <= last; c += kSpanPixels) {
+      float base[2 + kMaxVaryings];
+      for (int k = 0; k < attributes; ++k) base[k] = float(atRow[k] + double(c - first) * dadx[k]);
+      shader.Shade(t.minX + c, y, std::min(kSpanPixels, last - c + 1), base, laneStep);
+    }
   }
 }
 

@@ -30,6 +30,7 @@ struct RenderTarget {
 // What every pixel of one draw shares.
 struct PixelPipeline {
   CpuPixelProgram program = nullptr;
+  CpuPixelSpanProgram spanProgram = nullptr;  // when set, triangles are shaded a span at a time
   const glm::vec4* constants = nullptr;
   const CpuSampler* samplers = nullptr;  // kMaxTextureStages of them
   int varyingCount = 0;

@@ -1,6 +1,7 @@
-// The CPU reference device: every draw runs the bound program's C++ vertex and pixel functions
-// through clipping, projection, culling and rasterization into an in-memory colour and depth
-// buffer, rows spread over a persistent worker pool. Presents through the SDL window surface
+// The CPU reference device: every draw runs the bound program's C++ vertex program, clipping,
+// projection, culling and triangle setup at once and queues what is left; the frame's queue
+// (clears included) is rasterized at present, read-back or a texture change, binned per band of
+// rows, in one trip through a persistent worker pool. Presents through the SDL window surface
 // when it has a window; it never touches OpenGL.
 #include "gfx/ref/ref_device.h"
 
@@ -17,19 +18,28 @@ namespace gfx {
 namespace {
 
 constexpr int kMaxBackBufferSize = 8192;
-constexpr int kBandRows = 8;                 // rows per job handed to a worker
-constexpr std::int64_t kInlinePixels = 8192; // draws touching fewer pixels stay on the caller
+constexpr int kBandRows = 8;                   // rows per job handed to a worker
+constexpr std::int64_t kInlinePixels = 8192;   // frames touching fewer pixels stay on the caller
+constexpr std::size_t kMaxQueued = 1 << 20;    // primitives queued before they are drawn anyway
+
+class RefDevice;
+void RunQueuedWork(RefDevice& device);
 
 // A texture in memory: one image per mip level, level 0 the full size.
 class RefTexture final : public Texture {
  public:
-  RefTexture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
-      : Texture(std::move(life), width, height, levels, format) {
+  RefTexture(std::shared_ptr<DeviceLife> life, RefDevice& device, int width, int height, int levels, Format format)
+      : Texture(std::move(life), width, height, levels, format), device_(device) {
     for (int i = 0; i < levels; ++i) images_.emplace_back(LevelSize(width, i), LevelSize(height, i));
+  }
+  // Queued draws may read this texture: they are drawn before it changes or goes.
+  ~RefTexture() override {
+    if (DeviceAlive()) RunQueuedWork(device_);
   }
 
   Status Upload(int level, const Image& image) override {
     if (!FitsLevel(level, image)) return kErrInvalidCall;
+    if (DeviceAlive()) RunQueuedWork(device_);
     Image& dst = images_[std::size_t(level)];
     dst.texels = image.texels;
     // A texture without alpha reads as opaque.
@@ -41,22 +51,27 @@ class RefTexture final : public Texture {
   const Image& Level0() const { return images_[0]; }
 
  private:
+  RefDevice& device_;
   std::vector<Image> images_;
 };
 
 class RefDevice final : public Device {
  public:
-  RefDevice(const DeviceDesc& desc, int threads) : window_(desc.window), pool_(threads) {
+  RefDevice(const DeviceDesc& desc, int threads)
+      : window_(desc.window), pool_(threads), pixelByPixel_(desc.pixelByPixel) {
     caps_ = RefDeviceCaps(desc.adapterOrdinal);
     description_ = "Reference rasterizer";
     if (window_) PrepareWindowSurface();
     Reset(desc.width, desc.height, desc.vsync);
   }
   ~RefDevice() override { MarkDead(); }
+  RefDevice(const RefDevice&) = delete;
+  RefDevice& operator=(const RefDevice&) = delete;
 
   Status Reset(int width, int height, bool /*vsync: the window surface has no vertical sync*/) override {
     if (width < 1 || height < 1 || width > kMaxBackBufferSize || height > kMaxBackBufferSize)
       return kErrInvalidCall;
+    DropQueue();  // what was queued would land in buffers that are replaced
     width_ = width;
     height_ = height;
     colour_ = Image(width, height, 0);
@@ -70,7 +85,7 @@ class RefDevice final : public Device {
     if (!out) return kErrInvalidCall;
     out->reset();
     if (Failed(CheckTextureDesc(caps_, width, height, levels, format))) return kErrInvalidCall;
-    *out = std::make_unique<RefTexture>(life_, width, height, levels, format);
+    *out = std::make_unique<RefTexture>(life_, *this, width, height, levels, format);
     return kOk;
   }
 
@@ -83,9 +98,11 @@ class RefDevice final : public Device {
     return kOk;
   }
 
+  // A clear covers the whole target, so nothing queued before it can show: it starts the queue.
   void Clear(std::uint32_t argb, float depth) override {
-    std::fill(colour_.texels.begin(), colour_.texels.end(), argb);
-    std::fill(depth_.begin(), depth_.end(), depth > 0.0f ? std::min(depth, 1.0f) : 0.0f);
+    DropQueue();
+    clear_ = {argb, depth > 0.0f ? std::min(depth, 1.0f) : 0.0f};
+    clearQueued_ = true;
   }
 
   Status BeginScene() override {
@@ -95,10 +112,14 @@ class RefDevice final : public Device {
   }
   void EndScene() override { inScene_ = false; }
 
-  Status Present() override { return window_ ? PresentToWindowSurface(window_, colour_) : kOk; }
+  Status Present() override {
+    RunQueue();
+    return window_ ? PresentToWindowSurface(window_, colour_) : kOk;
+  }
 
   Status ReadBack(Image* out) override {
     if (!out) return kErrInvalidCall;
+    RunQueue();
     *out = colour_;
     for (std::uint32_t& t : out->texels) t |= 0xFF000000u;
     return kOk;
@@ -106,7 +127,39 @@ class RefDevice final : public Device {
 
   void Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) override;
 
+  // Draws everything queued, in order, into the colour and depth buffers.
+  void RunQueue();
+
  private:
+  // What one queued draw needs at present: its pixel pipeline, and the constants and samplers as
+  // they were when it was drawn (the pipeline points at these copies when the queue runs).
+  struct QueuedDraw {
+    PixelPipeline pipe;
+    glm::vec4 constants[kMaxConstants];
+    CpuSampler samplers[kMaxTextureStages];
+  };
+  // One primitive of the queue, in drawing order.
+  struct QueuedPrimitive {
+    bool line;
+    int draw;          // index into draws_
+    int index;         // into triangles_ or lines_
+    int top, bottom;   // the rows it may touch, bottom exclusive
+  };
+  struct ClearValue {
+    std::uint32_t argb = 0;
+    float depth = 1.0f;
+  };
+
+  void DropQueue() {
+    clearQueued_ = false;
+    draws_.clear();
+    primitives_.clear();
+    triangles_.clear();
+    lines_.clear();
+  }
+  // Rows [rowBegin, rowEnd) of the queue: the clear, then every primitive binned there, in order.
+  void RunBand(int band, int rowBegin, int rowEnd);
+
   // Clips, projects and culls one triangle and queues what is left to rasterize.
   void AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const CpuVertexOut& c, int varyingCount,
                    const ScissorRect& bounds);
@@ -117,14 +170,22 @@ class RefDevice final : public Device {
 
   SDL_Window* window_;
   WorkerPool pool_;
+  bool pixelByPixel_;
   bool inScene_ = false;
   Image colour_;
   std::vector<float> depth_;
-  // Per-draw scratch, kept to avoid allocating on every draw.
-  std::vector<CpuVertexOut> vertices_;
+  // The queue of the frame so far; kept between frames to avoid allocating.
+  bool clearQueued_ = false;
+  ClearValue clear_;
+  std::vector<QueuedDraw> draws_;
+  std::vector<QueuedPrimitive> primitives_;
   std::vector<TriangleSetup> triangles_;
   std::vector<Line> lines_;
+  std::vector<std::vector<int>> bins_;  // per band of rows: indices into primitives_
+  std::vector<CpuVertexOut> vertices_;  // per-draw scratch
 };
+
+void RunQueuedWork(RefDevice& device) { device.RunQueue(); }
 
 void RefDevice::AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const CpuVertexOut& c, int varyingCount,
                             const ScissorRect& bounds) {
@@ -142,8 +203,10 @@ void RefDevice::AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const 
     // 3. Fan the clipped polygon into triangles; each is culled by its own screen winding.
     for (int i = 1; i + 1 < polygon.count; ++i) {
       TriangleSetup setup;
-      if (SetupTriangle(screen[0], screen[i], screen[i + 1], render_.cullMode, bounds, &setup))
+      if (SetupTriangle(screen[0], screen[i], screen[i + 1], render_.cullMode, bounds, &setup)) {
+        primitives_.push_back({false, int(draws_.size()), int(triangles_.size()), setup.minY, setup.maxY + 1});
         triangles_.push_back(setup);
+      }
     }
     return;
   }
@@ -156,7 +219,14 @@ void RefDevice::AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const 
   for (int i = 0; i < 3; ++i) {
     CpuVertexOut p = *corners[i], q = *corners[(i + 1) % 3];
     if (!ClipSegment(&p, &q, varyingCount) || !(p.position.w > 0.0f) || !(q.position.w > 0.0f)) continue;
-    lines_.push_back({ToScreen(p, varyingCount, width_, height_), ToScreen(q, varyingCount, width_, height_)});
+    Line line{ToScreen(p, varyingCount, width_, height_), ToScreen(q, varyingCount, width_, height_)};
+    // A line touches the rows its end points' pixels span (and is held to the bounds when drawn).
+    float top = std::min(line.a.y, line.b.y), bottom = std::max(line.a.y, line.b.y);
+    int first = std::max(bounds.top, int(std::max(top - 1.0f, -1.0f)));
+    int last = std::min(bounds.bottom, int(std::min(bottom + 2.0f, float(bounds.bottom))));
+    if (first >= last) continue;
+    primitives_.push_back({true, int(draws_.size()), int(lines_.size()), first, last});
+    lines_.push_back(line);
   }
 }
 
@@ -187,8 +257,7 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
 
   // 2. Assemble triangles: lists take three vertices each; strip triangle k takes k, k+1, k+2,
   //    the odd ones as k+1, k, k+2 so that every triangle keeps the strip's winding.
-  triangles_.clear();
-  lines_.clear();
+  const std::size_t queued = primitives_.size();
   for (int k = 0; k < primitiveCount; ++k) {
     std::size_t i0, i1, i2;
     if (primitive == Primitive::TriangleList) {
@@ -200,44 +269,79 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
     }
     AddTriangle(vertices_[i0], vertices_[i1], vertices_[i2], desc.varyingCount, bounds);
   }
-  if (triangles_.empty() && lines_.empty()) return;
+  if (primitives_.size() == queued) return;
 
-  // 3. Samplers over the bound textures' full-resolution level.
-  CpuSampler samplers[kMaxTextureStages];
+  // 3. The draw's pixel pipeline: samplers over the bound textures' full-resolution level, and
+  //    the states as they are now.
+  QueuedDraw& draw = draws_.emplace_back();
   for (int stage = 0; stage < kMaxTextureStages; ++stage) {
     const auto* texture = dynamic_cast<const RefTexture*>(shader_.textures[stage]);
-    samplers[stage].image = texture ? &texture->Level0() : nullptr;
-    samplers[stage].state = shader_.samplers[stage];
+    draw.samplers[stage].image = texture ? &texture->Level0() : nullptr;
+    draw.samplers[stage].state = shader_.samplers[stage];
   }
-  PixelPipeline pipe;
+  std::copy(std::begin(shader_.pixelConstants), std::end(shader_.pixelConstants), draw.constants);
+  PixelPipeline& pipe = draw.pipe;
   pipe.program = desc.cpuPixel;
-  pipe.constants = shader_.pixelConstants;
-  pipe.samplers = samplers;
+  pipe.spanProgram = pixelByPixel_ ? nullptr : desc.cpuPixelSpan;
   pipe.varyingCount = desc.varyingCount;
   pipe.depthTest = render_.depthTest;
   pipe.depthWrite = render_.depthWrite;
   pipe.alphaBlend = render_.alphaBlend;
   pipe.bounds = bounds;
-  RenderTarget target{colour_.texels.data(), depth_.data(), width_, height_};
+  if (primitives_.size() > kMaxQueued) RunQueue();
+}
 
-  // 4. Rasterize in bands of rows: each band draws every primitive in order, so the result is
-  //    the same as drawing them one after another, whichever thread takes which band.
-  auto drawRows = [&](int rowBegin, int rowEnd) {
-    for (const TriangleSetup& t : triangles_) RasterizeTriangle(t, pipe, target, rowBegin, rowEnd);
-    for (const Line& line : lines_) RasterizeLine(line.a, line.b, pipe, target, rowBegin, rowEnd);
-  };
-  std::int64_t pixels = 0;
-  for (const TriangleSetup& t : triangles_)
-    pixels += std::int64_t(t.maxX - t.minX + 1) * std::int64_t(t.maxY - t.minY + 1);
-  if (pool_.Threads() == 1 || (lines_.empty() && pixels < kInlinePixels)) {
-    drawRows(bounds.top, bounds.bottom);
-    return;
+void RefDevice::RunBand(int band, int rowBegin, int rowEnd) {
+  RenderTarget target{colour_.texels.data(), depth_.data(), width_, height_};
+  if (clearQueued_) {
+    std::size_t begin = std::size_t(rowBegin) * std::size_t(width_), end = std::size_t(rowEnd) * std::size_t(width_);
+    std::fill(colour_.texels.begin() + std::ptrdiff_t(begin), colour_.texels.begin() + std::ptrdiff_t(end), clear_.argb);
+    std::fill(depth_.begin() + std::ptrdiff_t(begin), depth_.begin() + std::ptrdiff_t(end), clear_.depth);
   }
-  const int bands = (bounds.bottom - bounds.top + kBandRows - 1) / kBandRows;
-  pool_.ForEach(bands, [&](int band) {
-    int rowBegin = bounds.top + band * kBandRows;
-    drawRows(rowBegin, std::min(rowBegin + kBandRows, bounds.bottom));
-  });
+  for (int item : bins_[std::size_t(band)]) {
+    const QueuedPrimitive& p = primitives_[std::size_t(item)];
+    const PixelPipeline& pipe = draws_[std::size_t(p.draw)].pipe;
+    if (p.line) {
+      const Line& line = lines_[std::size_t(p.index)];
+      RasterizeLine(line.a, line.b, pipe, target, rowBegin, rowEnd);
+    } else {
+      RasterizeTriangle(triangles_[std::size_t(p.index)], pipe, target, rowBegin, rowEnd);
+    }
+  }
+}
+
+void RefDevice::RunQueue() {
+  if (!clearQueued_ && primitives_.empty()) return;
+  // The pipelines point at their own copies of constants and samplers (draws_ no longer grows).
+  for (QueuedDraw& draw : draws_) {
+    draw.pipe.constants = draw.constants;
+    draw.pipe.samplers = draw.samplers;
+  }
+  // Bin the primitives per band of rows, keeping their order.
+  const int bands = (height_ + kBandRows - 1) / kBandRows;
+  if (bins_.size() < std::size_t(bands)) bins_.resize(std::size_t(bands));
+  for (int band = 0; band < bands; ++band) bins_[std::size_t(band)].clear();
+  std::int64_t pixels = clearQueued_ ? std::int64_t(width_) * height_ : 0;
+  for (std::size_t i = 0; i < primitives_.size(); ++i) {
+    const QueuedPrimitive& p = primitives_[i];
+    for (int band = p.top / kBandRows; band * kBandRows < p.bottom; ++band) bins_[std::size_t(band)].push_back(int(i));
+    if (!p.line) {
+      const TriangleSetup& t = triangles_[std::size_t(p.index)];
+      pixels += std::int64_t(t.maxX - t.minX + 1) * std::int64_t(t.maxY - t.minY + 1);
+    }
+  }
+  // Each band draws its primitives in order, so the picture is the same as drawing them one after
+  // another, whichever thread takes which band.
+  auto runBand = [&](int band) {
+    int rowBegin = band * kBandRows;
+    RunBand(band, rowBegin, std::min(rowBegin + kBandRows, height_));
+  };
+  if (pool_.Threads() == 1 || (lines_.empty() && pixels < kInlinePixels)) {
+    for (int band = 0; band < bands; ++band) runBand(band);
+  } else {
+    pool_.ForEach(bands, runBand);
+  }
+  DropQueue();
 }
 
 }  // namespace
@@ -248,7 +352,7 @@ Status CreateRefDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
   if (desc.width < 1 || desc.height < 1 || desc.width > kMaxBackBufferSize || desc.height > kMaxBackBufferSize ||
       desc.threads < 0)
     return kErrInvalidCall;
-  int threads = desc.threads > 0 ? desc.threads : int(std::thread::hardware_concurrency());
+  int threads = desc.threads > 0 ? desc.threads : WorkerPool::AvailableCores();
   *out = std::make_unique<RefDevice>(desc, std::max(threads, 1));
   return kOk;
 }

@@ -3,10 +3,20 @@
 // It creates threads only in its constructor; nothing is allocated per batch.
 #include "gfx/ref/worker_pool.h"
 
+#include <sched.h>
+
 namespace gfx {
 
 WorkerPool::WorkerPool(int threads) {
   for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+int WorkerPool::AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  int cores = int(std::thread::hardware_concurrency());
+  return cores > 0 ? cores : 1;
 }
 
 WorkerPool::~WorkerPool() {

@@ -22,6 +22,9 @@ class WorkerPool {
 
   int Threads() const { return int(workers_.size()) + 1; }
 
+  // The cores this process may run on (its CPU affinity, as `taskset` sets it), at least 1.
+  static int AvailableCores();
+
   // Calls job(i) once for every i in [0, count), in any order and on any thread of the pool,
   // and returns when all calls have returned.
   template <class Job>
