@@ -1,6 +1,7 @@
 // The description of a device to create: which adapter and device type, the formats, the
 // vertex-processing behaviour flags and how frames are presented. Chosen by the framework's
-// enumeration, adjusted by the application's settings callback, changed by the settings dialog.
+// enumeration, adjusted by the application's settings callback, changed by the settings dialog;
+// and the display modes a full-screen back buffer can take.
 #pragma once
 #include <cstdint>
 #include "gfx/device_caps.h"
@@ -14,6 +15,14 @@ inline constexpr std::uint32_t kCreateHardwareVertexProcessing = 0x40;
 inline constexpr std::uint32_t kCreateMixedVertexProcessing = 0x80;
 
 enum class PresentInterval : std::uint8_t { Immediate, Default /* waits for the vertical retrace */ };
+
+// One mode of a display: what a full-screen back buffer can be.
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;  // Hz; 0 when unknown
+  friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
+};
 
 struct DeviceSettings {
   int adapterOrdinal = 0;

@@ -1,21 +1,17 @@
 // The framework's lifecycle and main loop. Device callbacks run in fixed orders: a new device gets
 // created + reset; a resize or full-screen toggle gets lost + reset; a device replacement gets
 // lost + destroyed + created + reset; the end gets lost + destroyed. Failures are reported once,
-// with their exit code, and never thrown.
+// with their exit code, and never thrown. The window, its modes, the cursor, the messages and
+// the clock come from the platform (platform.h); nothing here calls the window system itself.
 #include "framework/framework.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "framework/device_enumeration.h"
 #include "framework/error_report.h"
 #include "framework/screenshot.h"
-#include "framework/sdl_messages.h"
 #include "framework/statistics.h"
-#include "framework/window_icon.h"
 
 namespace fw {
 
@@ -33,12 +29,10 @@ gfx::Status ResetFailure(gfx::Status s) { return s == gfx::kErrMediaNotFound ? s
 
 }  // namespace
 
-Framework::Framework() : frameRate_(std::make_unique<FrameRateCounter>()) {}
+Framework::Framework(std::unique_ptr<Platform> platform)
+    : platform_(std::move(platform)), frameRate_(std::make_unique<FrameRateCounter>()) {}
 
-Framework::~Framework() {
-  Shutdown(exitCode_);
-  if (initialized_) SDL_Quit();
-}
+Framework::~Framework() { Shutdown(exitCode_); }
 
 void Framework::DeviceLost() const {
   if (app_.deviceLost) app_.deviceLost(app_.context);
@@ -50,8 +44,8 @@ void Framework::DeviceDestroyed() const {
 void Framework::ReportStatus(gfx::Status status) {
   ReportOptions options;
   options.showMessageBox = showMsgBoxes_;
-  options.caption = window_ ? title_.c_str() : nullptr;
-  options.parent = window_;
+  options.caption = platform_->Window() ? title_.c_str() : nullptr;
+  options.parent = platform_->Window();
   int code = ReportError(status, options);
   // The reference-rasterizer warning leaves an earlier exit code alone.
   if (status != gfx::kWarnSwitchedToRef) exitCode_ = code;
@@ -81,28 +75,18 @@ gfx::Status Framework::Init(int argc, char** argv) {
     TraceUnrecognizedFlags(options_);
     if (options_.noErrorMsgBoxes) showMsgBoxes_ = false;
   }
-  // A program started without a display must say so rather than run invisibly: SDL's offscreen
-  // and dummy drivers count only when asked for by name.
-  const char* wanted = std::getenv("SDL_VIDEODRIVER");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-    std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
-    startupFailed_ = true;
-    ReportStatus(gfx::kErrNoVideo);
-    return gfx::kErrNoVideo;
+  switch (platform_->Start()) {
+    case PlatformStart::Ok: break;
+    case PlatformStart::NoDisplay:
+      showMsgBoxes_ = false;  // a box cannot be shown without a display either
+      [[fallthrough]];
+    case PlatformStart::NoVideo:
+      startupFailed_ = true;
+      ReportStatus(gfx::kErrNoVideo);
+      return gfx::kErrNoVideo;
   }
   initialized_ = true;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool headless = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
-  if (headless && !(wanted && !std::strcmp(wanted, driver))) {
-    std::fprintf(stderr, "wangtiles: no display (set DISPLAY, or run under xvfb-run)\n");
-    startupFailed_ = true;
-    showMsgBoxes_ = false;  // a box cannot be shown without a display either
-    ReportStatus(gfx::kErrNoVideo);
-    return gfx::kErrNoVideo;
-  }
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  clockStart_ = SDL_GetPerformanceCounter();
+  clockStart_ = platform_->Seconds();
   lastNow_ = 0.0;
   return gfx::kOk;
 }
@@ -110,27 +94,26 @@ gfx::Status Framework::Init(int argc, char** argv) {
 gfx::Status Framework::CreateAppWindow() {
   if (startupFailed_ || !initialized_) return gfx::kErrNoVideo;
   title_ = std::string(app_.title ? app_.title : "wangtiles").substr(0, 255);
-  int x = app_.x.value_or(SDL_WINDOWPOS_UNDEFINED);
-  int y = app_.y.value_or(SDL_WINDOWPOS_UNDEFINED);
+  std::optional<int> x = app_.x, y = app_.y;
   int width = options_.width > 0 ? options_.width : kDefaultClientWidth;
   int height = options_.height > 0 ? options_.height : kDefaultClientHeight;
   if (options_.startX) x = *options_.startX;
   if (options_.startY) y = *options_.startY;
-  window_ = SDL_CreateWindow(title_.c_str(), x, y, std::max(width, kMinClientSide), std::max(height, kMinClientSide),
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!window_) {
-    std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
+  if (!platform_->CreateWindow({.title = title_,
+                                .x = x,
+                                .y = y,
+                                .width = std::max(width, kMinClientSide),
+                                .height = std::max(height, kMinClientSide),
+                                .minSide = kMinClientSide})) {
     startupFailed_ = true;
     ReportStatus(gfx::kErrNoVideo);
     return gfx::kErrNoVideo;
   }
-  SDL_SetWindowMinimumSize(window_, kMinClientSide, kMinClientSide);
-  SetWindowIcon(window_);
   return gfx::kOk;
 }
 
 gfx::Status Framework::CreateAppDevice() {
-  if (startupFailed_ || !window_) return gfx::kErrNoVideo;
+  if (startupFailed_ || !platform_->Window()) return gfx::kErrNoVideo;
 
   // The request, then the command line's overrides.
   DeviceRequest request;
@@ -143,7 +126,7 @@ gfx::Status Framework::CreateAppDevice() {
   request.forceHardware = forced == gfx::DeviceType::Hardware;
   request.behaviorFlags = options_.ResolvedVertexProcessing().value_or(0);
 
-  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(window_), app_.acceptDevice, app_.context);
+  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(platform_->Window()), app_.acceptDevice, app_.context);
   DeviceCombo combo;
   if (!ChooseCombo(combos, request, &combo)) {
     startupFailed_ = true;
@@ -164,10 +147,9 @@ gfx::Status Framework::CreateAppDevice() {
   settings.backBufferWidth = std::max(request.width, kMinClientSide);
   settings.backBufferHeight = std::max(request.height, kMinClientSide);
   if (!request.windowed && options_.width <= 0 && options_.height <= 0) {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(combo.adapterOrdinal, &desktop) == 0) {
-      settings.backBufferWidth = desktop.w;
-      settings.backBufferHeight = desktop.h;
+    if (std::optional<DisplayMode> desktop = platform_->DesktopMode(combo.adapterOrdinal)) {
+      settings.backBufferWidth = desktop->width;
+      settings.backBufferHeight = desktop->height;
     }
   }
   settings.presentInterval = request.windowed ? PresentInterval::Immediate : PresentInterval::Default;
@@ -182,32 +164,17 @@ gfx::Status Framework::CreateAppDevice() {
 // ---- Device lifecycle ----------------------------------------------------------------------
 
 gfx::Status Framework::ApplyWindowForSettings(const DeviceSettings& settings) {
-  if (!window_) return gfx::kOk;
+  if (!platform_->Window()) return gfx::kOk;
   if (settings.windowed) {
-    SDL_SetWindowFullscreen(window_, 0);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w != settings.backBufferWidth || h != settings.backBufferHeight) {
-      SDL_SetWindowSize(window_, settings.backBufferWidth, settings.backBufferHeight);
-    }
-  } else {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(settings.adapterOrdinal, &mode) == 0) {
-      mode.w = settings.backBufferWidth;
-      mode.h = settings.backBufferHeight;
-      SDL_SetWindowDisplayMode(window_, &mode);
-    }
-    SDL_SetWindowSize(window_, settings.backBufferWidth, settings.backBufferHeight);
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return gfx::kErrResettingDevice;
+    platform_->SetWindowed(settings.backBufferWidth, settings.backBufferHeight);
+  } else if (!platform_->SetFullScreen(settings.adapterOrdinal, settings.backBufferWidth, settings.backBufferHeight)) {
+    return gfx::kErrResettingDevice;
   }
   return gfx::kOk;
 }
 
 void Framework::ApplyCursorSettings() {
-  if (!window_) return;
-  bool fullScreen = !settings_.windowed;
-  if (fullScreen && !app_.hideCursorInFullScreen) SDL_ShowCursor(SDL_ENABLE);
-  SDL_SetWindowGrab(window_, fullScreen && !app_.freeCursorInFullScreen ? SDL_TRUE : SDL_FALSE);
+  platform_->ApplyCursor(!settings_.windowed, !app_.hideCursorInFullScreen, !app_.freeCursorInFullScreen);
 }
 
 void Framework::UpdateStatistics() {
@@ -238,9 +205,7 @@ void Framework::ApplyWindowOrFallBack(const DeviceSettings& settings) {
     settings_.windowed = true;
     ApplyWindowForSettings(settings_);
   }
-  if (settings_.windowed && window_) {
-    SDL_GetWindowSize(window_, &settings_.backBufferWidth, &settings_.backBufferHeight);
-  }
+  if (settings_.windowed) platform_->ClientSize(&settings_.backBufferWidth, &settings_.backBufferHeight);
 }
 
 gfx::Status Framework::FailDeviceCreation(gfx::Status status, bool firstCreation) {
@@ -254,7 +219,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   ApplyWindowOrFallBack(settings);
 
   gfx::DeviceDesc desc;
-  desc.window = window_;
+  desc.window = platform_->Window();
   desc.adapterOrdinal = settings_.adapterOrdinal;
   desc.width = settings_.backBufferWidth;
   desc.height = settings_.backBufferHeight;
@@ -293,8 +258,8 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   }
   deviceObjects_ = DeviceObjects::Reset;
 
-  if (window_ && !windowShown_) {
-    SDL_ShowWindow(window_);
+  if (platform_->Window() && !windowShown_) {
+    platform_->ShowWindow();
     windowShown_ = true;
   }
   ApplyCursorSettings();
@@ -392,10 +357,10 @@ gfx::Status Framework::ToggleFullScreen() {
   } else {
     windowedWidth_ = device_->BackBufferWidth();
     windowedHeight_ = device_->BackBufferHeight();
-    SDL_DisplayMode desktop;
-    if (window_ && SDL_GetDesktopDisplayMode(settings.adapterOrdinal, &desktop) == 0) {
-      settings.backBufferWidth = desktop.w;
-      settings.backBufferHeight = desktop.h;
+    std::optional<DisplayMode> desktop = platform_->DesktopMode(settings.adapterOrdinal);
+    if (platform_->Window() && desktop) {
+      settings.backBufferWidth = desktop->width;
+      settings.backBufferHeight = desktop->height;
     }
     settings.presentInterval = PresentInterval::Default;
   }
@@ -416,13 +381,7 @@ void Framework::SetShowSettingsDialog(bool show) {
     return;
   }
   if (settingsDialog_.IsShown() || !device_) return;
-  std::vector<DisplayMode> modes;
-  int count = SDL_GetNumDisplayModes(settings_.adapterOrdinal);
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(settings_.adapterOrdinal, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate});
-  }
-  settingsDialog_.Open(settings_, std::move(modes));
+  settingsDialog_.Open(settings_, platform_->DisplayModes(settings_.adapterOrdinal));
 }
 
 bool Framework::IsSettingsDialogShown() const { return settingsDialog_.IsShown(); }
@@ -437,10 +396,7 @@ void Framework::Shutdown(int exitCode) {
     }
     ReleaseDevice();
   }
-  if (window_) {
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-  }
+  platform_->DestroyWindow();
 }
 
 // ---- Main loop -----------------------------------------------------------------------------
@@ -492,8 +448,8 @@ void Framework::ProcessMessage(const Message& m) {
   }
 
   // Mouse capture follows the buttons, as the camera and the GUI expect.
-  if (m.kind == MessageKind::ButtonDown || m.kind == MessageKind::DoubleClick) SDL_CaptureMouse(SDL_TRUE);
-  if (m.kind == MessageKind::ButtonUp && m.buttonsHeld == 0) SDL_CaptureMouse(SDL_FALSE);
+  if (m.kind == MessageKind::ButtonDown || m.kind == MessageKind::DoubleClick) platform_->CaptureMouse(true);
+  if (m.kind == MessageKind::ButtonUp && m.buttonsHeld == 0) platform_->CaptureMouse(false);
 
   if (settingsDialog_.IsShown()) {
     // The settings dialog takes every message while shown; OK applies its choice.
@@ -529,10 +485,9 @@ void Framework::RenderAndPresent(double time, float elapsed) {
 
 bool Framework::RunOneTurn() {
   if (quit_) return false;
-  SDL_Event event;
-  while (!quit_ && SDL_PollEvent(&event)) {
+  while (!quit_) {
     messages_.clear();
-    TranslateEvent(event, &messages_);
+    if (!platform_->PollMessages(&messages_)) break;
     for (const Message& m : messages_) {
       ProcessMessage(m);
       if (quit_) break;
@@ -541,7 +496,7 @@ bool Framework::RunOneTurn() {
   if (quit_ || !device_) return !quit_;
 
   // Time: the performance counter, or a constant step per frame; paused time stands still.
-  double now = double(SDL_GetPerformanceCounter() - clockStart_) / double(SDL_GetPerformanceFrequency());
+  double now = platform_->Seconds() - clockStart_;
   double step = options_.constantFrameTime ? double(*options_.constantFrameTime) : now - lastNow_;
   lastNow_ = now;
   if (skipElapsed_) step = 0.0;  // a device change stood still; it is not frame time
@@ -556,10 +511,10 @@ bool Framework::RunOneTurn() {
   if (!settingsDialog_.IsShown() && app_.frameMove) app_.frameMove(device_.get(), time_, elapsed, app_.context);
   if (quit_) return false;
   if (!minimized_ && !renderingPaused_) {
-    frameRate_->Update(double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()));
+    frameRate_->Update(platform_->Seconds());
     RenderAndPresent(time_, elapsed);
   } else {
-    SDL_Delay(10);  // nothing to draw: don't spin
+    platform_->Sleep(10);  // nothing to draw: don't spin
   }
   ++frameCount_;
   if (options_.quitAfterFrame > 0 && frameCount_ > options_.quitAfterFrame) {

@@ -12,13 +12,12 @@
 #include "framework/command_line.h"
 #include "framework/device_settings.h"
 #include "framework/message.h"
+#include "framework/platform.h"
 #include "framework/settings_dialog.h"
 #include "framework/statistics.h"
 #include "gfx/device.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
-
-struct SDL_Window;
 
 namespace fw {
 
@@ -73,7 +72,8 @@ struct AppDesc {
 
 class Framework {
  public:
-  Framework();
+  // The window system is SDL's unless another is given.
+  explicit Framework(std::unique_ptr<Platform> platform = MakeSdlPlatform());
   ~Framework();
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;
@@ -111,7 +111,6 @@ class Framework {
   bool IsWindowed() const { return settings_.windowed; }
   bool IsTimePaused() const { return timePaused_; }
   bool IsWireframe() const { return wireframe_; }
-  SDL_Window* Window() const { return window_; }
   const char* WindowTitle() const { return title_.c_str(); }
   // The framework's GUI resources (fonts of its dialogs), alive between device creation and
   // destruction; the sprite between reset and loss.
@@ -148,6 +147,7 @@ class Framework {
   void HandleHotkeys(const Message& message);
   void WriteScreenshot();
 
+  std::unique_ptr<Platform> platform_;  // first in, last out: everything below may use it
   AppDesc app_;
   CommandLine options_;
   bool showMsgBoxes_ = true;
@@ -157,7 +157,6 @@ class Framework {
   int exitCode_ = 0;
 
   std::string title_ = "wangtiles";
-  SDL_Window* window_ = nullptr;
   bool windowShown_ = false;
   int windowedWidth_ = 640, windowedHeight_ = 480;  // client size to return to from full screen
 
@@ -172,7 +171,7 @@ class Framework {
   SettingsDialog settingsDialog_;
 
   // Time and frames.
-  std::uint64_t clockStart_ = 0;
+  double clockStart_ = 0.0;  // the platform's clock at start-up
   double time_ = 0.0;     // seconds since start, standing still while paused
   double lastNow_ = 0.0;  // the clock at the previous turn
   bool skipElapsed_ = false;

@@ -12,13 +12,6 @@
 
 namespace fw {
 
-struct DisplayMode {
-  int width = 0;
-  int height = 0;
-  int refreshRate = 0;  // Hz; 0 when unknown
-  friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
-};
-
 // What the screen shows behind the dialog.
 inline constexpr std::uint32_t kSettingsBackgroundColor = 0xFF003F3F;  // RGB (0, 63, 63)
 

@@ -1,6 +1,7 @@
 // The framework's device lifecycle as the application sees it: the order of the device callbacks
 // for a new device, a resize, a replacement, the end, and each failure path, recorded as traces.
-// Runs the real window and OpenGL device, so it needs a display (the tests run under Xvfb).
+// Runs the real window and OpenGL device: on a display (the tests run under Xvfb), and once more
+// without X on SDL's offscreen window system (tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -58,7 +59,9 @@ fw::AppDesc TracedApp(fw::AcceptDeviceFn accept = AcceptAll) {
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+      GTEST_SKIP() << "needs a display (run under xvfb-run) or SDL_VIDEODRIVER=offscreen";
+    }
     g_trace = &trace;
     g_modifyCalls = 0;
   }

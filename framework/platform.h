@@ -1,0 +1,71 @@
+// The framework's window system behind one small face: the window, windowed and full-screen
+// modes, the display's modes, the cursor and mouse capture, the message queue and the clock.
+// The lifecycle and the main loop reach the window system only through it; platform_sdl.cpp is
+// the SDL2 one. It knows nothing of devices, callbacks or settings.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/device_settings.h"
+#include "framework/message.h"
+
+struct SDL_Window;
+
+namespace fw {
+
+// How starting the window system went.
+enum class PlatformStart {
+  Ok,
+  NoVideo,    // the window system did not start
+  NoDisplay,  // it started without a display (a message box could not be shown either)
+};
+
+struct WindowDesc {
+  std::string title;
+  std::optional<int> x = {}, y = {};  // none: the window system places the window
+  int width = 0, height = 0;          // client area
+  int minSide = 0;                    // the smallest client side a user can size the window to
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Starts the window system; a failure is already written to stderr.
+  virtual PlatformStart Start() = 0;
+  // Creates the window hidden; false (written to stderr) when it cannot.
+  virtual bool CreateWindow(const WindowDesc& desc) = 0;
+  virtual void ShowWindow() = 0;
+  virtual void DestroyWindow() = 0;
+  // The window the devices present into and message boxes stand on; null before and after it.
+  virtual SDL_Window* Window() const = 0;
+
+  // Windowed with a client area of width x height.
+  virtual void SetWindowed(int width, int height) = 0;
+  // Full screen in the width x height mode of `display`; false when the window system refuses.
+  virtual bool SetFullScreen(int display, int width, int height) = 0;
+  virtual void ClientSize(int* width, int* height) const = 0;
+  // The desktop's mode of `display`, and every mode it offers; none when it cannot say.
+  virtual std::optional<DisplayMode> DesktopMode(int display) const = 0;
+  virtual std::vector<DisplayMode> DisplayModes(int display) const = 0;
+
+  // In full screen: the cursor shown when `show`, and kept inside the window when `clip`.
+  // Windowed, the cursor is free.
+  virtual void ApplyCursor(bool fullScreen, bool show, bool clip) = 0;
+  // While a button is held the window keeps the mouse, also outside it.
+  virtual void CaptureMouse(bool capture) = 0;
+
+  // Appends the messages of the next waiting event (none, one or more); false when none waits.
+  virtual bool PollMessages(std::vector<Message>* out) = 0;
+  // A steady clock in seconds, and a pause of the calling thread.
+  virtual double Seconds() const = 0;
+  virtual void Sleep(int milliseconds) = 0;
+};
+
+// The window system of SDL2 (X11 or Wayland; SDL's offscreen and dummy drivers count as no
+// display unless asked for by name in SDL_VIDEODRIVER).
+std::unique_ptr<Platform> MakeSdlPlatform();
+
+}  // namespace fw

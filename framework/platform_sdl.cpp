@@ -1,0 +1,139 @@
+// The framework's window system on SDL2: one window (hidden until the first device exists),
+// windowed or full screen in a display mode, the cursor in full screen, mouse capture, events
+// translated into window messages, and SDL's performance counter as the clock.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/platform.h"
+#include "framework/sdl_messages.h"
+#include "framework/window_icon.h"
+
+namespace fw {
+namespace {
+
+class SdlPlatform final : public Platform {
+ public:
+  ~SdlPlatform() override {
+    DestroyWindow();
+    if (started_) SDL_Quit();
+  }
+
+  PlatformStart Start() override {
+    // A program started without a display must say so rather than run invisibly: SDL's
+    // offscreen and dummy drivers count only when asked for by name.
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+      std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
+      return PlatformStart::NoVideo;
+    }
+    started_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool headless = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+    if (headless && !(wanted && !std::strcmp(wanted, driver))) {
+      std::fprintf(stderr, "wangtiles: no display (set DISPLAY, or run under xvfb-run)\n");
+      return PlatformStart::NoDisplay;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    return PlatformStart::Ok;
+  }
+
+  bool CreateWindow(const WindowDesc& desc) override {
+    window_ = SDL_CreateWindow(desc.title.c_str(), desc.x.value_or(SDL_WINDOWPOS_UNDEFINED),
+                               desc.y.value_or(SDL_WINDOWPOS_UNDEFINED), desc.width, desc.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, desc.minSide, desc.minSide);
+    SetWindowIcon(window_);
+    return true;
+  }
+
+  void ShowWindow() override {
+    if (window_) SDL_ShowWindow(window_);
+  }
+
+  void DestroyWindow() override {
+    if (!window_) return;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+
+  SDL_Window* Window() const override { return window_; }
+
+  void SetWindowed(int width, int height) override {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
+  }
+
+  bool SetFullScreen(int display, int width, int height) override {
+    if (!window_) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+      mode.w = width;
+      mode.h = height;
+      SDL_SetWindowDisplayMode(window_, &mode);
+    }
+    SDL_SetWindowSize(window_, width, height);
+    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+  }
+
+  void ClientSize(int* width, int* height) const override {
+    if (window_) SDL_GetWindowSize(window_, width, height);
+  }
+
+  std::optional<DisplayMode> DesktopMode(int display) const override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return std::nullopt;
+    return DisplayMode{mode.w, mode.h, mode.refresh_rate};
+  }
+
+  std::vector<DisplayMode> DisplayModes(int display) const override {
+    std::vector<DisplayMode> modes;
+    int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(display, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate});
+    }
+    return modes;
+  }
+
+  void ApplyCursor(bool fullScreen, bool show, bool clip) override {
+    if (!window_) return;
+    if (fullScreen && show) SDL_ShowCursor(SDL_ENABLE);
+    SDL_SetWindowGrab(window_, fullScreen && clip ? SDL_TRUE : SDL_FALSE);
+  }
+
+  void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+
+  bool PollMessages(std::vector<Message>* out) override {
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return false;
+    TranslateEvent(event, out);
+    return true;
+  }
+
+  double Seconds() const override {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+  }
+
+  void Sleep(int milliseconds) override { SDL_Delay(Uint32(milliseconds)); }
+
+ private:
+  bool started_ = false;
+  SDL_Window* window_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+
+}  // namespace fw
