@@ -14,10 +14,14 @@ int NextPowerOfTwo(int side);
 
 // Decodes the BMP at `path` into `levels` (level 0 first, each half the size of the one before,
 // the last 1 x 1). Colours are kept, alpha is the file's (0xFF for files without alpha).
-// kErrInvalidData for a file that is not a readable BMP (also a truncated one, or one with a side
-// above 16384 before or after rounding), kErrFileNotFound for a missing file,
-// kErrFail for a folder or a file that cannot be read, kErrOutOfMemory when memory runs out.
-// On failure `levels` is left empty and, when `error` is given, it receives a one-line reason.
+// kErrInvalidData for a file that is not a readable BMP (also a truncated one, a side below 1,
+// or one beyond the limits of gfx/bmp_header.h), kErrFileNotFound for a missing file,
+// kErrFail for a folder, a FIFO or device, or a file that cannot be read, kErrOutOfMemory when
+// memory runs out. On failure `levels` is left empty and, when `error` is given, it receives a
+// one-line reason, without the path (the caller knows it).
 Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error = nullptr);
+
+// The same for a file already in memory (the whole file, as read).
+Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& levels, std::string* error = nullptr);
 
 }  // namespace gfx

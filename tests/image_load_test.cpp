@@ -1,15 +1,21 @@
-// Tests of BMP texture loading: unscaled and stretched level 0, the mip chain, alpha, and the
-// statuses of broken, foreign, missing and folder paths. Files are written with stb_image_write.
+// Tests of BMP texture loading: unscaled and stretched level 0, the mip chain, alpha, the
+// statuses of broken, foreign, missing and folder paths, hand-made headers that lie about the
+// file, and paths that are no regular file. Good files are written with stb_image_write.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+#include "gfx/bmp_header.h"
 #include "gfx/image_load.h"
 #include "tests/test_folder.h"
 
@@ -165,6 +171,167 @@ TEST_F(ImageLoad, DamagedFilesNeverCrash) {
       EXPECT_TRUE(status == gfx::kOk || status == gfx::kErrInvalidData || status == gfx::kErrOutOfMemory)
           << "trial " << trial << " status " << status;
     }
+  }
+}
+
+// A BMP put together field by field, so that a header can claim what the file does not hold.
+struct BmpSpec {
+  std::uint32_t headerSize = 40;
+  std::int64_t width = 4, height = 4;  // written as 16 bits for a 12-byte header, else 32 bits
+  std::uint16_t bits = 24;
+  std::uint32_t compression = 0;
+  int paletteEntries = 0;              // 4 bytes each (3 for a 12-byte header)
+  std::int64_t offsetDelta = 0;        // added to the true pixel offset
+  std::size_t pixelBytes = SIZE_MAX;   // SIZE_MAX: as many as the header asks for
+  unsigned char pixelFill = 0;
+};
+
+void PutLe(std::vector<unsigned char>& b, std::size_t at, std::uint64_t v, int bytes) {
+  if (b.size() < at + std::size_t(bytes)) b.resize(at + std::size_t(bytes));
+  for (int i = 0; i < bytes; ++i) b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::vector<unsigned char> MakeBmp(const BmpSpec& s) {
+  std::vector<unsigned char> b(14 + s.headerSize, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  PutLe(b, 14, s.headerSize, 4);
+  if (s.headerSize == 12) {
+    PutLe(b, 18, std::uint64_t(s.width), 2);
+    PutLe(b, 20, std::uint64_t(s.height), 2);
+    PutLe(b, 22, 1, 2);
+    PutLe(b, 24, s.bits, 2);
+  } else {
+    PutLe(b, 18, std::uint64_t(s.width), 4);
+    PutLe(b, 22, std::uint64_t(s.height), 4);
+    PutLe(b, 26, 1, 2);
+    PutLe(b, 28, s.bits, 2);
+    PutLe(b, 30, s.compression, 4);
+  }
+  for (int i = 0; i < s.paletteEntries; ++i) {
+    const unsigned char grey = static_cast<unsigned char>(i * 255 / std::max(1, s.paletteEntries - 1));
+    for (int k = 0; k < 3; ++k) b.push_back(grey);
+    if (s.headerSize != 12) b.push_back(0);
+  }
+  PutLe(b, 10, std::uint64_t(std::int64_t(b.size()) + s.offsetDelta), 4);
+  const std::uint64_t rows = std::uint64_t(s.height < 0 ? -s.height : s.height);
+  const std::uint64_t rowBytes = (std::uint64_t(std::max<std::int64_t>(s.width, 0)) * s.bits + 31) / 32 * 4;
+  const std::size_t pixels = s.pixelBytes == SIZE_MAX ? std::size_t(rowBytes * rows) : s.pixelBytes;
+  b.insert(b.end(), pixels, s.pixelFill);
+  PutLe(b, 2, b.size(), 4);
+  return b;
+}
+
+// Each file's header lies in one way; each is refused with its reason, before its pixels are
+// allocated. (Earlier, a zero side aborted in the resizer, and a 26-byte file claiming a side of
+// 32768 made the decoder allocate 4 GB before refusing it.)
+TEST_F(ImageLoad, HeadersThatLieAreRefusedWithTheirReason) {
+  struct Row {
+    const char* name;
+    BmpSpec spec;
+    const char* reason;
+  } rows[] = {
+      {"width 0", {.width = 0}, "a side below 1"},
+      {"height 0", {.height = 0}, "a side below 1"},
+      {"negative width", {.width = -4}, "a side below 1"},
+      {"core header, sides of 32768 read as unsigned", {.headerSize = 12, .width = 32768, .height = 32768, .pixelBytes = 0},
+       "larger than 16384"},
+      {"core header, sides of 65535", {.headerSize = 12, .width = 65535, .height = 1, .pixelBytes = 0},
+       "larger than 16384"},
+      {"height of INT_MIN", {.height = -2147483648LL, .pixelBytes = 0}, "larger than 16384"},
+      {"16384 x 16384 at one bit", {.width = 16384, .height = 16384, .bits = 1, .paletteEntries = 2, .pixelBytes = 0},
+       "once its sides are rounded up"},
+      {"4097 x 4096 rounds to 8192 x 4096", {.width = 4097, .height = 4096, .bits = 1, .paletteEntries = 2, .pixelBytes = 0},
+       "once its sides are rounded up"},
+      {"pixel data cut short", {.pixelBytes = 20}, "truncated BMP file"},
+      {"pixel offset beyond the file", {.offsetDelta = 1 << 30}, "truncated BMP file"},
+      {"pixel offset inside the headers", {.offsetDelta = -20}, "overlapping its headers"},
+      {"run-length compression", {.bits = 8, .compression = 1, .paletteEntries = 256}, "compression 1"},
+      {"masks on 24 bits", {.compression = 3}, "compression 3"},
+      {"two bits a texel", {.bits = 2}, "bit depth 2"},
+      {"header of 64 bytes", {.headerSize = 64}, "header of 64 bytes"},
+      {"palette image without a palette", {.bits = 8}, "without a palette"},
+      {"index beyond a short palette", {.bits = 8, .paletteEntries = 16, .pixelFill = 200}, "colour 200 beyond its palette of 16"},
+      {"one-bit image with one colour", {.bits = 1, .paletteEntries = 1, .pixelFill = 0x80}, "colour 1 beyond its palette of 1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<gfx::Image> levels;
+    std::string error;
+    EXPECT_EQ(gfx::DecodeTextureImage(MakeBmp(r.spec), levels, &error), gfx::kErrInvalidData);
+    EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    EXPECT_TRUE(levels.empty());
+  }
+}
+
+// The edges of what is accepted: sides of 1, a top-down file, a short palette that covers every
+// index used, and the largest shape (1 x 16384, 2^24 texels in all after rounding).
+TEST_F(ImageLoad, SmallestAndOddShapesLoad) {
+  struct Row {
+    const char* name;
+    BmpSpec spec;
+    int width, height;
+  } rows[] = {
+      {"1 x 1", {.width = 1, .height = 1}, 1, 1},
+      {"top-down 3 x 5", {.width = 3, .height = -5}, 4, 8},
+      {"short palette", {.bits = 8, .paletteEntries = 16, .pixelFill = 15}, 4, 4},
+      {"four bits", {.bits = 4, .paletteEntries = 16, .pixelFill = 0x3C}, 4, 4},
+      {"16384 x 1", {.width = 16384, .height = 1, .bits = 8, .paletteEntries = 256}, 16384, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<gfx::Image> levels;
+    std::string error;
+    ASSERT_EQ(gfx::DecodeTextureImage(MakeBmp(r.spec), levels, &error), gfx::kOk) << error;
+    EXPECT_EQ(levels[0].width, r.width);
+    EXPECT_EQ(levels[0].height, r.height);
+    EXPECT_EQ(levels.back().width, 1);
+    EXPECT_EQ(levels.back().height, 1);
+  }
+  // Palette colours land where the indices say: index 15 of a 16-entry grey ramp is white.
+  std::vector<gfx::Image> levels;
+  ASSERT_EQ(gfx::DecodeTextureImage(MakeBmp({.bits = 8, .paletteEntries = 16, .pixelFill = 15}), levels), gfx::kOk);
+  EXPECT_EQ(levels[0].at(2, 1), 0xFFFFFFFFu);
+}
+
+// Paths that are no regular file, or cannot be read, or are too large, fail at once with a
+// reason; nothing blocks or reads for ever. (Earlier, a FIFO blocked in open, /dev/zero was read
+// until memory ran out, and /proc/self/mem aborted on an uncaught exception.)
+TEST_F(ImageLoad, PathsThatAreNoRegularFileFailAtOnce) {
+  const std::string fifo = (dir_ / "fifo.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = (dir_ / "zero.bmp").string();
+  fs::create_symlink("/dev/zero", zero);
+  const std::string mem = (dir_ / "mem.bmp").string();
+  fs::create_symlink("/proc/self/mem", mem);
+  // A sparse file one byte over the limit, with a good header at its start.
+  const std::string huge = (dir_ / "huge.bmp").string();
+  {
+    const std::vector<unsigned char> head = MakeBmp({.width = 4096, .height = 4096, .bits = 32, .pixelBytes = 0});
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    fs::resize_file(huge, gfx::kMaxImageFileBytes + 1);
+  }
+  struct Row {
+    std::string path;
+    gfx::Status status;
+    const char* reason;
+  } rows[] = {
+      {fifo, gfx::kErrFail, "a pipe"},
+      {zero, gfx::kErrFail, "a device"},
+      {mem, gfx::kErrFail, "cannot read"},
+      {huge, gfx::kErrInvalidData, "file larger than 96 MiB"},
+      {(dir_ / "folder").string(), gfx::kErrFail, "a folder"},
+  };
+  fs::create_directory(dir_ / "folder");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<gfx::Image> levels;
+    std::string error;
+    EXPECT_EQ(gfx::LoadTextureImage(r.path, levels, &error), r.status);
+    EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    EXPECT_EQ(error.find(r.path), std::string::npos) << "the caller prints the path: " << error;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
 }
 
