@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <cassert>
+#include "gfx/backend.h"
 #include "gfx/gl/gl_device.h"
 #include "gfx/ref/ref_device.h"
 
 namespace gfx {
+
+Device::Device() : life_(std::make_shared<DeviceLife>()) {}
+
+int Device::LiveObjectCount() const { return life_->liveObjects; }
+
+void Device::MarkDead() { life_->alive = false; }
 
 void Device::SetVertexConstants(int start, const glm::vec4* values, int count) {
   assert(start >= 0 && start + count <= kMaxConstants && "vertex constant range out of bounds");

@@ -23,31 +23,15 @@ inline constexpr int kMaxVaryings = 8;      // floats passed from the vertex to 
 // ---- Objects ------------------------------------------------------------------------------
 
 class Device;
+struct DeviceLife;  // the live-object count a device shares with its objects (gfx/backend.h)
 
-// Shared between a device and its objects: the live-object count, and whether the device still
-// exists (an object outliving its device releases nothing on it).
-struct DeviceLife {
-  int liveObjects = 0;
-  bool alive = true;
-};
-
-// Base of every device object: counts itself on its device while it lives.
-class DeviceObject {
+// Every object a device makes counts as live on it until destroyed (the backends' side of this
+// is in gfx/backend.h).
+class Texture {
  public:
-  explicit DeviceObject(std::shared_ptr<DeviceLife> life) : life_(std::move(life)) { ++life_->liveObjects; }
-  virtual ~DeviceObject() { --life_->liveObjects; }
-  DeviceObject(const DeviceObject&) = delete;
-  DeviceObject& operator=(const DeviceObject&) = delete;
-  bool DeviceAlive() const { return life_->alive; }
-
- private:
-  std::shared_ptr<DeviceLife> life_;
-};
-
-class Texture : public DeviceObject {
- public:
-  Texture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
-      : DeviceObject(std::move(life)), width_(width), height_(height), levels_(levels), format_(format) {}
+  virtual ~Texture() = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Levels() const { return levels_; }
@@ -55,26 +39,14 @@ class Texture : public DeviceObject {
   // Replaces the whole of one level; the image must have that level's size.
   virtual Status Upload(int level, const Image& image) = 0;
 
-  // A side of mip level `level`: halved per level, never below 1.
-  static int LevelSize(int size, int level) { return size >> level > 0 ? size >> level : 1; }
-  // Whether `image` fits level `level` exactly.
-  bool FitsLevel(int level, const Image& image) const {
-    return level >= 0 && level < levels_ && image.width == LevelSize(width_, level) &&
-           image.height == LevelSize(height_, level) && image.texels.size() == std::size_t(image.width) * image.height;
-  }
+ protected:
+  Texture(int width, int height, int levels, Format format)
+      : width_(width), height_(height), levels_(levels), format_(format) {}
 
  private:
   int width_, height_, levels_;
   Format format_;
 };
-
-// What both devices offer on an adapter: hardware transform, a pure device, vertex and pixel
-// programs of model 3.0, blending after the pixel program.
-DeviceCaps StandardCaps(int adapterOrdinal, DeviceType type);
-
-// Whether a device with these caps makes such a texture: sides within its limits, 1 to the full
-// mip chain of levels, a 32-bit colour format. kErrInvalidCall otherwise.
-Status CheckTextureDesc(const DeviceCaps& caps, int width, int height, int levels, Format format);
 
 // What a vertex program's input looks like in memory.
 enum class VertexLayout : std::uint8_t {
@@ -119,10 +91,15 @@ struct ProgramDesc {
   CpuPixelSpanProgram cpuPixelSpan = nullptr;  // optional; the reference device then shades spans
 };
 
-class Program : public DeviceObject {
+class Program {
  public:
-  Program(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc) : DeviceObject(std::move(life)), desc_(desc) {}
+  virtual ~Program() = default;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
   const ProgramDesc& Desc() const { return desc_; }
+
+ protected:
+  explicit Program(const ProgramDesc& desc) : desc_(desc) {}
 
  private:
   ProgramDesc desc_;
@@ -190,7 +167,7 @@ class Device {
   // Objects. Each counts as live until destroyed.
   virtual Status CreateTexture(int width, int height, int levels, Format format, std::unique_ptr<Texture>* out) = 0;
   virtual Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) = 0;
-  int LiveObjectCount() const { return life_->liveObjects; }
+  int LiveObjectCount() const;
 
   // Frame.
   virtual void Clear(std::uint32_t argb, float depth) = 0;  // colour and depth of the whole target
@@ -215,9 +192,9 @@ class Device {
   const RenderState& GetRenderState() const { return render_; }
 
  protected:
-  Device() : life_(std::make_shared<DeviceLife>()) {}
+  Device();
   // Backends call this from their destructor, after releasing their own resources.
-  void MarkDead() { life_->alive = false; }
+  void MarkDead();
   void ResetStates() { shader_ = ShaderState{}; render_ = RenderState{}; }
 
   std::shared_ptr<DeviceLife> life_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 #include <glm/vec2.hpp>
+#include "gfx/backend.h"
 #include "gfx/cpu_sampler.h"
 #include "gfx/device.h"
 
@@ -549,7 +550,7 @@ TEST_F(RefDeviceTest, ObjectsAreCountedAndALeakIsReported) {
   textureProgram.reset();
   EXPECT_EQ(device->LiveObjectCount(), 1);
   EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kErrNonZeroRefCount);
-  EXPECT_FALSE(leaked->DeviceAlive());
+  EXPECT_FALSE(dynamic_cast<const gfx::DeviceObject&>(*leaked).DeviceAlive());
   leaked.reset();  // outliving the device is safe
 }
 

@@ -9,13 +9,15 @@
 
 #include <cstdio>
 
+#include "gfx/backend.h"
+
 namespace gfx {
 namespace {
 
-class GlTexture final : public Texture {
+class GlTexture final : public Texture, public DeviceObject {
  public:
   GlTexture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
-      : Texture(std::move(life), width, height, levels, format) {
+      : Texture(width, height, levels, format), DeviceObject(std::move(life)) {
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     for (int level = 0; level < levels; ++level) {
@@ -31,7 +33,7 @@ class GlTexture final : public Texture {
   }
 
   Status Upload(int level, const Image& image) override {
-    if (!FitsLevel(level, image)) return kErrInvalidCall;
+    if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -45,10 +47,10 @@ class GlTexture final : public Texture {
   GLuint name_ = 0;
 };
 
-class GlProgram final : public Program {
+class GlProgram final : public Program, public DeviceObject {
  public:
   GlProgram(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc, GLuint name)
-      : Program(std::move(life), desc), name_(name) {
+      : Program(desc), DeviceObject(std::move(life)), name_(name) {
     vertexConstants_ = glGetUniformLocation(name, "vc");
     pixelConstants_ = glGetUniformLocation(name, "pc");
     glUseProgram(name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <thread>
 #include <vector>
+#include "gfx/backend.h"
 #include "gfx/cpu_sampler.h"
 #include "gfx/ref/clipper.h"
 #include "gfx/ref/rasterizer.h"
@@ -26,10 +27,10 @@ class RefDevice;
 void RunQueuedWork(RefDevice& device);
 
 // A texture in memory: one image per mip level, level 0 the full size.
-class RefTexture final : public Texture {
+class RefTexture final : public Texture, public DeviceObject {
  public:
   RefTexture(std::shared_ptr<DeviceLife> life, RefDevice& device, int width, int height, int levels, Format format)
-      : Texture(std::move(life), width, height, levels, format), device_(device) {
+      : Texture(width, height, levels, format), DeviceObject(std::move(life)), device_(device) {
     for (int i = 0; i < levels; ++i) images_.emplace_back(LevelSize(width, i), LevelSize(height, i));
   }
   // Queued draws may read this texture: they are drawn before it changes or goes.
@@ -38,7 +39,7 @@ class RefTexture final : public Texture {
   }
 
   Status Upload(int level, const Image& image) override {
-    if (!FitsLevel(level, image)) return kErrInvalidCall;
+    if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
     if (DeviceAlive()) RunQueuedWork(device_);
     Image& dst = images_[std::size_t(level)];
     dst.texels = image.texels;
@@ -53,6 +54,12 @@ class RefTexture final : public Texture {
  private:
   RefDevice& device_;
   std::vector<Image> images_;
+};
+
+// A program is its description: the device runs the C++ functions it names.
+class RefProgram final : public Program, public DeviceObject {
+ public:
+  RefProgram(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc) : Program(desc), DeviceObject(std::move(life)) {}
 };
 
 class RefDevice final : public Device {
@@ -94,7 +101,7 @@ class RefDevice final : public Device {
     out->reset();
     if (!desc.cpuVertex || !desc.cpuPixel || desc.varyingCount < 0 || desc.varyingCount > kMaxVaryings)
       return kErrInvalidCall;
-    *out = std::make_unique<Program>(life_, desc);
+    *out = std::make_unique<RefProgram>(life_, desc);
     return kOk;
   }
 
