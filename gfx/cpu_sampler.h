@@ -1,7 +1,8 @@
 // Texture reads on the CPU: point and bilinear sampling of a texture's full-resolution level
 // with wrap or clamp addressing, using OpenGL's texel-centre conventions (texel i covers
 // [i/W, (i+1)/W), bilinear weights from centres at (i + 0.5)/W). Used by the reference device
-// and by the CPU programs of effects. It never reads mip levels below level 0.
+// and by the CPU programs of effects. These reads never leave level 0; the mip-mapped reads
+// (trilinear, anisotropic) are in gfx/cpu_filtered_sampler.h.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,9 @@ inline glm::vec4 UnpackTexel(std::uint32_t c) {
 struct CpuSampler {
   const Image* image = nullptr;  // the texture's level 0; null reads as transparent black
   SamplerState state;
+  // The texture's whole mip chain, levels[0] being *image (null and 0 when only level 0 is known).
+  const Image* levels = nullptr;
+  int levelCount = 0;
 
   // floor(f) as an int; NaN reads as 0 and far-off coordinates are held to +-2^30 texels (where a
   // float has no texel precision left), so the conversion is always defined.

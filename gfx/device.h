@@ -76,6 +76,12 @@ using CpuPixelProgram = glm::vec4 (*)(const float* varyings, const glm::vec4* co
 using CpuPixelSpanProgram = void (*)(const CpuPixelSpan& in, const glm::vec4* constants, const CpuSampler* samplers,
                                      CpuSpanColour& out);
 
+// A pixel program that also reads how its varyings change from one pixel to the next (ddx[i],
+// ddy[i]: the differences across the pixel's 2 x 2 quad along its row and its column), for
+// mip-mapped reads with explicit gradients.
+using CpuGradientPixelProgram = glm::vec4 (*)(const float* varyings, const float* ddx, const float* ddy,
+                                              const glm::vec4* constants, const CpuSampler* samplers);
+
 // A program for both devices: GLSL for the OpenGL device, C++ for the reference device.
 // GLSL conventions: `uniform vec4 vc[8]` vertex constants, `uniform vec4 pc[8]` pixel constants,
 // `uniform sampler2D s0..s3` texture stages. Clip space is the device's: depth 0..w and y up the
@@ -89,6 +95,7 @@ struct ProgramDesc {
   CpuPixelProgram cpuPixel = nullptr;
   int varyingCount = 0;  // floats the vertex program passes on (CPU side)
   CpuPixelSpanProgram cpuPixelSpan = nullptr;  // optional; the reference device then shades spans
+  CpuGradientPixelProgram cpuPixelWithGradients = nullptr;  // used instead of cpuPixel when set
 };
 
 class Program {

@@ -19,7 +19,23 @@ float Saturate(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
 // A colour channel in [0, 1] to a byte, rounding to nearest as a unorm framebuffer does.
 std::uint32_t ToUnorm8(float c) { return std::uint32_t(std::floor(c * 255.0f + 0.5f)); }
 
-// Depth test, pixel program, blend and write for one covered pixel.
+// The differences of the perspective-correct varyings across the pixel (x, y)'s 2 x 2 quad
+// (pixels (2i, 2j) to (2i + 1, 2j + 1)): along its own row for ddx, along its own column for ddy.
+// The screen-linear attributes (1/w, then the varyings over w) are `at` at the pixel and change
+// by `dx` per pixel across and `dy` per pixel down.
+void QuadDifferences(int varyingCount, int x, int y, const float* at, const float* dx, const float* dy,
+                     const float* varyings, float* ddx, float* ddy) {
+  // The quad neighbour: one pixel to the right (+1) or left (-1), down (+1) or up (-1).
+  const float sx = (x & 1) ? -1.0f : 1.0f, sy = (y & 1) ? -1.0f : 1.0f;
+  const float wx = 1.0f / (at[0] + sx * dx[0]), wy = 1.0f / (at[0] + sy * dy[0]);
+  for (int i = 0; i < varyingCount; ++i) {
+    ddx[i] = ((at[1 + i] + sx * dx[1 + i]) * wx - varyings[i]) * sx;
+    ddy[i] = ((at[1 + i] + sy * dy[1 + i]) * wy - varyings[i]) * sy;
+  }
+}
+
+// Depth test, pixel program, blend and write for one covered pixel (of a line: the varyings do
+// not form a plane there, so a gradient program gets zero differences).
 void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, float z, float invW,
                 const float* varyingsOverW) {
   std::size_t index = std::size_t(y) * std::size_t(target.width) + std::size_t(x);
@@ -31,7 +47,13 @@ void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, in
   float w = 1.0f / invW;
   for (int i = 0; i < pipe.varyingCount; ++i) varyings[i] = varyingsOverW[i] * w;
   // 3. The pixel program, its colour clamped to what the buffer can hold.
-  glm::vec4 c = pipe.program(varyings, pipe.constants, pipe.samplers);
+  glm::vec4 c;
+  if (pipe.gradientProgram) {
+    const float none[kMaxVaryings] = {};
+    c = pipe.gradientProgram(varyings, none, none, pipe.constants, pipe.samplers);
+  } else {
+    c = pipe.program(varyings, pipe.constants, pipe.samplers);
+  }
   c = {Saturate(c.r), Saturate(c.g), Saturate(c.b), Saturate(c.a)};
   // 4. Blending: source * alpha + destination * (1 - alpha), alpha included.
   if (pipe.alphaBlend) c = c * c.a + UnpackTexel(target.colour[index]) * (1.0f - c.a);
@@ -41,11 +63,13 @@ void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, in
 }
 
 // Depth test, pixel program, blend and write for a span of up to kSpanPixels pixels of one row.
-// Lane k's attributes are base + k * step (depth, 1/w, then the varyings over w). The pixel
-// program runs once for the whole span when it has a span form, otherwise pixel by pixel.
+// Lane k's attributes are base + k * step (depth, 1/w, then the varyings over w); one row down
+// they change by rowStep (only gradient programs need it). The pixel program runs once for the
+// whole span when it has a span form, otherwise pixel by pixel.
 class SpanShader {
  public:
-  SpanShader(const PixelPipeline& pipe, const RenderTarget& target) : pipe_(pipe), target_(target) {}
+  SpanShader(const PixelPipeline& pipe, const RenderTarget& target, const float* rowStep)
+      : pipe_(pipe), target_(target), rowStep_(rowStep) {}
 
   void Shade(int x, int y, int count, const float* base, const float* step) {
     const std::size_t row = std::size_t(y) * std::size_t(target_.width) + std::size_t(x);
@@ -67,6 +91,16 @@ class SpanShader {
     // 3. The pixel program.
     if (pipe_.spanProgram) {
       pipe_.spanProgram(span_, pipe_.constants, pipe_.samplers, out_);
+    } else if (pipe_.gradientProgram) {
+      for (int k = 0; k < count; ++k) {
+        if (!(live >> k & 1)) continue;
+        float varyings[kMaxVaryings] = {}, at[1 + kMaxVaryings], ddx[kMaxVaryings] = {}, ddy[kMaxVaryings] = {};
+        for (int i = 0; i < n; ++i) varyings[i] = span_.varyings[i][k];
+        for (int i = 0; i <= n; ++i) at[i] = base[1 + i] + float(k) * step[1 + i];
+        QuadDifferences(n, x + k, y, at, step + 1, rowStep_ + 1, varyings, ddx, ddy);
+        glm::vec4 c = pipe_.gradientProgram(varyings, ddx, ddy, pipe_.constants, pipe_.samplers);
+        out_.r[k] = c.r, out_.g[k] = c.g, out_.b[k] = c.b, out_.a[k] = c.a;
+      }
     } else {
       for (int k = 0; k < count; ++k) {
         if (!(live >> k & 1)) continue;
@@ -95,6 +129,7 @@ class SpanShader {
 
   const PixelPipeline& pipe_;
   const RenderTarget& target_;
+  const float* rowStep_;
   CpuPixelSpan span_;
   CpuSpanColour out_;
 };
@@ -206,11 +241,11 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
   plane(1, v0.invW, v1.invW, v2.invW);
   for (int i = 0; i < pipe.varyingCount; ++i)
     plane(2 + i, v0.varyingsOverW[i], v1.varyingsOverW[i], v2.varyingsOverW[i]);
-  float laneStep[2 + kMaxVaryings];
-  for (int k = 0; k < attributes; ++k) laneStep[k] = float(dadx[k]);
+  float laneStep[2 + kMaxVaryings], rowStep[2 + kMaxVaryings];
+  for (int k = 0; k < attributes; ++k) laneStep[k] = float(dadx[k]), rowStep[k] = float(dady[k]);
   const double cx = t.minX + 0.5 - v0.x;
 
-  SpanShader shader(pipe, target);
+  SpanShader shader(pipe, target, rowStep);
   const int lastColumn = t.maxX - t.minX;
   for (int y = y0; y <= y1; ++y) {
     // 1. The covered run of this row: each edge bounds the columns c (from minX) where

@@ -50,6 +50,7 @@ class RefTexture final : public Texture, public DeviceObject {
   }
 
   const Image& Level0() const { return images_[0]; }
+  const std::vector<Image>& Levels() const { return images_; }
 
  private:
   RefDevice& device_;
@@ -99,7 +100,7 @@ class RefDevice final : public Device {
   Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) override {
     if (!out) return kErrInvalidCall;
     out->reset();
-    if (!desc.cpuVertex || !desc.cpuPixel || desc.varyingCount < 0 || desc.varyingCount > kMaxVaryings)
+    if (!desc.cpuVertex || (!desc.cpuPixel && !desc.cpuPixelWithGradients) || desc.varyingCount < 0 || desc.varyingCount > kMaxVaryings)
       return kErrInvalidCall;
     *out = std::make_unique<RefProgram>(life_, desc);
     return kOk;
@@ -278,17 +279,20 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
   }
   if (primitives_.size() == queued) return;
 
-  // 3. The draw's pixel pipeline: samplers over the bound textures' full-resolution level, and
+  // 3. The draw's pixel pipeline: samplers over the bound textures (level 0 and the mip chain), and
   //    the states as they are now.
   QueuedDraw& draw = draws_.emplace_back();
   for (int stage = 0; stage < kMaxTextureStages; ++stage) {
     const auto* texture = dynamic_cast<const RefTexture*>(shader_.textures[stage]);
     draw.samplers[stage].image = texture ? &texture->Level0() : nullptr;
+    draw.samplers[stage].levels = texture ? texture->Levels().data() : nullptr;
+    draw.samplers[stage].levelCount = texture ? int(texture->Levels().size()) : 0;
     draw.samplers[stage].state = shader_.samplers[stage];
   }
   std::copy(std::begin(shader_.pixelConstants), std::end(shader_.pixelConstants), draw.constants);
   PixelPipeline& pipe = draw.pipe;
   pipe.program = desc.cpuPixel;
+  pipe.gradientProgram = desc.cpuPixelWithGradients;
   pipe.spanProgram = pixelByPixel_ ? nullptr : desc.cpuPixelSpan;
   pipe.varyingCount = desc.varyingCount;
   pipe.depthTest = render_.depthTest;
