@@ -238,11 +238,22 @@ class Parser {
     const OptionEntry* option = FindOptionByName(name);
     std::optional<std::string_view> value;
     if (hasValue) value = text_.substr(nameEnd + 1, end - nameEnd - 1);
+    // "--name value": an option that needs a value takes the next word, as GNU programs do.
+    std::size_t valueEnd = end;
+    if (option && !hasValue && (option->kind == ValueKind::Integer || option->kind == ValueKind::Text)) {
+      std::size_t next = end;
+      while (next < text_.size() && IsSeparator(text_[next])) ++next;
+      if (next < text_.size()) {
+        valueEnd = TokenEnd(next);
+        value = text_.substr(next, valueEnd - next);
+      }
+    }
     if (!option || !ApplyOption(*option, value, out_)) {
-      Reject(start, end);
+      Reject(start, end);  // an unusable value word goes with its option
+      pos_ = valueEnd;
       return;
     }
-    pos_ = end;
+    pos_ = valueEnd;
   }
 
   std::string_view text_;
@@ -287,6 +298,34 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   return ParseCommandLine(std::string_view(joined));
+}
+
+bool NamesAnOption(std::string_view word) {
+  if (word.starts_with("--")) {
+    const std::string_view name = word.substr(2, word.find('=') == std::string_view::npos ? word.npos : word.find('=') - 2);
+    return FindOptionByName(name) != nullptr;
+  }
+  if (!word.empty() && (word[0] == '-' || word[0] == '/')) word.remove_prefix(1);
+  return FindOptionByPrefix(word) != nullptr;
+}
+
+std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine) {
+  std::vector<std::string> lines;
+  for (const std::string& word : commandLine.unrecognized) {
+    if (NamesAnOption(word)) {
+      lines.push_back("wangtiles: ignoring option '" + word + "' without a usable value (see --help)");
+      continue;
+    }
+    std::string_view shown = word;
+    const std::size_t prefix = shown.starts_with("--") ? 2 : (shown.starts_with('-') || shown.starts_with('/')) ? 1 : 0;
+    if (shown.size() > prefix) shown.remove_prefix(prefix);
+    lines.push_back("wangtiles: ignoring unknown option '" + std::string(shown) + "' (see --help)");
+  }
+  return lines;
+}
+
+void WarnAboutIgnoredWords(const CommandLine& commandLine) {
+  for (const std::string& line : IgnoredWordWarnings(commandLine)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void TraceUnrecognizedFlags(const CommandLine& commandLine) {

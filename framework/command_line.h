@@ -31,7 +31,7 @@ struct CommandLine {
   std::optional<int> startX;
   std::optional<int> startY;
   std::optional<float> constantFrameTime;  // seconds per frame, finite and >= 0
-  int quitAfterFrame = 0;               // 0 = never
+  int quitAfterFrame = 0;               // 0 = never; below 0: after the first frame
   bool noErrorMsgBoxes = false;
   std::optional<std::string> screenshotPath;  // never empty when present
   bool showHelp = false;                // "--help" or "-h"
@@ -55,12 +55,22 @@ struct CommandLine {
 // Parses the text after the program name. Tokens are split at every character of code 32 or
 // less; a token may start with one "-" or "/"; option names match the start of a token, ignoring
 // letter case, and whatever follows a matched name is read as the next token. Options with a
-// value take it after ":" ("width:800"); "--name" and "--name=value" are accepted for every option.
+// value take it after ":" ("width:800"); "--name" and "--name=value" are accepted for every option,
+// and "--name value" for those that need a value.
 CommandLine ParseCommandLine(std::string_view textAfterProgramName);
 
 // Same rules over argv[1..argc-1] joined with single spaces (so one argument holding a space
 // reads as two tokens).
 CommandLine ParseCommandLine(int argc, char** argv);
+
+// One line for each word of `unrecognized`, as the user is told of it: "wangtiles: ignoring
+// unknown option 'bogus' (see --help)" for a word that names no option (shown without its
+// leading "--", "-" or "/"), "wangtiles: ignoring option 'width' without a usable value (see
+// --help)" for an option whose value is missing or unusable.
+std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine);
+
+// Writes those lines to stderr; the run goes on as before.
+void WarnAboutIgnoredWords(const CommandLine& commandLine);
 
 // Writes "Unrecognized flag: <text>" to stderr for each unrecognized token, only when the
 // environment variable WANGTILES_DEBUG is set (to anything). Never shown to the user otherwise.

@@ -72,6 +72,7 @@ gfx::Status Framework::Init(int argc, char** argv) {
   showMsgBoxes_ = !app_.noErrorMessageBoxes;
   if (argc > 0 && argv) {
     options_ = ParseCommandLine(argc, argv);
+    WarnAboutIgnoredWords(options_);
     TraceUnrecognizedFlags(options_);
     if (options_.noErrorMsgBoxes) showMsgBoxes_ = false;
   }
@@ -517,7 +518,7 @@ bool Framework::RunOneTurn() {
     platform_->Sleep(10);  // nothing to draw: don't spin
   }
   ++frameCount_;
-  if (options_.quitAfterFrame > 0 && frameCount_ > options_.quitAfterFrame) {
+  if (options_.quitAfterFrame != 0 && frameCount_ > options_.quitAfterFrame) {
     Shutdown(exitCode_);
     return false;
   }

@@ -1,10 +1,13 @@
 // The media-file search: builds the ordered list of candidate paths and takes the first that exists.
 // Relies on std::filesystem and /proc/self/exe for the program's folder; it never opens the file.
+// Says where it looked when nothing is found.
 #include "framework/media_search.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #ifndef WANGTILES_INSTALLED_DATA_DIR
 #define WANGTILES_INSTALLED_DATA_DIR ""
@@ -44,7 +47,9 @@ void AddNinePlaces(const MediaSearchContext& c, const fs::path& name, std::vecto
   add(Parent(Parent(appDir)));
   add(Parent(appDir) / appName);
   add(Parent(Parent(appDir)) / appName);
-  if (!c.dataDir.empty()) add(Folder(c.dataDir));
+  for (const std::string& dataDir : c.dataDirs) {
+    if (!dataDir.empty()) add(Folder(dataDir));
+  }
 }
 
 // From `start` upwards, one parent at a time, stopping before the root.
@@ -61,7 +66,24 @@ MediaSearchContext CurrentMediaSearchContext() {
   c.cwd = fs::current_path(ec).string();
   c.programPath = fs::read_symlink("/proc/self/exe", ec).string();
   const char* env = std::getenv("WANGTILES_DATA_DIR");
-  c.dataDir = (env && *env) ? env : WANGTILES_INSTALLED_DATA_DIR;
+  if (env && *env) {
+    c.dataDirs = {env};
+    return c;
+  }
+  if (!c.programPath.empty()) {
+    const fs::path beside = fs::path(c.programPath).parent_path().parent_path() / "share" / "wangtiles";
+    c.dataDirs.push_back(beside.lexically_normal().string());
+  }
+  if (*WANGTILES_INSTALLED_DATA_DIR) c.dataDirs.push_back(WANGTILES_INSTALLED_DATA_DIR);
+  const char* xdg = std::getenv("XDG_DATA_DIRS");
+  const std::string dirs = (xdg && *xdg) ? xdg : "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const fs::path dir = dirs.substr(start, end - start);
+    if (dir.is_absolute()) c.dataDirs.push_back((dir / "wangtiles").lexically_normal().string());
+    start = end + 1;
+  }
   return c;
 }
 
@@ -97,8 +119,20 @@ gfx::Status FindMediaFile(const MediaSearchContext& context, const std::string& 
   return gfx::kErrMediaNotFound;
 }
 
+std::string MediaNotFoundReport(const MediaSearchContext& context, const std::string& name) {
+  std::string report = "wangtiles: " + name + " not found; looked in:\n";
+  std::unordered_set<std::string> seen;
+  for (const std::string& candidate : MediaSearchCandidates(context, name)) {
+    if (seen.insert(candidate).second) report += "  " + candidate + "\n";
+  }
+  return report;
+}
+
 gfx::Status FindMediaFile(const std::string& name, std::size_t maxLength, std::string* path) {
-  return FindMediaFile(CurrentMediaSearchContext(), name, maxLength, path);
+  const MediaSearchContext context = CurrentMediaSearchContext();
+  const gfx::Status status = FindMediaFile(context, name, maxLength, path);
+  if (status == gfx::kErrMediaNotFound) std::fputs(MediaNotFoundReport(context, name).c_str(), stderr);
+  return status;
 }
 
 }  // namespace fw

@@ -9,15 +9,18 @@
 
 namespace fw {
 
-// Where the search starts from. All paths absolute; an empty dataDir skips the data folder.
+// Where the search starts from. All paths absolute; the data folders take the data folder's
+// place in each round, in their order (none: that place is skipped).
 struct MediaSearchContext {
-  std::string cwd;          // the current folder
-  std::string programPath;  // the running program's own file
-  std::string dataDir;      // the installed or configured data folder
+  std::string cwd;                    // the current folder
+  std::string programPath;            // the running program's own file
+  std::vector<std::string> dataDirs;  // the configured or installed data folders
 };
 
-// The context of this process: the current folder, /proc/self/exe, and WANGTILES_DATA_DIR when
-// set and not empty, else the data folder fixed at build time.
+// The context of this process: the current folder, /proc/self/exe, and as data folders
+// WANGTILES_DATA_DIR alone when it is set and not empty; else <program folder>/../share/wangtiles
+// (an installed tree moved elsewhere), the data folder fixed at build time, and "wangtiles" in
+// each absolute folder of XDG_DATA_DIRS (/usr/local/share:/usr/share when unset or empty).
 MediaSearchContext CurrentMediaSearchContext();
 
 // Every place tried for `name`, in order (duplicates kept, so the order stays readable).
@@ -30,7 +33,12 @@ std::vector<std::string> MediaSearchCandidates(const MediaSearchContext& context
 gfx::Status FindMediaFile(const MediaSearchContext& context, const std::string& name, std::size_t maxLength,
                           std::string* path);
 
-// The same, searching from this process's context.
+// What the user is told when `name` is nowhere: the name and every place searched, in order and
+// each once, one line each, ending with a newline.
+std::string MediaNotFoundReport(const MediaSearchContext& context, const std::string& name);
+
+// The same search from this process's context; when nothing is found, MediaNotFoundReport goes
+// to stderr.
 gfx::Status FindMediaFile(const std::string& name, std::size_t maxLength, std::string* path);
 
 }  // namespace fw

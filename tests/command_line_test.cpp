@@ -186,6 +186,27 @@ const std::vector<Case>& Cases() {
       {"--WIDTH=5", [](CommandLine& c) { c.width = 5; }},
       {"--width=", [](CommandLine& c) { c.width = 0; }},
       {"--width", [](CommandLine& c) { c.unrecognized = {"--width"}; }},
+      // "--name value" for the options that need a value; a flag or an optional value never
+      // takes the next word.
+      {"--width 800 --height\t600", [](CommandLine& c) {
+         c.width = 800;
+         c.height = 600;
+       }},
+      {"--startx -5 --screenshot /tmp/a.png --quitafterframe 2", [](CommandLine& c) {
+         c.startX = -5;
+         c.screenshotPath = "/tmp/a.png";
+         c.quitAfterFrame = 2;
+       }},
+      {"--width   ", [](CommandLine& c) { c.unrecognized = {"--width"}; }},
+      {"--screenshot " + Repeat('c', 256), [](CommandLine& c) { c.unrecognized = {"--screenshot"}; }},
+      {"--windowed 800", [](CommandLine& c) {
+         c.windowed = true;
+         c.unrecognized = {"800"};
+       }},
+      {"--constantframetime 0.5", [](CommandLine& c) {
+         c.constantFrameTime = 0.0333f;
+         c.unrecognized = {"0.5"};
+       }},
       {"--width:800", [](CommandLine& c) { c.unrecognized = {"--width:800"}; }},
       {"--windowed=1", [](CommandLine& c) { c.unrecognized = {"--windowed=1"}; }},
       {"--windowedfullscreen", [](CommandLine& c) { c.unrecognized = {"--windowedfullscreen"}; }},
@@ -270,6 +291,26 @@ TEST(CommandLine, TracesUnrecognizedFlagsOnlyWhenDebugIsSet) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Unrecognized flag: hello\nUnrecognized flag: /x\n");
   unsetenv("WANGTILES_DEBUG");
+}
+
+// Every ignored word is told to the user, one line each, whatever the debug setting.
+TEST(CommandLine, WarnsOfEveryIgnoredWord) {
+  const CommandLine c = fw::ParseCommandLine("--bogus -w 800 /x width -constantframetime:abc - windowed");
+  EXPECT_EQ(fw::IgnoredWordWarnings(c), (std::vector<std::string>{
+                                            "wangtiles: ignoring unknown option 'bogus' (see --help)",
+                                            "wangtiles: ignoring unknown option 'w' (see --help)",
+                                            "wangtiles: ignoring unknown option '800' (see --help)",
+                                            "wangtiles: ignoring unknown option 'x' (see --help)",
+                                            "wangtiles: ignoring option 'width' without a usable value (see --help)",
+                                            "wangtiles: ignoring option '-constantframetime:abc' without a usable "
+                                            "value (see --help)",
+                                            "wangtiles: ignoring unknown option '-' (see --help)",
+                                        }));
+  unsetenv("WANGTILES_DEBUG");
+  testing::internal::CaptureStderr();
+  fw::WarnAboutIgnoredWords(fw::ParseCommandLine("--bogus --windowed"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "wangtiles: ignoring unknown option 'bogus' (see --help)\n");
+  EXPECT_TRUE(fw::IgnoredWordWarnings(fw::ParseCommandLine("windowed width:800 --height 600")).empty());
 }
 
 TEST(CommandLine, HelpTextNamesEveryOptionInBothForms) {

@@ -2,6 +2,7 @@
 // subfolder, the upward walk, a folder as a hit, the data folder, and bad arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,8 @@ TEST_F(MediaSearch, Layouts) {
     fs::remove_all(root_);
     for (const auto& f : c.folders) Folder(f);
     for (const auto& f : c.files) File(f);
-    fw::MediaSearchContext context{Path(c.cwd), Path(c.program), c.dataDir.empty() ? "" : Path(c.dataDir)};
+    fw::MediaSearchContext context{Path(c.cwd), Path(c.program), {}};
+    if (!c.dataDir.empty()) context.dataDirs = {Path(c.dataDir)};
     std::string found;
     EXPECT_EQ(fw::FindMediaFile(context, kName, 4096, &found), c.status);
     EXPECT_EQ(found, c.found.empty() ? "" + kName : Path(c.found));
@@ -83,7 +85,7 @@ TEST_F(MediaSearch, Layouts) {
 
 // The places in order for one layout: the nine, the nine with "media", then the walks.
 TEST_F(MediaSearch, CandidateOrder) {
-  fw::MediaSearchContext context{"/a/b/c", "/x/y/prog", "/d"};
+  fw::MediaSearchContext context{"/a/b/c", "/x/y/prog", {"/d"}};
   const std::vector<std::string> expected = {
       "/a/b/c/n", "/a/b/n", "/a/n", "/x/y/n", "/x/n", "/n", "/x/prog/n", "/prog/n", "/d/n",
       "/a/b/c/media/n", "/a/b/media/n", "/a/media/n", "/x/y/media/n", "/x/media/n", "/media/n",
@@ -96,7 +98,7 @@ TEST_F(MediaSearch, CandidateOrder) {
 
 TEST_F(MediaSearch, BadArgumentsAndPathsThatDoNotFit) {
   File("w/wang.bmp");
-  fw::MediaSearchContext context{Path("w"), Path("p/prog"), ""};
+  fw::MediaSearchContext context{Path("w"), Path("p/prog"), {}};
   std::string found;
   EXPECT_EQ(fw::FindMediaFile(context, "", 260, &found), gfx::kErrInvalidArg);
   EXPECT_EQ(fw::FindMediaFile(context, "wang.bmp", 9, &found), gfx::kErrInvalidArg);
@@ -109,6 +111,21 @@ TEST_F(MediaSearch, BadArgumentsAndPathsThatDoNotFit) {
   EXPECT_EQ(found, full);
 }
 
+// Nothing found: the report names the file and every place tried, each once, in order.
+TEST_F(MediaSearch, NotFoundReportNamesTheFileAndThePlaces) {
+  fw::MediaSearchContext context{"/a/b", "/a/b/prog", {"/d", "/d"}};
+  const std::string report = fw::MediaNotFoundReport(context, "n.bmp");
+  EXPECT_EQ(report.rfind("wangtiles: n.bmp not found; looked in:\n  /a/b/n.bmp\n  /a/n.bmp\n  /n.bmp\n", 0), 0u)
+      << report;
+  EXPECT_NE(report.find("\n  /d/media/n.bmp\n"), std::string::npos);
+  std::size_t lines = 0, uniquePlaces = 0;
+  for (char ch : report) lines += ch == '\n';
+  std::vector<std::string> all = fw::MediaSearchCandidates(context, "n.bmp");
+  std::sort(all.begin(), all.end());
+  uniquePlaces = std::size_t(std::unique(all.begin(), all.end()) - all.begin());
+  EXPECT_EQ(lines, 1 + uniquePlaces);
+}
+
 // The process's own context: the program is this test binary, the data folder comes from the
 // environment when it is set.
 TEST_F(MediaSearch, CurrentContext) {
@@ -117,11 +134,28 @@ TEST_F(MediaSearch, CurrentContext) {
   const std::string saved = before ? before : "";
   ::setenv("WANGTILES_DATA_DIR", Path("d").c_str(), 1);
   fw::MediaSearchContext context = fw::CurrentMediaSearchContext();
-  EXPECT_EQ(context.dataDir, Path("d"));
+  EXPECT_EQ(context.dataDirs, std::vector<std::string>{Path("d")});
   EXPECT_EQ(context.cwd, fs::current_path().string());
   EXPECT_TRUE(fs::equivalent(context.programPath, "/proc/self/exe"));
   ::setenv("WANGTILES_DATA_DIR", "", 1);
-  EXPECT_FALSE(fw::CurrentMediaSearchContext().dataDir.empty());
+  EXPECT_FALSE(fw::CurrentMediaSearchContext().dataDirs.empty());
+  // Unset, the data folders are: beside the program's folder, the build's, then XDG_DATA_DIRS
+  // (relative entries skipped).
+  const char* xdgBefore = std::getenv("XDG_DATA_DIRS");
+  const std::string xdgSaved = xdgBefore ? xdgBefore : "";
+  ::setenv("XDG_DATA_DIRS", "/opt/a:relative:/opt/b/", 1);
+  const std::vector<std::string> dirs = fw::CurrentMediaSearchContext().dataDirs;
+  ASSERT_GE(dirs.size(), 3u);
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(dirs.front(), (program.parent_path().parent_path() / "share/wangtiles").string());
+  EXPECT_EQ(std::vector<std::string>(dirs.end() - 2, dirs.end()),
+            (std::vector<std::string>{"/opt/a/wangtiles", "/opt/b/wangtiles"}));
+  ::setenv("XDG_DATA_DIRS", "", 1);
+  EXPECT_EQ(fw::CurrentMediaSearchContext().dataDirs.back(), "/usr/share/wangtiles");
+  if (xdgBefore)
+    ::setenv("XDG_DATA_DIRS", xdgSaved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_DIRS");
   if (before)
     ::setenv("WANGTILES_DATA_DIR", saved.c_str(), 1);
   else

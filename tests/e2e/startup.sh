@@ -33,6 +33,22 @@ run_app -- -windowed /FULLSCREEN quitafterframe:1 noerrormsgboxes "screenshot:$W
 check "windowed wins over fullscreen" eq "$(size_of "$WORK/both.png")" "640 480"
 run_app -- width quitafterframe:1 noerrormsgboxes "screenshot:$WORK/nocolon.png"
 check "width without a value changes nothing" eq "$(size_of "$WORK/nocolon.png")" "640 480"
+check "width without a value is told" contains "$WORK/err" "wangtiles: ignoring option 'width' without a usable value (see --help)"
+run_app -- --width 800 --height 600 quitafterframe:1 noerrormsgboxes --screenshot "$WORK/gnu2.png"
+check "GNU aliases with the value as the next word" eq "$(size_of "$WORK/gnu2.png")" "800 600"
+
+# Unknown words: one line each on stderr, and the run goes on as before.
+run_app -- --bogus -w 800 quitafterframe:1 noerrormsgboxes "screenshot:$WORK/bogus.png"
+check "unknown options: exit 0" eq "$rc" 0
+check "unknown options: a frame as always" eq "$(size_of "$WORK/bogus.png")" "640 480"
+check "unknown option told" contains "$WORK/err" "wangtiles: ignoring unknown option 'bogus' (see --help)"
+check "unknown short option told" contains "$WORK/err" "wangtiles: ignoring unknown option 'w' (see --help)"
+check "stray value told" contains "$WORK/err" "wangtiles: ignoring unknown option '800' (see --help)"
+
+# A negative frame limit quits after the first frame (it never quit before).
+run_app -- quitafterframe:-5 noerrormsgboxes "screenshot:$WORK/negative.png"
+check "quitafterframe:-5 quits with exit 0" eq "$rc" 0
+check "quitafterframe:-5 drew a frame" eq "$(size_of "$WORK/negative.png")" "640 480"
 
 # Our flags answer without a window.
 set +e; "$BIN" --help >"$WORK/out" 2>&1; rc=$?; set -e
@@ -56,6 +72,19 @@ cp "$BIN" "$WORK/alone/bin/"
 )
 check "missing media exits 4" eq "$(cat "$WORK/rc")" 4
 check "missing media message" contains "$WORK/err" "Could not find required media."
+check "missing media names the file" contains "$WORK/err" "wangtiles: wang.bmp not found; looked in:"
+check "missing media names the places" contains "$WORK/err" "  $WORK/alone/run/wang.bmp"
+check "missing media names the data folder" contains "$WORK/err" "  /nonexistent/media/wang.bmp"
+
+# Without WANGTILES_DATA_DIR the data folder is also found in XDG_DATA_DIRS.
+mkdir -p "$WORK/xdg/wangtiles"
+cp "$SRC/media/wang.bmp" "$WORK/xdg/wangtiles/"
+(
+  cd "$WORK/alone/run"
+  BIN="$WORK/alone/bin/wangtiles" run_app WANGTILES_DATA_DIR= "XDG_DATA_DIRS=/nonexistent:$WORK/xdg" -- quitafterframe:1 noerrormsgboxes
+  echo "$rc" >"$WORK/rc"
+)
+check "tile set found through XDG_DATA_DIRS" eq "$(cat "$WORK/rc")" 0
 
 # A tile set that is no BMP, and one cut short: exit 8, no crash.
 for kind in text truncated; do
