@@ -1,12 +1,11 @@
-// The backend-independent half of the device interface: state setters, creation by device
-// type and release with the live-object check.
+// The backend-independent half of the device interface: state setters, the live-object count
+// and release with its check, and what both backends share (gfx/backend.h). Creation by device
+// type is in create_device.cpp, the one place that sees the backends.
 #include "gfx/device.h"
 
 #include <algorithm>
 #include <cassert>
 #include "gfx/backend.h"
-#include "gfx/gl/gl_device.h"
-#include "gfx/ref/ref_device.h"
 
 namespace gfx {
 
@@ -53,25 +52,6 @@ Status CheckTextureDesc(const DeviceCaps& caps, int width, int height, int level
   int fullChain = 1;
   while ((std::max(width, height) >> fullChain) > 0) ++fullChain;
   return levels >= 1 && levels <= fullChain ? kOk : kErrInvalidCall;
-}
-
-Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Device>* out) {
-  out->reset();
-  switch (type) {
-    case DeviceType::Hardware: return CreateGlDevice(desc, out);
-    case DeviceType::Reference: return CreateRefDevice(desc, out);
-    case DeviceType::Software: break;
-  }
-  return kErrNoCompatibleDevice;
-}
-
-Status ProbeDevice(DeviceType type, const DeviceDesc& desc, DeviceCaps* caps) {
-  switch (type) {
-    case DeviceType::Hardware: return ProbeGlDevice(desc, caps);
-    case DeviceType::Reference: *caps = RefDeviceCaps(desc.adapterOrdinal); return kOk;
-    case DeviceType::Software: break;
-  }
-  return kErrNoCompatibleDevice;
 }
 
 Status ReleaseDevice(std::unique_ptr<Device>& device) {
