@@ -4,6 +4,9 @@
 #include "framework/framework.h"
 #include "framework/gui.h"
 
+// The callbacks below and the start-up choices, as the framework runs them.
+fw::AppDesc WangtilesAppDesc();
+
 // Device choice.
 bool AcceptDevice(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::Format backBufferFormat,
                   bool windowed, void* context);

@@ -1,7 +1,5 @@
-// The entry point: builds the controls, then hands the application's callbacks to the framework
-// in one description and runs it: the window "main" with a windowed 640 x 480 device, the
-// command line, the default hotkeys and error message boxes, the cursor shown and kept inside
-// the window in full screen.
+// The entry point: builds the controls, then hands the application's description (its callbacks
+// and start-up choices, src/app_desc.cpp) to the framework and runs it.
 #include <cstdio>
 
 #include "framework/usage.h"
@@ -17,21 +15,5 @@ int main(int argc, char** argv) {
   }
 
   BuildControls();
-  return g_Framework.Run(
-      {
-          .deviceCreated = HandleDeviceCreated,
-          .deviceReset = HandleDeviceReset,
-          .deviceLost = HandleDeviceLost,
-          .deviceDestroyed = HandleDeviceDestroyed,
-          .message = HandleWindowMessage,
-          .keyboard = HandleKey,
-          .frameRender = RenderFrame,
-          .frameMove = UpdateFrame,
-          .acceptDevice = AcceptDevice,
-          .modifyDeviceSettings = AdjustDeviceSettings,
-          .title = "main",
-          .width = 640,
-          .height = 480,
-      },
-      argc, argv);
+  return g_Framework.Run(WangtilesAppDesc(), argc, argv);
 }
