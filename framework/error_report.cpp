@@ -50,6 +50,51 @@ void CopyCut(char* out, std::size_t size, const char* text) {
 
 }  // namespace
 
+std::string BreakLongLines(std::string_view text, std::size_t columns) {
+  if (columns == 0) columns = 1;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t lineLength = 0;                 // code points on the current line
+  std::size_t lastSpace = std::string::npos;  // position in `out` of the line's last space
+  std::size_t afterSpace = 0;                 // code points after that space
+  const auto newLine = [&](std::size_t length) {
+    lineLength = length;
+    lastSpace = std::string::npos;
+  };
+  for (const char c : text) {
+    if (c == '\n') {
+      out += c;
+      newLine(0);
+      continue;
+    }
+    const bool startsCodePoint = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (startsCodePoint && lineLength == columns) {  // the line is full
+      if (c == ' ') {  // a space right at the limit becomes the break
+        out += '\n';
+        newLine(0);
+        continue;
+      }
+      if (lastSpace != std::string::npos) {
+        out[lastSpace] = '\n';
+        newLine(afterSpace);
+      } else {  // one word fills the whole line: break inside it
+        out += '\n';
+        newLine(0);
+      }
+    }
+    out += c;
+    if (!startsCodePoint) continue;
+    ++lineLength;
+    if (c == ' ') {
+      lastSpace = out.size() - 1;
+      afterSpace = 0;
+    } else if (lastSpace != std::string::npos) {
+      ++afterSpace;
+    }
+  }
+  return out;
+}
+
 int ExitCodeForStatus(gfx::Status status) {
   const StatusEntry* entry = FindStatus(status);
   return entry ? entry->exitCode : 1;
@@ -89,7 +134,7 @@ int ReportError(gfx::Status status, const ReportOptions& options) {
         status == gfx::kWarnSwitchedToRef ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
     ShowMessageBoxFn show = options.showBox ? options.showBox : &SDL_ShowSimpleMessageBox;
     // A box that cannot be shown (no display) is not an error of its own: the line above stands.
-    show(flags, caption, text, options.parent);
+    show(flags, caption, BreakLongLines(text).c_str(), options.parent);
   }
   return ExitCodeForStatus(status);
 }

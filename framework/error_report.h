@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include "gfx/status.h"
 
 struct SDL_Window;
@@ -30,6 +31,14 @@ const char* MessageForStatus(gfx::Status status);
 // "wangtiles: <message, line breaks as spaces> (status 0x80040903)".
 std::string ErrorLogLine(gfx::Status status);
 
+// Widest line a message box is given, in characters: longer lines are broken at the last space
+// before the limit (a longer word is broken inside), so a box never runs wider than a small screen.
+inline constexpr std::size_t kMaxBoxLineLength = 60;
+
+// `text` with every line longer than `columns` characters (UTF-8 code points) broken into lines
+// of at most `columns`; the breaks replace spaces, so no character but those spaces is lost.
+std::string BreakLongLines(std::string_view text, std::size_t columns = kMaxBoxLineLength);
+
 // Same signature as SDL_ShowSimpleMessageBox, so a test can put its own recorder in its place.
 using ShowMessageBoxFn = int (*)(std::uint32_t flags, const char* title, const char* message,
                                  SDL_Window* parent);
@@ -37,13 +46,14 @@ using ShowMessageBoxFn = int (*)(std::uint32_t flags, const char* title, const c
 struct ReportOptions {
   bool showMessageBox = false;    // false when "noerrormsgboxes" was given
   const char* caption = nullptr;  // null or empty: kDefaultReportCaption; else the window title
-  SDL_Window* parent = nullptr;   // may be null
+  SDL_Window* parent = nullptr;   // null: the box is placed on the screen by itself
   ShowMessageBoxFn showBox = nullptr;  // null: SDL_ShowSimpleMessageBox
   std::FILE* log = nullptr;            // null: stderr
 };
 
 // Reports a status: writes ErrorLogLine() to the log, shows a box (error icon; warning icon for
-// the reference-rasterizer warning) when asked and the status has a message, and returns
+// the reference-rasterizer warning; the message with BreakLongLines) when asked and the status has
+// a message, and returns
 // ExitCodeForStatus(). A status without a message never shows a box. The warning returns 0: the
 // caller should not let it overwrite an exit code that an earlier failure set.
 int ReportError(gfx::Status status, const ReportOptions& options);

@@ -45,7 +45,10 @@ void Framework::ReportStatus(gfx::Status status) {
   ReportOptions options;
   options.showMessageBox = showMsgBoxes_;
   options.caption = platform_->Window() ? title_.c_str() : nullptr;
-  options.parent = platform_->Window();
+  // A box over a window not yet shown has nothing to stay above; SDL's X11 box is then placed
+  // on the screen by itself, where with a parent it lands offset by the parent's position twice
+  // (off the screen's right edge for a centred window and a long line).
+  options.parent = windowShown_ ? platform_->Window() : nullptr;
   int code = ReportError(status, options);
   // The reference-rasterizer warning leaves an earlier exit code alone.
   if (status != gfx::kWarnSwitchedToRef) exitCode_ = code;

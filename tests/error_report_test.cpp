@@ -113,7 +113,9 @@ TEST_F(ReportErrorTest, ShowsAnErrorBoxWithTheWindowTitleAndLogsOneLine) {
   ASSERT_EQ(g_boxCalls.size(), 1u);
   EXPECT_EQ(g_boxCalls[0].flags, static_cast<std::uint32_t>(SDL_MESSAGEBOX_ERROR));
   EXPECT_EQ(g_boxCalls[0].title, "main");
-  EXPECT_EQ(g_boxCalls[0].message, fw::MessageForStatus(gfx::kErrMediaNotFound));
+  // The whole message, its long line broken in two at a space.
+  EXPECT_EQ(g_boxCalls[0].message,
+            "Could not find required media. Ensure that the program's\nmedia files are correctly installed.");
   EXPECT_EQ(g_boxCalls[0].parent, nullptr);
   EXPECT_EQ(LogText(), fw::ErrorLogLine(gfx::kErrMediaNotFound) + "\n");
 }
@@ -135,6 +137,46 @@ TEST_F(ReportErrorTest, NoBoxWhenNotAskedOrWithoutAMessageButTheExitCodeAndLineS
   EXPECT_TRUE(g_boxCalls.empty());
   EXPECT_EQ(LogText(), fw::ErrorLogLine(gfx::kErrNoCompatibleDevice) + "\n" +
                            fw::ErrorLogLine(gfx::kErrFail) + "\n");
+}
+
+TEST(ErrorReport, BreakLongLinesBreaksAtSpacesAndLosesNothing) {
+  struct Case {
+    const char* text;
+    std::size_t columns;
+    const char* broken;
+  };
+  const Case cases[] = {
+      {"short enough", 12, "short enough"},
+      {"one two three", 7, "one two\nthree"},  // a space right at the limit becomes the break
+      {"one two three", 8, "one two\nthree"},
+      {"one two three", 6, "one\ntwo\nthree"},
+      {"kept\nbreaks stay", 6, "kept\nbreaks\nstay"},
+      {"abcdefghij k", 4, "abcd\nefgh\nij k"},  // a word longer than a line is broken inside it
+      {"\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9", 4, "\xc3\xa9\xc3\xa9\xc3\xa9\n\xc3\xa9"},  // counts code points, not bytes
+      {"", 5, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fw::BreakLongLines(c.text, c.columns), c.broken) << c.text << " at " << c.columns;
+  }
+  // Every message of the table fits the box's line length and keeps all its words.
+  for (gfx::Status status : {gfx::kErrNoVideo, gfx::kErrNoCompatibleDevice, gfx::kErrMediaNotFound,
+                             gfx::kErrNonZeroRefCount, gfx::kErrCreatingDevice, gfx::kErrResettingDevice,
+                             gfx::kErrCreatingDeviceObjects, gfx::kErrResettingDeviceObjects,
+                             gfx::kErrIncorrectVersion, gfx::kWarnSwitchedToRef}) {
+    const std::string original = fw::MessageForStatus(status);
+    std::string broken = fw::BreakLongLines(original);
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i <= broken.size(); ++i) {
+      if (i == broken.size() || broken[i] == '\n') {
+        EXPECT_LE(i - lineStart, fw::kMaxBoxLineLength) << original;
+        lineStart = i + 1;
+      }
+    }
+    for (std::size_t i = 0; i < broken.size(); ++i) {
+      if (broken[i] == '\n' && original[i] != '\n') broken[i] = ' ';
+    }
+    EXPECT_EQ(broken, original);
+  }
 }
 
 TEST_F(ReportErrorTest, CutsAnOverlongCaption) {
