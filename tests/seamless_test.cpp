@@ -135,6 +135,11 @@ TEST(Seamless, MeasureSeesMovedTiles) {
   EXPECT_GT(b.mean, 1.2 * in.mean) << "border mean " << b.mean << ", next to borders " << in.mean;
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class Tilegen : public testing::Test {
  protected:
   void SetUp() override {
@@ -150,15 +155,11 @@ class Tilegen : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Log() const { return FileBytes((dir_ / "log.txt").string()); }
 
   fs::path dir_;
   std::string tool_ = WANGTILES_BINARY_DIR "/tools/tilegen/tilegen";
 };
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A reader can remake the committed set, and a change to the tool that changes its output
 // shows here until the set is remade.
@@ -216,6 +217,69 @@ TEST_F(Tilegen, CheckRejectsSeamsAndBadInput) {
   EXPECT_EQ(Run("--check '" + Path("missing.bmp") + "'"), 2);
   EXPECT_EQ(Run("--size 30 -o '" + Path("x.bmp") + "'"), 2);
   EXPECT_EQ(Run("--bogus"), 2);
+}
+
+// A bad example: exit 2, a message that names the file and the reason, and no file written.
+TEST_F(Tilegen, BadExampleNamesTheFileAndWritesNothing) {
+  std::ofstream(Path("text.png")) << "not an image";
+  const std::vector<unsigned char> small(80 * 80 * 3, 100);
+  ASSERT_NE(stbi_write_png(Path("small.png").c_str(), 80, 80, 3, small.data(), 80 * 3), 0);
+  std::filesystem::create_directory(Path("folder.png"));
+  struct Row { std::string example, reason; } rows[] = {
+      {Path("missing.png"), "No such file or directory"},
+      {Path("text.png"), "not an image"},
+      {Path("folder.png"), "folder"},
+      {Path("small.png"), "need at least 96 x 96"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.example);
+    EXPECT_EQ(Run("--example '" + r.example + "' -o '" + Path("out.png") + "'"), 2);
+    EXPECT_NE(Log().find(r.example), std::string::npos) << Log();
+    EXPECT_NE(Log().find(r.reason), std::string::npos) << Log();
+    EXPECT_FALSE(fs::exists(Path("out.png")));
+  }
+  EXPECT_EQ(Run("--example '" + Path("small.png") + "' -o '" + Path("out.gif") + "'"), 2);
+  EXPECT_EQ(Run("--scale 2 -o '" + Path("out.png") + "'"), 2);  // --scale without an example
+  EXPECT_TRUE(fs::is_empty(Path("folder.png")));
+  EXPECT_FALSE(fs::exists(Path("out.gif")));
+}
+
+// The output's format follows its name; the example keeps its scale unless --scale says
+// otherwise; --check prints the layout's figures, and with the example the detail and colour.
+TEST_F(Tilegen, WritesByExtensionAndPrintsTheFigures) {
+  const std::string example = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/sand.png";
+  ASSERT_EQ(Run("--example '" + example + "' -o '" + Path("sand.png") + "'"), 0);
+  EXPECT_EQ(FileBytes(Path("sand.png")).substr(1, 3), "PNG");
+  ASSERT_EQ(Run("--example '" + example + "' --scale 0.5 --size 128 -o '" + Path("half.bmp") + "'"), 0);
+  EXPECT_EQ(FileBytes(Path("half.bmp")).substr(0, 2), "BM");
+  ASSERT_EQ(Run("--check '" + Path("sand.png") + "' --example '" + example + "'"), 0);
+  for (const char* figure : {"border/inner", "periodic share", "corner spread", "detail ratio", "colour mean offset",
+                             "std offset"})
+    EXPECT_NE(Log().find(figure), std::string::npos) << figure << "\n" << Log();
+  EXPECT_EQ(Run("--version"), 0);
+  EXPECT_NE(Log().find("tilegen"), std::string::npos);
+  EXPECT_EQ(Run("--help"), 0);
+  EXPECT_NE(Log().find("--example"), std::string::npos);
+}
+
+// A set whose tiles are framed in flat grey passes the old step test (no border step beyond the
+// inner ones) but shows a grid: --check fails it on border/inner.
+TEST_F(Tilegen, CheckFailsAFaintGrid) {
+  std::vector<gfx::Image> levels;
+  ASSERT_EQ(gfx::LoadTextureImage(WANGTILES_SOURCE_DIR "/media/wang.bmp", levels), gfx::kOk);
+  const gfx::Image& src = levels[0];
+  const int t = src.width / 4;
+  std::vector<unsigned char> rgb;
+  for (int y = 0; y < src.height; ++y)
+    for (int x = 0; x < src.width; ++x) {
+      const bool frame = x % t == 0 || x % t == t - 1 || y % t == 0 || y % t == t - 1;
+      const std::uint32_t texel = frame ? gfx::PackArgb(0xFF, 110, 104, 92) : src.at(x, y);
+      for (std::uint32_t channel : {gfx::RedOf(texel), gfx::GreenOf(texel), gfx::BlueOf(texel)})
+        rgb.push_back(static_cast<unsigned char>(channel));
+    }
+  ASSERT_NE(stbi_write_bmp(Path("framed.bmp").c_str(), src.width, src.height, 3, rgb.data()), 0);
+  EXPECT_EQ(Run("--check '" + Path("framed.bmp") + "'"), 1);
+  EXPECT_NE(Log().find("outside 0.8 to 1.25"), std::string::npos) << Log();
 }
 
 }  // namespace

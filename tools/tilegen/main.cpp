@@ -1,34 +1,58 @@
-// tilegen: makes a 4 x 4 Wang tile set (from an example image or a built-in stone texture) and
-// checks tile sets against the matching rules. Relies on stb_image / stb_image_write for files;
-// it does not install or search for anything.
+// tilegen: makes a 4 x 4 Wang tile set (from an example image or the built-in stone texture),
+// checks tile sets against the matching rules and renders previews. Relies on stb_image and
+// stb_image_write for files; it does not install or search for anything.
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 #include "src/wang_lookup.h"
+#include "tools/tilegen/example_synthesis.h"
+#include "tools/tilegen/layout_figures.h"
 #include "tools/tilegen/tile_check.h"
 #include "tools/tilegen/tile_synthesis.h"
+
+#ifndef WANGTILES_VERSION
+#error "WANGTILES_VERSION must be defined by the build"
+#endif
 
 namespace {
 
 const char kUsage[] =
-    "usage: tilegen [--size 256] [--seed S] [--example IMAGE] -o OUT.bmp\n"
-    "       tilegen --check FILE\n"
+    "usage: tilegen [--size 256] [--seed S] [--example IMAGE [--scale S]] -o OUT.bmp|OUT.png\n"
+    "       tilegen --check FILE [--example IMAGE [--scale S]]\n"
     "       tilegen --preview TILESET N OUT.png [--seed S]\n"
-    "  -o        writes a 24-bit BMP tile set (4 x 4 tiles, size x size pixels)\n"
-    "  --check   measures the border steps of every legal tile pair against the steps inside\n"
-    "            tiles; exit 0 when seamless, 1 when not, 2 on bad input\n"
-    "  --preview renders an N x N random arrangement of TILESET with the lookup\n";
+    "  -o        writes the tile set (4 x 4 tiles, size x size pixels) as 24-bit BMP or PNG,\n"
+    "            by the name's extension\n"
+    "  --example makes the tiles from an image (PNG, JPEG, BMP or TGA), one example pixel per\n"
+    "            texel; --scale S resizes the example by S first. Without it: the stone texture\n"
+    "  --check   measures a tile set: steps across every legal tile pair's border against the\n"
+    "            steps inside tiles, and, laid out for a random 64 x 64 map, border/inner,\n"
+    "            periodic share and corner spread (with --example also the detail ratio and the\n"
+    "            colour offsets); exit 0 when seamless, 1 when not, 2 on bad input\n"
+    "  --preview renders an N x N random arrangement of TILESET with the lookup\n"
+    "  --help, --version  print and exit\n";
 
+// Reads an image file; false with the file's name and the reason on stderr.
 bool ReadImage(const std::string& path, gfx::Image* out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "tilegen: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
   int w = 0, h = 0, n = 0;
-  unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 4);
+  unsigned char* p = stbi_load_from_file(f, &w, &h, &n, 4);
+  std::fclose(f);
   if (!p) {
-    std::fprintf(stderr, "tilegen: cannot read %s: %s\n", path.c_str(), stbi_failure_reason());
+    std::error_code ec;
+    const char* reason = std::filesystem::is_directory(path, ec) ? "it is a folder" : stbi_failure_reason();
+    std::fprintf(stderr, "tilegen: cannot read %s: not an image that can be read (%s)\n", path.c_str(), reason);
     return false;
   }
   *out = gfx::Image(w, h);
@@ -42,24 +66,72 @@ std::vector<unsigned char> ToRgb(const gfx::Image& image) {
   std::vector<unsigned char> rgb;
   rgb.reserve(image.texels.size() * 3);
   for (std::uint32_t t : image.texels) {
-    rgb.push_back(gfx::RedOf(t));
-    rgb.push_back(gfx::GreenOf(t));
-    rgb.push_back(gfx::BlueOf(t));
+    rgb.push_back(static_cast<unsigned char>(gfx::RedOf(t)));
+    rgb.push_back(static_cast<unsigned char>(gfx::GreenOf(t)));
+    rgb.push_back(static_cast<unsigned char>(gfx::BlueOf(t)));
   }
   return rgb;
 }
 
+enum class FileKind { kBmp, kPng, kOther };
+
+FileKind KindOf(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".bmp" ? FileKind::kBmp : ext == ".png" ? FileKind::kPng : FileKind::kOther;
+}
+
+// Writes the image as the name's extension says, through a temporary file beside it, so that a
+// failed write leaves nothing behind (and an older file unchanged).
+bool WriteImage(const std::string& path, const gfx::Image& image) {
+  const std::string temp = path + ".tilegen-part";
+  const std::vector<unsigned char> rgb = ToRgb(image);
+  const bool written = KindOf(path) == FileKind::kPng
+                           ? stbi_write_png(temp.c_str(), image.width, image.height, 3, rgb.data(), image.width * 3)
+                           : stbi_write_bmp(temp.c_str(), image.width, image.height, 3, rgb.data());
+  std::error_code ec;
+  if (written) std::filesystem::rename(temp, path, ec);
+  if (!written || ec) {
+    std::filesystem::remove(temp, ec);
+    std::fprintf(stderr, "tilegen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool ParseInt(const char* text, long lo, long hi, long* out) {
   char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < lo || v > hi) return false;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end || errno || v < lo || v > hi) return false;
   *out = v;
   return true;
 }
 
-int Check(const std::string& path) {
-  gfx::Image image;
+bool ParseScale(const char* text, double* out) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (!*text || *end || !(v >= 1.0 / 64) || !(v <= 64)) return false;
+  *out = v;
+  return true;
+}
+
+// The example at the scale the synthesis takes it; false with the reason on stderr.
+bool LoadExample(const std::string& path, double scale, gfx::Image* out) {
+  gfx::Image raw;
+  if (!ReadImage(path, &raw)) return false;
+  std::string error;
+  if (!tilegen::ScaleExample(raw, scale, out, &error)) {
+    std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Check(const std::string& path, const std::string& examplePath, double scale) {
+  gfx::Image image, example;
   if (!ReadImage(path, &image)) return 2;
+  if (!examplePath.empty() && !LoadExample(examplePath, scale, &example)) return 2;
   tilegen::SeamReport report;
   std::string error;
   if (!tilegen::CheckTileSet(image, &report, &error)) {
@@ -74,8 +146,22 @@ int Check(const std::string& path) {
               report.inner.p99, report.inner.mean, report.inner.count);
   std::printf("next to borders: worst %.0f, p99 %.0f, mean %.2f (%ld pairs of texels)\n",
               report.nearBorder.worst, report.nearBorder.p99, report.nearBorder.mean, report.nearBorder.count);
-  std::printf("%s\n", report.seamless ? "seamless" : "SEAMS: borders are rougher than the tiles' insides");
-  return report.seamless ? 0 : 1;
+  bool ok = report.seamless;
+  if (image.width >= 32 && image.height >= 32) {
+    const tilegen::LayoutFigures f = tilegen::MeasureLayout(image, example.empty() ? nullptr : &example);
+    std::printf("laid out (random 64 x 64 map): border/inner %.3f, periodic share %.1f %%, corner spread %.2f\n",
+                f.borderInner, 100.0 * f.periodicShare, f.cornerSpread);
+    if (!example.empty())
+      std::printf("against %s: detail ratio %.3f, colour mean offset %.1f/255, std offset %.1f/255\n",
+                  examplePath.c_str(), f.detailRatio, f.meanOffset, f.spreadOffset);
+    if (tilegen::SeamsShow(f)) {
+      std::printf("SEAMS: border/inner %.3f is outside 0.8 to 1.25\n", f.borderInner);
+      ok = false;
+    }
+  }
+  if (!report.seamless) std::printf("SEAMS: borders are rougher than the tiles' insides\n");
+  if (ok) std::printf("seamless\n");
+  return ok ? 0 : 1;
 }
 
 int Preview(const std::string& tileSetPath, long n, std::uint32_t seed, const std::string& outPath) {
@@ -84,20 +170,22 @@ int Preview(const std::string& tileSetPath, long n, std::uint32_t seed, const st
   std::mt19937 rng(seed);
   gfx::Image map{int(n), int(n)};
   for (std::uint32_t& t : map.texels) t = gfx::PackArgb(0, rng() & 0xFF, rng() & 0xFF, 0);
-  const int side = int(n) * (tiles.width / 4);
-  gfx::Image plane = SynthesizeWangTexture(map, tiles, side, side);
-  std::vector<unsigned char> rgb = ToRgb(plane);
-  if (!stbi_write_png(outPath.c_str(), side, side, 3, rgb.data(), side * 3)) {
-    std::fprintf(stderr, "tilegen: cannot write %s\n", outPath.c_str());
-    return 2;
-  }
-  return 0;
+  const int side = int(n) * std::max(1, tiles.width / 4);
+  const gfx::Image plane = SynthesizeWangTexture(map, tiles, side, side);
+  return WriteImage(outPath, plane) ? 0 : 2;
+}
+
+int Fail(const char* message) {
+  std::fprintf(stderr, "tilegen: %s\n", message);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   long size = 256, seed = 1, previewN = 0;
+  double scale = 1;
+  bool scaleGiven = false;
   std::string example, out, check, previewSet, previewOut;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -109,15 +197,13 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--size") {
-      if (!ParseInt(value("--size"), 16, 8192, &size) || size % 4 != 0) {
-        std::fprintf(stderr, "tilegen: --size must be a multiple of 4 from 16 to 8192\n");
-        return 2;
-      }
+      if (!ParseInt(value("--size"), 16, 8192, &size) || size % 4 != 0)
+        return Fail("--size must be a multiple of 4 from 16 to 8192");
     } else if (a == "--seed") {
-      if (!ParseInt(value("--seed"), 0, 0x7FFFFFFF, &seed)) {
-        std::fprintf(stderr, "tilegen: --seed must be a number from 0 to 2147483647\n");
-        return 2;
-      }
+      if (!ParseInt(value("--seed"), 0, 0x7FFFFFFF, &seed)) return Fail("--seed must be a number from 0 to 2147483647");
+    } else if (a == "--scale") {
+      if (!ParseScale(value("--scale"), &scale)) return Fail("--scale must be a number from 1/64 to 64");
+      scaleGiven = true;
     } else if (a == "--example") {
       example = value("--example");
     } else if (a == "-o") {
@@ -126,30 +212,36 @@ int main(int argc, char** argv) {
       check = value("--check");
     } else if (a == "--preview") {
       previewSet = value("--preview");
-      if (!ParseInt(value("--preview"), 1, 64, &previewN)) {
-        std::fprintf(stderr, "tilegen: --preview N must be from 1 to 64\n");
-        return 2;
-      }
+      if (!ParseInt(value("--preview"), 1, 64, &previewN)) return Fail("--preview N must be from 1 to 64");
       previewOut = value("--preview");
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::puts("tilegen (wangtiles) " WANGTILES_VERSION);
       return 0;
     } else {
       std::fprintf(stderr, "tilegen: unknown argument %s\n%s", a.c_str(), kUsage);
       return 2;
     }
   }
-  if (!check.empty()) return Check(check);
-  if (!previewSet.empty()) return Preview(previewSet, previewN, std::uint32_t(seed), previewOut);
+  if (scaleGiven && example.empty()) return Fail("--scale needs --example");
+  if (!check.empty()) return Check(check, example, scale);
+  if (!previewSet.empty()) {
+    if (KindOf(previewOut) == FileKind::kOther) return Fail("the preview must be named .png or .bmp");
+    return Preview(previewSet, previewN, std::uint32_t(seed), previewOut);
+  }
   if (out.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (KindOf(out) == FileKind::kOther) return Fail("-o must name a .bmp or .png file");
 
   gfx::Image exampleImage;
   tilegen::TileSetOptions options;
   options.size = int(size);
   options.seed = std::uint32_t(seed);
+  options.scale = scale;
   if (!example.empty()) {
     if (!ReadImage(example, &exampleImage)) return 2;
     options.example = &exampleImage;
@@ -157,13 +249,9 @@ int main(int argc, char** argv) {
   gfx::Image tiles;
   std::string error;
   if (!tilegen::MakeTileSet(options, &tiles, &error)) {
-    std::fprintf(stderr, "tilegen: %s\n", error.c_str());
+    if (!example.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", example.c_str(), error.c_str());
+    else std::fprintf(stderr, "tilegen: %s\n", error.c_str());
     return 2;
   }
-  std::vector<unsigned char> rgb = ToRgb(tiles);
-  if (!stbi_write_bmp(out.c_str(), tiles.width, tiles.height, 3, rgb.data())) {
-    std::fprintf(stderr, "tilegen: cannot write %s\n", out.c_str());
-    return 2;
-  }
-  return 0;
+  return WriteImage(out, tiles) ? 0 : 2;
 }

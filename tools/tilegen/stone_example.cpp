@@ -1,17 +1,24 @@
-// Shading of the stone tile set: a point's look depends only on its nearest centre, its capped distances
-// to that stone's two nearest borders and noise of the stone's own or of the tile's period, so two tiles
-// draw alike wherever the layout gives them the same nearby centres. Relies on stb_perlin.
-#include "tools/tilegen/stone_tile_set.h"
+// Shading of the stone picture: a point's look depends on its nearest stone centre, its capped
+// distances to that stone's two nearest borders and noise of the stone's own or of the picture's
+// period. Centres come from dart throwing on the wrapped plane; the picture is shaded in blocks,
+// each with the centres near it. Relies on stb_perlin.
+#include "tools/tilegen/stone_example.h"
 
 #include <stb/stb_perlin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
-#include "tools/tilegen/stone_layout.h"
 
 namespace tilegen {
 namespace {
+
+// A stone's centre; `id` names the stone, whose look is drawn from it.
+struct StoneCentre {
+  float x = 0, y = 0;
+  std::uint32_t id = 0;
+};
 
 float Smoothstep(float e0, float e1, float x) {
   const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -40,7 +47,7 @@ struct Look {
   float Warp() const { return 1.2f * scale; }    // how far joints bend away from straight lines
 };
 
-// Noise repeating with the tile's side `period`, `freq` lattice cells per period.
+// Noise repeating with `period`, `freq` lattice cells per period.
 float TileNoise(float x, float y, float period, int freq, float z, unsigned char seed) {
   const float sx = x / period * float(freq) + float(freq * 64), sy = y / period * float(freq) + float(freq * 64);
   return stb_perlin_noise3_wrap_nonpow2(sx, sy, z, freq, freq, 0, seed);
@@ -57,12 +64,19 @@ struct Field {
 
 struct StoneShader {
   Look look;
-  float tile = 64;
+  float period = 384;         // the picture's side
+  int repeats = 6;            // 64-texel tiles of the look across the picture
+  float originX = 0, originY = 0;  // where the block being shaded lies in the picture
   unsigned char noiseSeed = 0;
 
+  // Noise of the picture's period at a block's point, `freq` lattice cells per 64-texel tile.
+  float Noise(float x, float y, int freq, float z, unsigned char seed) const {
+    return TileNoise(x + originX, y + originY, period, freq * repeats, z, seed);
+  }
+
   Field At(const std::vector<StoneCentre>& centres, float x, float y) const {
-    const float wx = TileNoise(x, y, tile, 3, 1.5f, noiseSeed) + 0.5f * TileNoise(x, y, tile, 6, 4.5f, noiseSeed);
-    const float wy = TileNoise(x, y, tile, 3, 7.5f, noiseSeed) + 0.5f * TileNoise(x, y, tile, 6, 9.5f, noiseSeed);
+    const float wx = Noise(x, y, 3, 1.5f, noiseSeed) + 0.5f * Noise(x, y, 6, 4.5f, noiseSeed);
+    const float wy = Noise(x, y, 3, 7.5f, noiseSeed) + 0.5f * Noise(x, y, 6, 9.5f, noiseSeed);
     const float px = x + look.Warp() * wx, py = y + look.Warp() * wy;
     std::size_t best = 0;
     float d1 = 1e30f;
@@ -95,8 +109,8 @@ struct StoneShader {
     f.joint = std::max(a - 0.25f * h * h * look.Round(), 0.0f);
     f.rx = px - s.x;
     f.ry = py - s.y;
-    f.moss = TileNoise(x, y, tile, 4, 20.0f, noiseSeed) + 0.5f * TileNoise(x, y, tile, 8, 23.0f, noiseSeed);
-    f.gap = look.Joint() * std::clamp(1.0f + 0.8f * TileNoise(x, y, tile, 5, 30.0f, noiseSeed), 0.45f, 1.6f);
+    f.moss = Noise(x, y, 4, 20.0f, noiseSeed) + 0.5f * Noise(x, y, 8, 23.0f, noiseSeed);
+    f.gap = look.Joint() * std::clamp(1.0f + 0.8f * Noise(x, y, 5, 30.0f, noiseSeed), 0.45f, 1.6f);
     return f;
   }
 
@@ -139,12 +153,13 @@ struct StoneShader {
 
 std::uint32_t ToByte(float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// One tile: fields on a grid of 3 x 3 samples per texel with one more sample around, heights
-// differenced for the light, and each texel the mean of its samples.
-void ShadeTile(const StoneShader& shader, const std::vector<StoneCentre>& centres, int tile, int x0, int y0,
-               gfx::Image& image) {
+// One block: fields on a grid of 3 x 3 samples per texel with one more sample around, heights
+// differenced for the light, and each texel the mean of its samples. `centres` are in the
+// block's coordinates.
+void ShadeBlock(const StoneShader& shader, const std::vector<StoneCentre>& centres, int block, int x0, int y0,
+                gfx::Image& image) {
   constexpr int kSub = 3, kPad = 1;
-  const int n = tile * kSub + 2 * kPad;
+  const int n = block * kSub + 2 * kPad;
   std::vector<Field> fields(std::size_t(n) * std::size_t(n));
   std::vector<float> heights(fields.size());
   for (int j = 0; j < n; ++j)
@@ -156,8 +171,8 @@ void ShadeTile(const StoneShader& shader, const std::vector<StoneCentre>& centre
     }
   // Light from the upper left and above; a flat surface gets a factor of 1.
   const float lx = -0.55f, ly = -0.55f, lz = 0.63f;
-  for (int ty = 0; ty < tile; ++ty)
-    for (int tx = 0; tx < tile; ++tx) {
+  for (int ty = 0; ty < block; ++ty)
+    for (int tx = 0; tx < block; ++tx) {
       float sum[3] = {};
       for (int sj = 0; sj < kSub; ++sj)
         for (int si = 0; si < kSub; ++si) {
@@ -179,34 +194,95 @@ void ShadeTile(const StoneShader& shader, const std::vector<StoneCentre>& centre
     }
 }
 
+// Stone centres by dart throwing on the plane that wraps at `side`: a candidate is kept when it
+// keeps its distance to every centre so far (the sum of their sizes, scaled by `closeness`).
+struct Darts {
+  float side = 384, spacing = 16;
+  std::vector<StoneCentre> centres;
+  std::vector<float> sizes;
+
+  static float Wrapped(float d, float side) { return d - side * std::round(d / side); }
+
+  void Throw(std::mt19937& rng, int tries, float closeness) {
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() >> 8) * (1.0f / 16777216.0f); };
+    // A grid of cells of one spacing holds the centres near each point.
+    const int cells = std::max(1, int(side / spacing));
+    const float cell = side / float(cells);
+    std::vector<std::vector<int>> grid(std::size_t(cells * cells));
+    auto cellOf = [&](float v) { return std::clamp(int(v / cell), 0, cells - 1); };
+    for (int i = 0; i < int(centres.size()); ++i)
+      grid[std::size_t(cellOf(centres[std::size_t(i)].y) * cells + cellOf(centres[std::size_t(i)].x))].push_back(i);
+    for (int n = 0; n < tries; ++n) {
+      const float x = uniform(0, side), y = uniform(0, side), size = uniform(0.75f, 1.25f);
+      bool free = true;
+      const int cx = cellOf(x), cy = cellOf(y);
+      for (int dy = -2; dy <= 2 && free; ++dy)
+        for (int dx = -2; dx <= 2 && free; ++dx)
+          for (int i : grid[std::size_t(((cy + dy + cells) % cells) * cells + (cx + dx + cells) % cells)]) {
+            const StoneCentre& o = centres[std::size_t(i)];
+            const float need = closeness * spacing * 0.5f * (size + sizes[std::size_t(i)]);
+            if (std::hypot(Wrapped(o.x - x, side), Wrapped(o.y - y, side)) < need) {
+              free = false;
+              break;
+            }
+          }
+      if (!free) continue;
+      grid[std::size_t(cy * cells + cx)].push_back(int(centres.size()));
+      centres.push_back({x, y, std::uint32_t(centres.size() + 1)});
+      sizes.push_back(size);
+    }
+  }
+};
+
 }  // namespace
 
-bool MakeStoneTileSet(int size, std::uint32_t seed, gfx::Image* out, std::string* error) {
-  if (size < 32 || size % 4 != 0) {
-    if (error) *error = "the stone texture needs a size that is a multiple of 4, at least 32";
+int StoneExampleSide(int tile) { return 6 * tile; }
+
+bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, std::string* error) {
+  if (tile < 16 || side < tile || side > 8192) {
+    if (error) *error = "the stone texture needs tiles of at least 16 texels";
     return false;
   }
-  const int tile = size / 4;
   StoneShader shader;
-  shader.tile = float(tile);
   shader.look.scale = float(tile) / 64.0f;
+  shader.period = float(side);
+  shader.repeats = std::max(1, int(std::lround(float(side) / (64.0f * shader.look.scale))));
   shader.noiseSeed = static_cast<unsigned char>(seed * 37u + 11u);
-  StoneLayoutParams params;
-  params.tile = float(tile);
-  params.spacing = 16.0f * shader.look.scale;
-  // Beyond the nearest centre plus twice the bevel, a centre's bisector lies farther than the
-  // bevel, where the joint distance is capped.
-  params.reach = 2.0f * shader.look.Bevel() + 0.25f;
-  // The grid reaches a sixth of a texel beyond the tile, and the warp moves points by at most
-  // 1.5 Warp() each way.
-  params.margin = 0.25f + 1.5f * shader.look.Warp();
-  params.band = 20.0f * shader.look.scale;
-  params.seed = seed;
-  StoneLayout layout;
-  if (!MakeStoneLayout(params, &layout, error)) return false;
-  gfx::Image image(size, size);
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) ShadeTile(shader, layout.TileCentres(c, r), tile, c * tile, r * tile, image);
+  Darts darts;
+  darts.side = float(side);
+  darts.spacing = 16.0f * shader.look.scale;
+  std::mt19937 rng(seed);
+  const int tries = int(40.0f * float(side) * float(side) / (darts.spacing * darts.spacing));
+  darts.Throw(rng, tries, 0.9f);
+  // Small stones in the holes that are left, where the cells around a hole would otherwise meet
+  // in a fan of thin wedges.
+  darts.Throw(rng, tries, 0.7f);
+
+  gfx::Image image(side, side);
+  const int block = 32;
+  const float reach = 2.5f * darts.spacing;  // centres farther than this from a block never matter
+  for (int y0 = 0; y0 < side; y0 += block)
+    for (int x0 = 0; x0 < side; x0 += block) {
+      const int bw = std::min(block, side - x0), bh = std::min(block, side - y0);
+      const float mx = float(x0) + 0.5f * float(bw), my = float(y0) + 0.5f * float(bh);
+      std::vector<StoneCentre> near;
+      for (const StoneCentre& c : darts.centres) {
+        const float dx = Darts::Wrapped(c.x - mx, float(side)), dy = Darts::Wrapped(c.y - my, float(side));
+        if (std::fabs(dx) < 0.5f * float(bw) + reach && std::fabs(dy) < 0.5f * float(bh) + reach)
+          near.push_back({mx + dx - float(x0), my + dy - float(y0), c.id});
+      }
+      StoneShader local = shader;
+      local.originX = float(x0);
+      local.originY = float(y0);
+      if (bw == block && bh == block) {
+        ShadeBlock(local, near, block, x0, y0, image);
+      } else {  // a last, narrower block: shade a whole one and keep what fits
+        gfx::Image scratch(block, block);
+        ShadeBlock(local, near, block, 0, 0, scratch);
+        for (int y = 0; y < bh; ++y)
+          for (int x = 0; x < bw; ++x) image.at(x0 + x, y0 + y) = scratch.at(x, y);
+      }
+    }
   *out = std::move(image);
   return true;
 }

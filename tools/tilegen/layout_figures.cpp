@@ -1,0 +1,150 @@
+// The layout is never drawn: every figure follows from how often each tile occurs, the tiles' own
+// texels and, for the steps across cell borders, the pairs of tiles that meet.
+#include "tools/tilegen/layout_figures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+#include "src/wang_lookup.h"
+
+namespace tilegen {
+namespace {
+
+constexpr int kMapSide = 64;
+
+double Luma(std::uint32_t t) {
+  return 0.299 * gfx::RedOf(t) + 0.587 * gfx::GreenOf(t) + 0.114 * gfx::BlueOf(t);
+}
+
+// Mean and standard deviation of each channel, from weighted sums.
+struct ChannelStats {
+  std::array<double, 3> sum{}, sq{};
+  double weight = 0;
+  void Add(std::uint32_t t, double w) {
+    const double v[3] = {double(gfx::RedOf(t)), double(gfx::GreenOf(t)), double(gfx::BlueOf(t))};
+    for (int i = 0; i < 3; ++i) {
+      sum[std::size_t(i)] += w * v[i];
+      sq[std::size_t(i)] += w * v[i] * v[i];
+    }
+    weight += w;
+  }
+  double Mean(int i) const { return sum[std::size_t(i)] / weight; }
+  double Spread(int i) const { return std::sqrt(std::max(0.0, sq[std::size_t(i)] / weight - Mean(i) * Mean(i))); }
+};
+
+}  // namespace
+
+LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example) {
+  LayoutFigures f;
+  const int tw = tileSet.width / 4, th = tileSet.height / 4;
+  if (tw < 8 || th < 8) return f;
+  auto luma = [&](int tile, int x, int y) { return Luma(tileSet.at((tile % 4) * tw + x, (tile / 4) * th + y)); };
+
+  // The arrangement: which tile each cell shows, from a random map read as the lookup reads it.
+  std::mt19937 rng(2003);
+  std::vector<std::array<unsigned, 2>> map(std::size_t(kMapSide * kMapSide));
+  for (auto& texel : map) texel = {unsigned(rng() & 0xFF), unsigned(rng() & 0xFF)};
+  auto edge = [&](int i, int j, int channel) {
+    return EdgeColourOfByte(map[std::size_t(((j + kMapSide) % kMapSide) * kMapSide + (i + kMapSide) % kMapSide)][std::size_t(channel)]);
+  };
+  std::vector<int> cell(map.size());
+  std::array<double, 16> count{};
+  for (int j = 0; j < kMapSide; ++j)
+    for (int i = 0; i < kMapSide; ++i) {
+      const int c = kTileColumn[edge(i, j, 0)][edge(i + 1, j, 0)], r = kTileRow[edge(i, j, 1)][edge(i, j + 1, 1)];
+      cell[std::size_t(j * kMapSide + i)] = c + 4 * r;
+      count[std::size_t(c + 4 * r)] += 1;
+    }
+  const double cells = double(kMapSide * kMapSide);
+
+  // Steps inside cells: each tile's own, as often as it occurs.
+  double innerSum = 0, innerCount = 0;
+  for (int tile = 0; tile < 16; ++tile) {
+    double sum = 0, n = 0;
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        if (x + 1 < tw) sum += std::fabs(luma(tile, x, y) - luma(tile, x + 1, y)), n += 1;
+        if (y + 1 < th) sum += std::fabs(luma(tile, x, y) - luma(tile, x, y + 1)), n += 1;
+      }
+    innerSum += count[std::size_t(tile)] * sum;
+    innerCount += count[std::size_t(tile)] * n;
+  }
+  // Steps across cell borders: every cell against its east and south neighbours, wrapping.
+  double borderSum = 0, borderCount = 0;
+  for (int j = 0; j < kMapSide; ++j)
+    for (int i = 0; i < kMapSide; ++i) {
+      const int a = cell[std::size_t(j * kMapSide + i)];
+      const int east = cell[std::size_t(j * kMapSide + (i + 1) % kMapSide)];
+      const int south = cell[std::size_t(((j + 1) % kMapSide) * kMapSide + i)];
+      for (int y = 0; y < th; ++y) borderSum += std::fabs(luma(a, tw - 1, y) - luma(east, 0, y));
+      for (int x = 0; x < tw; ++x) borderSum += std::fabs(luma(a, x, th - 1) - luma(south, x, 0));
+      borderCount += tw + th;
+    }
+  f.borderInner = (borderSum / borderCount) / std::max(innerSum / innerCount, 1e-9);
+
+  // The average cell against the whole layout.
+  double sum = 0, sq = 0, avgSum = 0, avgSq = 0;
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      double avg = 0;
+      for (int tile = 0; tile < 16; ++tile) {
+        const double l = luma(tile, x, y);
+        sum += count[std::size_t(tile)] * l;
+        sq += count[std::size_t(tile)] * l * l;
+        avg += count[std::size_t(tile)] * l / cells;
+      }
+      avgSum += avg;
+      avgSq += avg * avg;
+    }
+  const double pixels = cells * tw * th, positions = double(tw) * th;
+  const double variance = sq / pixels - (sum / pixels) * (sum / pixels);
+  const double avgVariance = avgSq / positions - (avgSum / positions) * (avgSum / positions);
+  f.periodicShare = variance > 1e-9 ? avgVariance / variance : 1.0;
+
+  // Corner blocks against centre blocks: the standard deviation over the 16 tiles of each texel.
+  const int bw = std::max(1, tw / 8), bh = std::max(1, th / 8);
+  auto blockSpread = [&](int x0, int y0) {
+    double total = 0;
+    for (int y = y0; y < y0 + bh; ++y)
+      for (int x = x0; x < x0 + bw; ++x) {
+        double s = 0, s2 = 0;
+        for (int tile = 0; tile < 16; ++tile) {
+          const double l = luma(tile, x, y);
+          s += l;
+          s2 += l * l;
+        }
+        total += std::sqrt(std::max(0.0, s2 / 16 - (s / 16) * (s / 16)));
+      }
+    return total / double(bw * bh);
+  };
+  const double corners =
+      (blockSpread(0, 0) + blockSpread(tw - bw, 0) + blockSpread(0, th - bh) + blockSpread(tw - bw, th - bh)) / 4;
+  const double centre = blockSpread((tw - bw) / 2, (th - bh) / 2);
+  f.cornerSpread = centre > 1e-3 ? corners / centre : 0.0;
+
+  if (example && example->width >= 2 && example->height >= 2) {
+    double steps = 0, n = 0;
+    for (int y = 0; y < example->height; ++y)
+      for (int x = 0; x < example->width; ++x) {
+        const double l = Luma(example->at(x, y));
+        if (x + 1 < example->width) steps += std::fabs(l - Luma(example->at(x + 1, y))), n += 1;
+        if (y + 1 < example->height) steps += std::fabs(l - Luma(example->at(x, y + 1))), n += 1;
+      }
+    const double layoutStep = (innerSum + borderSum) / (innerCount + borderCount);
+    f.detailRatio = layoutStep / std::max(steps / n, 1e-9);
+    ChannelStats layout, source;
+    for (int tile = 0; tile < 16; ++tile)
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) layout.Add(tileSet.at((tile % 4) * tw + x, (tile / 4) * th + y), count[std::size_t(tile)]);
+    for (std::uint32_t t : example->texels) source.Add(t, 1);
+    for (int i = 0; i < 3; ++i) {
+      f.meanOffset = std::max(f.meanOffset, std::fabs(layout.Mean(i) - source.Mean(i)));
+      f.spreadOffset = std::max(f.spreadOffset, std::fabs(layout.Spread(i) - source.Spread(i)));
+    }
+  }
+  return f;
+}
+
+}  // namespace tilegen

@@ -1,0 +1,27 @@
+// Figures of how a tile set looks when laid out: the lookup's arrangement of a random 64 x 64 edge
+// map at one texel per pixel, measured on luminance. Tells a faint grid, a repeating pattern and
+// corners that look alike in every tile; with the example, whether detail and colour were kept.
+// Relies on the lookup's tables (src/wang_lookup.h); it reads no files.
+#pragma once
+#include "gfx/image.h"
+
+namespace tilegen {
+
+struct LayoutFigures {
+  double borderInner = 0;     // mean step across cell borders over the mean step inside cells
+  double periodicShare = 0;   // variance of the average cell over the variance of the layout
+  double cornerSpread = 0;    // spread over the 16 tiles of their corner blocks (side tile/8)
+                              // over that of their centre blocks
+  // With an example (else 0): mean step of the layout over the example's, and the largest
+  // difference of a channel's mean and of its standard deviation, in units of 1/255.
+  double detailRatio = 0;
+  double meanOffset = 0, spreadOffset = 0;
+};
+
+// The figures of a 4 x 4 tile set (sides multiples of 4, at least 32); `example` may be null.
+LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example);
+
+// Seams show when the border steps are far from the inner steps.
+inline bool SeamsShow(const LayoutFigures& f) { return f.borderInner < 0.8 || f.borderInner > 1.25; }
+
+}  // namespace tilegen
