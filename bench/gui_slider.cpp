@@ -37,7 +37,7 @@ void SliderDragWithRebuild(benchmark::State& state) {
   fw::Dialog panel;
   panel.SetCallback(RebuildOnEvent, &rebuild);
   fw::Slider* slider = nullptr;
-  if (gfx::Failed(panel.AddSlider(5, -150, 314, 300, 22, 1, 256, 32, false, &slider))) {
+  if (gfx::Failed(panel.AddSlider(5, -150, 314, 300, 22, 1, 256, 32, &slider))) {
     state.SkipWithError("slider");
     return;
   }

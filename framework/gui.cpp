@@ -47,9 +47,8 @@ void Control::RaiseEvent(int event) {
 
 // ---- Button -------------------------------------------------------------------------------
 
-Button::Button(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height, Key hotkey,
-               bool isDefault)
-    : Control(dialog, ControlKind::Button, id, x, y, width, height, isDefault), text_(text), hotkey_(hotkey) {}
+Button::Button(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height, Key hotkey)
+    : Control(dialog, ControlKind::Button, id, x, y, width, height), text_(text), hotkey_(hotkey) {}
 
 void Button::SetText(std::string_view text) { text_.assign(text); }
 
@@ -98,8 +97,8 @@ void Button::Render(gfx::Sprite& sprite, gfx::Font& font, float originX, float o
 
 // ---- Static -------------------------------------------------------------------------------
 
-Static::Static(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height, bool isDefault)
-    : Control(dialog, ControlKind::Static, id, x, y, width, height, isDefault) {
+Static::Static(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height)
+    : Control(dialog, ControlKind::Static, id, x, y, width, height) {
   SetText(text);
 }
 
@@ -130,28 +129,27 @@ Status Dialog::Add(std::unique_ptr<Control> control, int width, int height) {
 }
 
 Status Dialog::AddButton(int id, std::string_view text, int x, int y, int width, int height, Key hotkey,
-                         bool isDefault, Button** out) {
-  auto button = std::make_unique<Button>(*this, id, text, x, y, width, height, hotkey, isDefault);
+                         Button** out) {
+  auto button = std::make_unique<Button>(*this, id, text, x, y, width, height, hotkey);
   Button* raw = button.get();
   const Status status = Add(std::move(button), width, height);
   if (out != nullptr) *out = gfx::Succeeded(status) ? raw : nullptr;
   return status;
 }
 
-Status Dialog::AddStatic(int id, std::string_view text, int x, int y, int width, int height, bool isDefault,
-                         Static** out) {
-  auto label = std::make_unique<Static>(*this, id, text, x, y, width, height, isDefault);
+Status Dialog::AddStatic(int id, std::string_view text, int x, int y, int width, int height, Static** out) {
+  auto label = std::make_unique<Static>(*this, id, text, x, y, width, height);
   Static* raw = label.get();
   const Status status = Add(std::move(label), width, height);
   if (out != nullptr) *out = gfx::Succeeded(status) ? raw : nullptr;
   return status;
 }
 
-Status Dialog::AddSlider(int id, int x, int y, int width, int height, int min, int max, int value, bool isDefault,
+Status Dialog::AddSlider(int id, int x, int y, int width, int height, int min, int max, int value,
                          Slider** out) {
   if (out != nullptr) *out = nullptr;
   if (width <= 0 || min > max) return gfx::kErrInvalidArg;
-  auto slider = std::make_unique<Slider>(*this, id, x, y, width, height, min, max, value, isDefault);
+  auto slider = std::make_unique<Slider>(*this, id, x, y, width, height, min, max, value);
   Slider* raw = slider.get();
   const Status status = Add(std::move(slider), width, height);
   if (out != nullptr && gfx::Succeeded(status)) *out = raw;

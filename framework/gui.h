@@ -44,7 +44,6 @@ class Control {
 
   int Id() const { return id_; }
   ControlKind Kind() const { return kind_; }
-  bool IsDefault() const { return isDefault_; }
   int X() const { return x_; }
   int Y() const { return y_; }
   int Width() const { return width_; }
@@ -57,8 +56,8 @@ class Control {
   bool HasFocus() const;
 
  protected:
-  Control(Dialog& dialog, ControlKind kind, int id, int x, int y, int width, int height, bool isDefault)
-      : dialog_(dialog), kind_(kind), id_(id), isDefault_(isDefault), x_(x), y_(y), width_(width), height_(height) {}
+  Control(Dialog& dialog, ControlKind kind, int id, int x, int y, int width, int height)
+      : dialog_(dialog), kind_(kind), id_(id), x_(x), y_(y), width_(width), height_(height) {}
 
   // Each returns true when the control used the message. Mouse positions are panel coordinates.
   virtual bool HandleKey(const Message&) { return false; }
@@ -80,15 +79,13 @@ class Control {
   Dialog& dialog_;
   ControlKind kind_;
   int id_;
-  bool isDefault_;
   int x_, y_, width_, height_;
 };
 
 // A push button: clicks on release inside after a press inside; optional hotkey.
 class Button : public Control {
  public:
-  Button(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height, Key hotkey,
-         bool isDefault);
+  Button(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height, Key hotkey);
   const std::string& Text() const { return text_; }
   void SetText(std::string_view text);
   Key Hotkey() const { return hotkey_; }
@@ -110,7 +107,7 @@ class Button : public Control {
 class Static : public Control {
  public:
   static constexpr std::size_t kMaxCharacters = 259;
-  Static(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height, bool isDefault);
+  Static(Dialog& dialog, int id, std::string_view text, int x, int y, int width, int height);
   const std::string& Text() const { return text_; }
   // Keeps the first kMaxCharacters characters (UTF-8 code points) of `text`.
   void SetText(std::string_view text);
@@ -128,7 +125,7 @@ class Static : public Control {
 // A horizontal slider: a track filling the rectangle and a square thumb as high as the slider.
 class Slider : public Control {
  public:
-  Slider(Dialog& dialog, int id, int x, int y, int width, int height, int min, int max, int value, bool isDefault);
+  Slider(Dialog& dialog, int id, int x, int y, int width, int height, int min, int max, int value);
   int GetValue() const { return value_; }
   // Clamps into [min, max]; raises no event.
   void SetValue(int value);
@@ -173,11 +170,10 @@ class Dialog {
   // Each fails with kErrInvalidArg for a negative size, an id already used on this panel, or
   // (slider) an empty width or min > max; the value is clamped into the range.
   Status AddButton(int id, std::string_view text, int x, int y, int width, int height, Key hotkey = Key::None,
-                   bool isDefault = false, Button** out = nullptr);
-  Status AddStatic(int id, std::string_view text, int x, int y, int width, int height, bool isDefault = false,
-                   Static** out = nullptr);
+                   Button** out = nullptr);
+  Status AddStatic(int id, std::string_view text, int x, int y, int width, int height, Static** out = nullptr);
   Status AddSlider(int id, int x, int y, int width, int height, int min = 0, int max = 100, int value = 50,
-                   bool isDefault = false, Slider** out = nullptr);
+                   Slider** out = nullptr);
 
   // Finds a control by id and kind; null if there is none of that kind with that id.
   Control* GetControl(int id, ControlKind kind);

@@ -8,9 +8,8 @@
 
 namespace fw {
 
-Slider::Slider(Dialog& dialog, int id, int x, int y, int width, int height, int min, int max, int value,
-               bool isDefault)
-    : Control(dialog, ControlKind::Slider, id, x, y, width, height, isDefault),
+Slider::Slider(Dialog& dialog, int id, int x, int y, int width, int height, int min, int max, int value)
+    : Control(dialog, ControlKind::Slider, id, x, y, width, height),
       min_(min),
       max_(max),
       value_(std::clamp(value, min, max)) {}

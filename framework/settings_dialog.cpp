@@ -59,7 +59,7 @@ SettingsDialog::SettingsDialog() {
     const int y = kRowTop + row * kRowPitch;
     const int base = kRowBase + 4 * row;
     Static* label = nullptr;
-    panel_.AddStatic(base, kRowNames[row], 16, y, 134, 22, false, &label);
+    panel_.AddStatic(base, kRowNames[row], 16, y, 134, 22, &label);
     if (label != nullptr) label->SetAlignment(TextAlign::Left);
     panel_.AddButton(base + 1, "<", 152, y, 24, 22);
     panel_.AddStatic(base + 2, "", 178, y, 146, 22);

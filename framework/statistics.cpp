@@ -112,12 +112,6 @@ std::size_t FormatFrameStatsLine(std::string_view fixedPart, float fps, char* ou
   return length;
 }
 
-std::string FrameStatsLine(std::string_view fixedPart, float fps) {
-  char line[kMaxFrameStatsLength + 1];
-  const std::size_t length = FormatFrameStatsLine(fixedPart, fps, line, sizeof line);
-  return std::string(line, length);
-}
-
 bool FrameRateCounter::Update(double absoluteSeconds) {
   ++framesSinceComputation_;
   const double elapsed = absoluteSeconds - lastComputation_;

@@ -25,10 +25,8 @@ std::string FrameStatsFixedPart(int width, int height, gfx::Format backBuffer,
                                 int multisampleCount);
 
 // The fixed part with its first "%.02f" replaced by the rate, two decimals, cut to 255
-// characters. Nothing else of the fixed part is interpreted (it is not used as a printf format).
-std::string FrameStatsLine(std::string_view fixedPart, float fps);
-
-// Same, written into `out` (capacity `capacity`, terminated); returns the length written.
+// characters, written into `out` (capacity `capacity`, terminated); returns the length written.
+// Nothing else of the fixed part is interpreted (it is not used as a printf format).
 std::size_t FormatFrameStatsLine(std::string_view fixedPart, float fps, char* out,
                                  std::size_t capacity);
 

@@ -32,7 +32,6 @@ class TextHelper {
   gfx::Status DrawTextLine(std::string_view text);
   void End();  // ends the sprite batch (drawing what it holds), if there is a sprite
 
-  int InsertionX() const { return x_; }
   int InsertionY() const { return y_; }
 
  private:

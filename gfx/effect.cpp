@@ -53,11 +53,6 @@ Status Effect::SetFloat(std::string_view name, float value) {
   return kOk;
 }
 
-float Effect::GetFloat(std::string_view name) const {
-  int i = FindParameter(name, ParameterType::Float);
-  return i < 0 ? 0.0f : values_[i].number;
-}
-
 Status Effect::SetTexture(std::string_view name, Texture* texture) {
   int i = FindParameter(name, ParameterType::Texture);
   if (i < 0) return kErrInvalidCall;

@@ -53,7 +53,6 @@ class Effect {
   Status SetMatrix(std::string_view name, const glm::mat4& value);
   Status SetFloat(std::string_view name, float value);
   Status SetTexture(std::string_view name, Texture* texture);
-  float GetFloat(std::string_view name) const;
 
   // Begin captures the device's shader state and reports the technique's pass count.
   Status Begin(unsigned* passCount, unsigned flags);

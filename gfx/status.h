@@ -10,7 +10,6 @@ using Status = std::int32_t;
 constexpr Status StatusFromBits(std::uint32_t bits) { return static_cast<Status>(bits); }
 
 inline constexpr Status kOk = 0;
-inline constexpr Status kFalse = 1;  // success, but "no" (e.g. nothing to do)
 
 // Generic failures.
 inline constexpr Status kErrFail = StatusFromBits(0x80004005);

@@ -278,13 +278,13 @@ TEST(DialogTest, FindsControlsByIdAndKind) {
 TEST(DialogTest, RejectsBadControls) {
   Dialog dialog;
   fw::Slider* slider = reinterpret_cast<fw::Slider*>(&dialog);
-  EXPECT_EQ(dialog.AddSlider(1, 0, 0, 100, 10, 10, 1, 5, false, &slider), gfx::kErrInvalidArg) << "min > max";
+  EXPECT_EQ(dialog.AddSlider(1, 0, 0, 100, 10, 10, 1, 5, &slider), gfx::kErrInvalidArg) << "min > max";
   EXPECT_EQ(slider, nullptr);
   EXPECT_EQ(dialog.AddSlider(1, 0, 0, 0, 10, 1, 10, 5), gfx::kErrInvalidArg) << "no width";
   EXPECT_EQ(dialog.AddButton(1, "b", 0, 0, -1, 10), gfx::kErrInvalidArg);
   ASSERT_EQ(dialog.AddButton(1, "b", 0, 0, 10, 10), gfx::kOk);
   EXPECT_EQ(dialog.AddStatic(1, "s", 0, 0, 10, 10), gfx::kErrInvalidArg) << "id in use";
-  ASSERT_EQ(dialog.AddSlider(2, 0, 0, 100, 10, 1, 10, 99, false, &slider), gfx::kOk);
+  ASSERT_EQ(dialog.AddSlider(2, 0, 0, 100, 10, 1, 10, 99, &slider), gfx::kOk);
   EXPECT_EQ(slider->GetValue(), 10) << "the value is clamped into the range";
 }
 
@@ -313,7 +313,7 @@ TEST(DialogTest, ButtonHotkeyClicks) {
 TEST(DialogTest, StaticKeepsAtMost259Characters) {
   Dialog dialog;
   fw::Static* label = nullptr;
-  ASSERT_EQ(dialog.AddStatic(1, std::string(300, 'x'), 0, 0, 10, 10, false, &label), gfx::kOk);
+  ASSERT_EQ(dialog.AddStatic(1, std::string(300, 'x'), 0, 0, 10, 10, &label), gfx::kOk);
   EXPECT_EQ(label->Text().size(), 259u);
   // Multi-byte characters count once and are never cut in half.
   std::string wide;

@@ -55,7 +55,9 @@ TEST(FrameStats, LinePutsTheRateInPlaceAndInterpretsNothingElse) {
       {"%.02f" + std::string(300, 'x'), 2.0f, "2.00" + std::string(251, 'x')},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(fw::FrameStatsLine(row.fixedPart, row.fps), row.expected) << row.fixedPart;
+    char line[fw::kMaxFrameStatsLength + 1];
+    const std::size_t length = fw::FormatFrameStatsLine(row.fixedPart, row.fps, line, sizeof line);
+    EXPECT_EQ(std::string(line, length), row.expected) << row.fixedPart;
   }
 }
 
