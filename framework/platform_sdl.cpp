@@ -36,7 +36,6 @@ class SdlPlatform final : public Platform {
       std::fprintf(stderr, "wangtiles: no display (set DISPLAY, or run under xvfb-run)\n");
       return PlatformStart::NoDisplay;
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     return PlatformStart::Ok;
   }

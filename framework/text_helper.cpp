@@ -2,19 +2,12 @@
 // keeps no state beyond the value itself and allocates nothing.
 #include "framework/text_helper.h"
 
+#include "gfx/image.h"
+
 namespace fw {
-namespace {
-
-std::uint32_t ToByte(float c) {
-  if (c >= 1.0f) return 255;
-  if (!(c > 0.0f)) return 0;  // 0.0 or less, and NaN, which has no integer part to take
-  return std::uint32_t(c * 255.0f + 0.5f);
-}
-
-}  // namespace
 
 std::uint32_t ColorToArgb(float r, float g, float b, float a) {
-  return (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
+  return gfx::PackArgb(gfx::UnitToByte(a), gfx::UnitToByte(r), gfx::UnitToByte(g), gfx::UnitToByte(b));
 }
 
 void TextHelper::Begin() {

@@ -21,6 +21,11 @@ struct Image {
 constexpr std::uint32_t PackArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
+// A colour channel to a byte, rounded to nearest: 1 or more is 255, 0 or less (and NaN) is 0.
+constexpr std::uint32_t UnitToByte(float c) {
+  const float unit = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
+  return std::uint32_t(unit * 255.0f + 0.5f);
+}
 constexpr std::uint32_t AlphaOf(std::uint32_t c) { return c >> 24; }
 constexpr std::uint32_t RedOf(std::uint32_t c) { return (c >> 16) & 0xFF; }
 constexpr std::uint32_t GreenOf(std::uint32_t c) { return (c >> 8) & 0xFF; }

@@ -39,11 +39,9 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"Sampler", ParameterType::Sampler, -1, -1, "Texture",
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Clamp, AddressMode::Clamp}},
       {"WangTexture", ParameterType::Texture, -1, -1, nullptr, {}},
-      {"WangSampler", ParameterType::Sampler, -1, -1, "WangTexture",
-       {Filter::Linear, Filter::Linear, Filter::None, AddressMode::Clamp, AddressMode::Clamp}},
+      {"WangSampler", ParameterType::Sampler, -1, -1, "WangTexture", kTileSetSamplerState},
       {"RandTexture", ParameterType::Texture, -1, -1, nullptr, {}},
-      {"RandSampler", ParameterType::Sampler, -1, -1, "RandTexture",
-       {Filter::Point, Filter::Point, Filter::None, AddressMode::Wrap, AddressMode::Wrap}},
+      {"RandSampler", ParameterType::Sampler, -1, -1, "RandTexture", kEdgeMapSamplerState},
   };
 
   gfx::EffectPassDesc wang;

@@ -2,29 +2,25 @@
 // evaluation for previews and checks. Relies on gfx::CpuSampler; it draws nothing on a device.
 #include "src/wang_lookup.h"
 
-#include <algorithm>
 
 gfx::CpuSampler EdgeMapSampler(const gfx::Image& image) {
   gfx::CpuSampler s;
   s.image = &image;
-  s.state.minFilter = s.state.magFilter = gfx::Filter::Point;
-  s.state.addressU = s.state.addressV = gfx::AddressMode::Wrap;
+  s.state = kEdgeMapSamplerState;
   return s;
 }
 
 gfx::CpuSampler TileSetSampler(const gfx::Image& image) {
   gfx::CpuSampler s;
   s.image = &image;
-  s.state.minFilter = s.state.magFilter = gfx::Filter::Linear;
-  s.state.addressU = s.state.addressV = gfx::AddressMode::Clamp;
+  s.state = kTileSetSamplerState;
   return s;
 }
 
 namespace {
 
 std::uint32_t PackColour(const glm::vec4& c) {
-  auto byte = [](float x) { return std::uint32_t(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return gfx::PackArgb(byte(c.w), byte(c.x), byte(c.y), byte(c.z));
+  return gfx::PackArgb(gfx::UnitToByte(c.w), gfx::UnitToByte(c.x), gfx::UnitToByte(c.y), gfx::UnitToByte(c.z));
 }
 
 }  // namespace

@@ -59,8 +59,21 @@ inline glm::vec4 WangPixel(float u, float v, float texSize, float invTexSize, co
   return tiles.Sample(t.u, t.v);
 }
 
-// Samplers set up as the tiling effect sets its stages: the edge map point-sampled with wrap,
-// the tile set bilinear with clamp. The image must outlive the sampler.
+// How the tiling effect reads its two textures, for its sampler parameters and the CPU samplers
+// below alike: the edge map point-sampled and wrapped, the tile set bilinear and clamped to its
+// edges; neither reads mip levels.
+inline constexpr gfx::SamplerState kEdgeMapSamplerState{.minFilter = gfx::Filter::Point,
+                                                        .magFilter = gfx::Filter::Point,
+                                                        .mipFilter = gfx::Filter::None,
+                                                        .addressU = gfx::AddressMode::Wrap,
+                                                        .addressV = gfx::AddressMode::Wrap};
+inline constexpr gfx::SamplerState kTileSetSamplerState{.minFilter = gfx::Filter::Linear,
+                                                        .magFilter = gfx::Filter::Linear,
+                                                        .mipFilter = gfx::Filter::None,
+                                                        .addressU = gfx::AddressMode::Clamp,
+                                                        .addressV = gfx::AddressMode::Clamp};
+
+// CPU samplers with those states. The image must outlive the sampler.
 gfx::CpuSampler EdgeMapSampler(const gfx::Image& image);
 gfx::CpuSampler TileSetSampler(const gfx::Image& image);
 

@@ -16,9 +16,6 @@ namespace {
 // [0, 1], NaN as 0.
 float Saturate(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
 
-// A colour channel in [0, 1] to a byte, rounding to nearest as a unorm framebuffer does.
-std::uint32_t ToUnorm8(float c) { return std::uint32_t(std::floor(c * 255.0f + 0.5f)); }
-
 // The differences of the perspective-correct varyings across the pixel (x, y)'s 2 x 2 quad
 // (pixels (2i, 2j) to (2i + 1, 2j + 1)): along its own row for ddx, along its own column for ddy.
 // The screen-linear attributes (1/w, then the varyings over w) are `at` at the pixel and change
@@ -58,7 +55,7 @@ void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, in
   // 4. Blending: source * alpha + destination * (1 - alpha), alpha included.
   if (pipe.alphaBlend) c = c * c.a + UnpackTexel(target.colour[index]) * (1.0f - c.a);
   // 5. Write colour, and depth when the test is on.
-  target.colour[index] = PackArgb(ToUnorm8(c.a), ToUnorm8(c.r), ToUnorm8(c.g), ToUnorm8(c.b));
+  target.colour[index] = PackArgb(UnitToByte(c.a), UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b));
   if (pipe.depthTest && pipe.depthWrite) target.depth[index] = z;
 }
 
@@ -123,7 +120,7 @@ class SpanShader {
   // depth when the test is on.
   void Write(glm::vec4 c, float z, std::uint32_t* colour, float* depth) const {
     if (pipe_.alphaBlend) c = c * c.a + UnpackTexel(*colour) * (1.0f - c.a);
-    *colour = PackArgb(ToUnorm8(c.a), ToUnorm8(c.r), ToUnorm8(c.g), ToUnorm8(c.b));
+    *colour = PackArgb(UnitToByte(c.a), UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b));
     if (pipe_.depthTest && pipe_.depthWrite) *depth = z;
   }
 
