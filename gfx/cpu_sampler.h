@@ -1,8 +1,10 @@
 // Texture reads on the CPU: point and bilinear sampling of a texture's full-resolution level
 // with wrap or clamp addressing, using OpenGL's texel-centre conventions (texel i covers
-// [i/W, (i+1)/W), bilinear weights from centres at (i + 0.5)/W). Used by the reference device
-// and by the CPU programs of effects. These reads never leave level 0; the mip-mapped reads
-// (trilinear, anisotropic) are in gfx/cpu_filtered_sampler.h.
+// [i/W, (i+1)/W), bilinear weights from centres at (i + 0.5)/W, in fixed point to 1/256 texel as
+// graphics hardware weighs them). Used by the reference device and by the CPU programs of
+// effects; this is the readable form of the reads that cpu_sampler_span-inl.h does a span at a
+// time, byte for byte. These reads never leave level 0; the mip-mapped reads (trilinear,
+// anisotropic) are in gfx/cpu_filtered_sampler.h.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -35,6 +37,7 @@ struct CpuSampler {
 
   static int Address(int i, int size, AddressMode mode) {
     if (mode == AddressMode::Clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+    if ((size & (size - 1)) == 0) return i & (size - 1);  // a power of two: the low bits
     int m = i % size;
     return m < 0 ? m + size : m;
   }
@@ -51,18 +54,34 @@ struct CpuSampler {
     return UnpackTexel(Fetch(x, y));
   }
 
-  // Bilinear blend of the four texels around (u, v).
+  // Bilinear weights are in 1/256 of a texel.
+  static constexpr int kWeightBits = 8;
+  static constexpr int kWeightOne = 1 << kWeightBits;
+
+  // Bilinear blend of the four texels around (u, v), in fixed point: the position to 1/256 texel
+  // (floor, so the texel and weight are its high and low bits), each channel blended exactly in
+  // integers and rounded once. Returns the texel 0xAARRGGBB.
+  std::uint32_t SampleLinearTexel(float u, float v) const {
+    const int fx = FloorToInt((u * float(image->width) - 0.5f) * float(kWeightOne));
+    const int fy = FloorToInt((v * float(image->height) - 0.5f) * float(kWeightOne));
+    const int x0 = fx >> kWeightBits, y0 = fy >> kWeightBits;
+    const std::uint32_t wx = std::uint32_t(fx) & (kWeightOne - 1), wy = std::uint32_t(fy) & (kWeightOne - 1);
+    const std::uint32_t t00 = Fetch(x0, y0), t10 = Fetch(x0 + 1, y0);
+    const std::uint32_t t01 = Fetch(x0, y0 + 1), t11 = Fetch(x0 + 1, y0 + 1);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      auto channel = [shift](std::uint32_t t) { return (t >> shift) & 0xFFu; };
+      std::uint32_t top = channel(t00) * (kWeightOne - wx) + channel(t10) * wx;
+      std::uint32_t bottom = channel(t01) * (kWeightOne - wx) + channel(t11) * wx;
+      std::uint32_t blend = top * (kWeightOne - wy) + bottom * wy;  // 16 fraction bits
+      out |= ((blend + (1u << (2 * kWeightBits - 1))) >> (2 * kWeightBits)) << shift;
+    }
+    return out;
+  }
+
   glm::vec4 SampleLinear(float u, float v) const {
     if (!image || image->empty()) return {0, 0, 0, 0};
-    float fx = u * float(image->width) - 0.5f;
-    float fy = v * float(image->height) - 0.5f;
-    int x0 = FloorToInt(fx), y0 = FloorToInt(fy);
-    float ax = fx - std::floor(fx), ay = fy - std::floor(fy);
-    glm::vec4 t00 = UnpackTexel(Fetch(x0, y0)), t10 = UnpackTexel(Fetch(x0 + 1, y0));
-    glm::vec4 t01 = UnpackTexel(Fetch(x0, y0 + 1)), t11 = UnpackTexel(Fetch(x0 + 1, y0 + 1));
-    glm::vec4 top = t00 + (t10 - t00) * ax;
-    glm::vec4 bottom = t01 + (t11 - t01) * ax;
-    return top + (bottom - top) * ay;
+    return UnpackTexel(SampleLinearTexel(u, v));
   }
 
   // Reads with the sampler's magnification filter (level 0 only, so minification reads

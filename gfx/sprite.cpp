@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include "gfx/cpu_sampler.h"
+#include "gfx/sprite_span_program.h"
 #include "gfx_glsl.h"
 
 namespace gfx {
@@ -84,6 +85,7 @@ Status Sprite::Create(Device& device, std::unique_ptr<Sprite>* out) {
   desc.glslPixel = kSpriteFragGlsl;
   desc.cpuVertex = SpriteVertexProgram;
   desc.cpuPixel = SpritePixelProgram;
+  desc.cpuPixelSpan = SpritePixelSpan;
   desc.varyingCount = 6;
   if (Status st = device.CreateProgram(desc, &s.program); Failed(st)) return st;
   if (Status st = device.CreateTexture(1, 1, 1, Format::A8R8G8B8, &s.white); Failed(st)) return st;

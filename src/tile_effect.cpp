@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 #include "app_glsl.h"
+#include "src/tile_span_programs.h"
 #include "src/wang_lookup.h"
 
 namespace {
@@ -46,13 +47,13 @@ gfx::EffectDesc MakeTileEffectDesc() {
 
   gfx::EffectPassDesc wang;
   wang.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, kWangFragGlsl, PlaneVertexProgram,
-                  WangPixelProgram, 2};
+                  WangPixelProgram, 2, WangPixelSpan};
   wang.samplers[0] = "WangSampler";
   wang.samplers[1] = "RandSampler";
 
   gfx::EffectPassDesc simple;
   simple.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, kSimpleFragGlsl, PlaneVertexProgram,
-                    SimplePixelProgram, 2};
+                    SimplePixelProgram, 2, SimplePixelSpan};
   simple.samplers[0] = "Sampler";
 
   desc.techniques = {{"WangTechnique", {wang}}, {"SimpleTechnique", {simple}}};

@@ -1,0 +1,137 @@
+// Texture reads for a vector of pixels at once: CpuSampler's point and bilinear reads
+// (cpu_sampler.h, the readable form) over vectors of coordinates with Google Highway, giving
+// exactly its bytes lane by lane. A per-target Highway header: include it from a file compiled
+// once per target (hwy/foreach_target.h), after hwy/highway.h. It reads level 0 only.
+
+// Per-target include guard, toggled by foreach_target.h for each target.
+#if defined(GFX_CPU_SAMPLER_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef GFX_CPU_SAMPLER_SPAN_INL_H_
+#undef GFX_CPU_SAMPLER_SPAN_INL_H_
+#else
+#define GFX_CPU_SAMPLER_SPAN_INL_H_
+#endif
+
+#include <hwy/highway.h>
+#include "gfx/cpu_sampler.h"
+#include "gfx/cpu_span.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace gfx {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The tag span programs work with: float lanes, at most a span's worth.
+using SpanTag = hn::CappedTag<float, kSpanPixels>;
+
+// A vector of colours as floats in [0, 1] (UnpackTexel lane by lane).
+template <class D>
+struct SpanRgba {
+  hn::Vec<D> r, g, b, a;
+};
+
+// CpuSampler::FloorToInt lane by lane: NaN reads as 0, far-off values are held to +-2^30.
+template <class D>
+HWY_INLINE hn::Vec<hn::RebindToSigned<D>> FloorToIntSpan(D d, hn::Vec<D> f) {
+  const hn::RebindToSigned<D> di;
+  const auto limit = hn::Set(d, 1073741824.0f), lowest = hn::Neg(limit);
+  auto held = hn::IfThenElse(hn::Gt(f, lowest), f, lowest);  // NaN goes low here ...
+  held = hn::IfThenElse(hn::Lt(held, limit), hn::Floor(held), limit);
+  held = hn::IfThenZeroElse(hn::IsNaN(f), held);               // ... and to 0 here
+  return hn::ConvertTo(di, held);
+}
+
+// CpuSampler::Address lane by lane.
+template <class DI>
+HWY_INLINE hn::Vec<DI> AddressSpan(DI di, hn::Vec<DI> i, int size, AddressMode mode) {
+  if (mode == AddressMode::Clamp) return hn::Min(hn::Max(i, hn::Zero(di)), hn::Set(di, size - 1));
+  if ((size & (size - 1)) == 0) return hn::And(i, hn::Set(di, size - 1));
+  // Other sizes wrap by a remainder, which has no vector form: lane by lane.
+  HWY_ALIGN std::int32_t lanes[hn::MaxLanes(di)];
+  hn::Store(i, di, lanes);
+  for (std::size_t k = 0; k < hn::Lanes(di); ++k) lanes[k] = CpuSampler::Address(lanes[k], size, mode);
+  return hn::Load(di, lanes);
+}
+
+// CpuSampler::Fetch lane by lane: the texels at (x, y), addressed.
+template <class DI>
+HWY_INLINE hn::Vec<hn::RebindToUnsigned<DI>> FetchSpan(DI di, const CpuSampler& s, hn::Vec<DI> x, hn::Vec<DI> y) {
+  const Image& image = *s.image;
+  x = AddressSpan(di, x, image.width, s.state.addressU);
+  y = AddressSpan(di, y, image.height, s.state.addressV);
+  const hn::RebindToUnsigned<DI> du;
+  return hn::GatherIndex(du, image.texels.data(), hn::Add(hn::Mul(y, hn::Set(di, image.width)), x));
+}
+
+// CpuSampler::SamplePoint, as texels.
+template <class D>
+HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SamplePointSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> di;
+  const auto x = FloorToIntSpan(d, hn::Mul(u, hn::Set(d, float(s.image->width))));
+  const auto y = FloorToIntSpan(d, hn::Mul(v, hn::Set(d, float(s.image->height))));
+  return FetchSpan(di, s, x, y);
+}
+
+// One channel of CpuSampler::SampleLinearTexel's blend, in place at bit `kShift`.
+template <int kShift, class DU>
+HWY_INLINE hn::Vec<DU> BlendChannel(DU du, hn::Vec<DU> t00, hn::Vec<DU> t10, hn::Vec<DU> t01, hn::Vec<DU> t11,
+                                    hn::Vec<DU> wx, hn::Vec<DU> wy) {
+  const auto mask = hn::Set(du, 0xFFu), one = hn::Set(du, std::uint32_t(CpuSampler::kWeightOne));
+  auto channel = [&](hn::Vec<DU> t) { return hn::And(hn::ShiftRight<kShift>(t), mask); };
+  const auto wx0 = hn::Sub(one, wx);
+  const auto top = hn::Add(hn::Mul(channel(t00), wx0), hn::Mul(channel(t10), wx));
+  const auto bottom = hn::Add(hn::Mul(channel(t01), wx0), hn::Mul(channel(t11), wx));
+  const auto blend = hn::Add(hn::Mul(top, hn::Sub(one, wy)), hn::Mul(bottom, wy));
+  constexpr int kFraction = 2 * CpuSampler::kWeightBits;
+  const auto rounded = hn::ShiftRight<kFraction>(hn::Add(blend, hn::Set(du, 1u << (kFraction - 1))));
+  return hn::ShiftLeft<kShift>(rounded);
+}
+
+// CpuSampler::SampleLinearTexel lane by lane.
+template <class D>
+HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SampleLinearSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> di;
+  const hn::RebindToUnsigned<D> du;
+  const auto half = hn::Set(d, 0.5f), scale = hn::Set(d, float(CpuSampler::kWeightOne));
+  const auto fx = FloorToIntSpan(d, hn::Mul(hn::Sub(hn::Mul(u, hn::Set(d, float(s.image->width))), half), scale));
+  const auto fy = FloorToIntSpan(d, hn::Mul(hn::Sub(hn::Mul(v, hn::Set(d, float(s.image->height))), half), scale));
+  const auto x0 = hn::ShiftRight<CpuSampler::kWeightBits>(fx), y0 = hn::ShiftRight<CpuSampler::kWeightBits>(fy);
+  const auto low = hn::Set(di, CpuSampler::kWeightOne - 1);
+  const auto wx = hn::BitCast(du, hn::And(fx, low)), wy = hn::BitCast(du, hn::And(fy, low));
+  const auto x1 = hn::Add(x0, hn::Set(di, 1)), y1 = hn::Add(y0, hn::Set(di, 1));
+  const auto t00 = FetchSpan(di, s, x0, y0), t10 = FetchSpan(di, s, x1, y0);
+  const auto t01 = FetchSpan(di, s, x0, y1), t11 = FetchSpan(di, s, x1, y1);
+  return hn::Or(hn::Or(BlendChannel<0>(du, t00, t10, t01, t11, wx, wy), BlendChannel<8>(du, t00, t10, t01, t11, wx, wy)),
+                hn::Or(BlendChannel<16>(du, t00, t10, t01, t11, wx, wy),
+                       BlendChannel<24>(du, t00, t10, t01, t11, wx, wy)));
+}
+
+// UnpackTexel lane by lane.
+template <class D>
+HWY_INLINE SpanRgba<D> UnpackSpan(D d, hn::Vec<hn::RebindToUnsigned<D>> t) {
+  const hn::RebindToSigned<D> di;
+  const auto mask = hn::Set(hn::RebindToUnsigned<D>(), 0xFFu), k = hn::Set(d, 1.0f / 255.0f);
+  auto channel = [&](auto shifted) { return hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::And(shifted, mask))), k); };
+  return {channel(hn::ShiftRight<16>(t)), channel(hn::ShiftRight<8>(t)), channel(t), channel(hn::ShiftRight<24>(t))};
+}
+
+// CpuSampler::Sample lane by lane: the magnification filter's read, as colours.
+template <class D>
+HWY_INLINE SpanRgba<D> SampleSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
+  if (!s.image || s.image->empty()) return {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  return UnpackSpan(d, s.state.magFilter == Filter::Linear ? SampleLinearSpan(d, s, u, v) : SamplePointSpan(d, s, u, v));
+}
+
+// Writes colours into lanes [k, k + Lanes(d)) of a span's output.
+template <class D>
+HWY_INLINE void StoreSpan(D d, const SpanRgba<D>& c, CpuSpanColour& out, std::size_t k) {
+  hn::Store(c.r, d, out.r + k);
+  hn::Store(c.g, d, out.g + k);
+  hn::Store(c.b, d, out.b + k);
+  hn::Store(c.a, d, out.a + k);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace gfx
+HWY_AFTER_NAMESPACE();
+
+#endif  // GFX_CPU_SAMPLER_SPAN_INL_H_

@@ -1,0 +1,11 @@
+// The span forms of the tiling effect's pixel programs for the reference device: the same reads
+// and arithmetic as WangPixel (wang_lookup.h) and the plain texture read, a vector of pixels at a
+// time, chosen at run time for the processor (SSE4, AVX2, AVX-512 or plain C++).
+#pragma once
+#include "gfx/cpu_span.h"
+
+// s0 the tile set, s1 the edge map; c0.x = N, c1.x = 1/N.
+void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
+// s0 read at the varyings (0, 1).
+void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s,
+                     gfx::CpuSpanColour& out);

@@ -1,0 +1,172 @@
+// The reference device's span programs against its pixel-by-pixel path, which is the readable
+// oracle: the same bytes for the application's frames (plane, overlay, panels) and for texture
+// reads of every filter and addressing mode, on every processor target Highway can run here,
+// whatever the thread count.
+#include <gtest/gtest.h>
+
+#include <hwy/targets.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include "gfx/font.h"
+#include "gfx/sprite.h"
+#include "src/app_state.h"
+#include "src/random_edge_map.h"
+#include "src/tile_effect.h"
+#include "tests/app_fixture.h"
+
+namespace {
+
+std::unique_ptr<gfx::Device> MakeRef(int width, int height, int threads, bool pixelByPixel) {
+  gfx::DeviceDesc desc;
+  desc.width = width;
+  desc.height = height;
+  desc.threads = threads;
+  desc.pixelByPixel = pixelByPixel;
+  std::unique_ptr<gfx::Device> device;
+  EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
+  return device;
+}
+
+// Runs `check` once per processor target Highway has code for and this machine supports.
+void ForEachTarget(const std::function<void()>& check) {
+  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    SCOPED_TRACE(hwy::TargetName(target));
+    hwy::SetSupportedTargetsForTest(target);
+    check();
+  }
+  hwy::SetSupportedTargetsForTest(0);
+}
+
+struct AppScene {
+  const char* name;
+  std::uint32_t tileGridSize;
+  glm::vec3 eye;
+  bool wireframe;
+};
+
+// The application's whole frame on `device`, the panels with a GUI font and sprite of the test's own.
+gfx::Image RenderApp(gfx::Device& device, const AppScene& scene) {
+  g_nTexSize = scene.tileGridSize;
+  g_nRandState = 7;
+  const fw::BackBufferDesc backBuffer{device.BackBufferWidth(), device.BackBufferHeight()};
+  EXPECT_EQ(HandleDeviceCreated(&device, backBuffer, nullptr), gfx::kOk);
+  EXPECT_EQ(HandleDeviceReset(&device, backBuffer, nullptr), gfx::kOk);
+  g_ViewCamera.SetViewParams(scene.eye, {0, 0, 0});
+  g_ViewCamera.FrameMove(0);
+  gfx::RenderState rs = device.GetRenderState();
+  rs.fillMode = scene.wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
+  device.SetRenderState(rs);
+  RenderFrame(&device, 0.0, 0.0f, nullptr);
+  std::unique_ptr<gfx::Font> font;
+  std::unique_ptr<gfx::Sprite> sprite;
+  gfx::FontDesc fontDesc;
+  fontDesc.height = 14;
+  if (gfx::Succeeded(gfx::Font::Create(device, fontDesc, &font)) && gfx::Succeeded(gfx::Sprite::Create(device, &sprite)) &&
+      gfx::Succeeded(device.BeginScene())) {
+    g_ButtonPanel.Render(*sprite, *font, 0.0f);
+    g_SizePanel.Render(*sprite, *font, 0.0f);
+    device.EndScene();
+  }
+  gfx::Image frame;
+  EXPECT_EQ(device.ReadBack(&frame), gfx::kOk);
+  sprite.reset();
+  font.reset();
+  HandleDeviceLost(nullptr);
+  HandleDeviceDestroyed(nullptr);
+  return frame;
+}
+
+TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
+  ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
+  const AppScene scenes[] = {
+      {"starting view, N = 32", 32, {0, 3, -3}, false},
+      {"close over the plane", 32, {0, 0.5f, -0.5f}, false},   // magnified tiles
+      {"oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false},        // the edge map wraps by a remainder
+      {"N = 1", 1, {0, 3, -3}, false},
+      {"N = 256, far", 256, {0, 6, -9}, false},                 // minified
+      {"wireframe", 32, {0, 3, -3}, true},
+  };
+  const std::uint32_t savedState = g_nRandState, savedSize = g_nTexSize;
+  auto oracle = MakeRef(320, 240, 1, true);
+  ASSERT_NE(oracle, nullptr);
+  std::vector<gfx::Image> expected;
+  for (const AppScene& scene : scenes) expected.push_back(RenderApp(*oracle, scene));
+  ForEachTarget([&] {
+    auto spans = MakeRef(320, 240, 5, false);
+    ASSERT_NE(spans, nullptr);
+    for (std::size_t i = 0; i < std::size(scenes); ++i) {
+      SCOPED_TRACE(scenes[i].name);
+      const gfx::Image got = RenderApp(*spans, scenes[i]);
+      ASSERT_EQ(got.texels.size(), expected[i].texels.size());
+      std::size_t differing = 0, first = 0;
+      for (std::size_t k = 0; k < got.texels.size(); ++k)
+        if (got.texels[k] != expected[i].texels[k] && differing++ == 0) first = k;
+      EXPECT_EQ(differing, 0u) << "first at pixel " << first % 320 << "," << first / 320 << std::hex << ": spans "
+                               << got.texels[first] << ", pixel by pixel " << expected[i].texels[first];
+    }
+    EXPECT_EQ(gfx::ReleaseDevice(spans), gfx::kOk);
+  });
+  EXPECT_EQ(gfx::ReleaseDevice(oracle), gfx::kOk);
+  g_nRandState = savedState;
+  g_nTexSize = savedSize;
+}
+
+// The plain read (SimpleTechnique's program) over a quad whose coordinates run far outside the
+// texture, on power-of-two and other sizes, with every filter and addressing mode; then
+// coordinates without a texel (huge, infinite, NaN).
+TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
+  const gfx::ProgramDesc& simple = TileEffectDesc().techniques[1].passes[0].program;
+  ASSERT_NE(simple.cpuPixelSpan, nullptr);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  struct Quad {
+    float u0, v0, u1, v1;
+  };
+  const Quad quads[] = {{-2.3f, -1.7f, 3.1f, 2.9f}, {0.001f, 0.0f, 0.01f, 0.02f}, {1e9f, -1e9f, -1e9f, 1e9f},
+                        {inf, 0.5f, inf, 0.5f},      {nan, nan, nan, nan}};
+  auto render = [&](bool pixelByPixel, int width, int height, gfx::Filter filter, gfx::AddressMode address,
+                    const Quad& q) {
+    auto device = MakeRef(61, 37, 3, pixelByPixel);
+    std::unique_ptr<gfx::Program> program;
+    std::unique_ptr<gfx::Texture> texture;
+    EXPECT_EQ(device->CreateProgram(simple, &program), gfx::kOk);
+    EXPECT_EQ(device->CreateTexture(width, height, 1, gfx::Format::A8R8G8B8, &texture), gfx::kOk);
+    gfx::Image texels(width, height);
+    std::uint32_t state = 99;
+    for (std::uint32_t& t : texels.texels) t = state = state * 1664525u + 1013904223u;
+    EXPECT_EQ(texture->Upload(0, texels), gfx::kOk);
+    // Clip position (x, y, w / 2, w) from the vertex (x, y, w): a perspective quad.
+    const glm::vec4 rows[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.5f, 0}, {0, 0, 1, 0}};
+    device->SetVertexConstants(0, rows, 4);
+    device->SetProgram(program.get());
+    device->SetTexture(0, texture.get());
+    device->SetSamplerState(0, {filter, filter, gfx::Filter::None, address, address});
+    gfx::RenderState rs;
+    rs.cullMode = gfx::CullMode::None;
+    rs.depthTest = false;
+    device->SetRenderState(rs);
+    // w from 1 on the left to 3 on the right, so coordinates vary unevenly across pixels.
+    const float clip[4][5] = {{-1, -1, 1, q.u0, q.v1}, {3, -3, 3, q.u1, q.v1}, {-1, 1, 1, q.u0, q.v0},
+                              {3, 3, 3, q.u1, q.v0}};
+    device->Clear(0xFF000000u, 1.0f);
+    device->Draw(gfx::Primitive::TriangleStrip, 2, clip, sizeof clip[0]);
+    gfx::Image image;
+    EXPECT_EQ(device->ReadBack(&image), gfx::kOk);
+    device->SetTexture(0, nullptr);
+    device->SetProgram(nullptr);
+    return image.texels;
+  };
+  ForEachTarget([&] {
+    for (glm::ivec2 size : {glm::ivec2{4, 4}, glm::ivec2{5, 3}, glm::ivec2{1, 1}})
+      for (gfx::Filter filter : {gfx::Filter::Point, gfx::Filter::Linear})
+        for (gfx::AddressMode address : {gfx::AddressMode::Wrap, gfx::AddressMode::Clamp})
+          for (const Quad& q : quads) {
+            SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " filter " << int(filter) << " address "
+                                            << int(address) << " u " << q.u0 << ".." << q.u1);
+            EXPECT_EQ(render(false, size.x, size.y, filter, address, q), render(true, size.x, size.y, filter, address, q));
+          }
+  });
+}
+
+}  // namespace
