@@ -3,7 +3,7 @@
 #include "gfx/sprite_span_program.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "gfx/sprite_span_program.cpp"
+#define HWY_TARGET_INCLUDE "sprite_span_program.cpp"  // found through its folder (gfx/CMakeLists.txt)
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 #include "gfx/cpu_sampler_span-inl.h"

@@ -4,7 +4,7 @@
 #include "src/tile_span_programs.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "src/tile_span_programs.cpp"
+#define HWY_TARGET_INCLUDE "tile_span_programs.cpp"  // found through its folder (src/CMakeLists.txt)
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 #include "gfx/cpu_sampler_span-inl.h"
