@@ -5,6 +5,7 @@
 
 #include "framework/gui.h"
 #include "src/random_edge_map.h"
+#include "tests/messages.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ void RebuildOnEvent(int /*event*/, int /*id*/, fw::Control* /*control*/, void* c
   auto* rebuild = static_cast<Rebuild*>(context);
   ++rebuild->events;
   benchmark::DoNotOptimize(BuildRandomEdgeMap(kMapSize, &rebuild->map));
-}
-
-fw::Message Mouse(fw::MessageKind kind, int x, int y) {
-  fw::Message m;
-  m.kind = kind;
-  m.x = x;
-  m.y = y;
-  m.button = fw::MouseButton::Left;
-  return m;
 }
 
 // The application's size panel at 640 x 480: slider from x 320 to 620, thumb centre at y 455.

@@ -15,6 +15,9 @@
 #include "tests/app_fixture.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
+#include "tests/messages.h"
+#include "tests/test_devices.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -25,8 +28,7 @@ using fw::MessageKind;
 // A 64 x 64 tile set whose 16 tiles are flat, distinct colours: tile (c, r) is red 40 + 60c,
 // green 40 + 60r, blue 200.
 fs::path WriteFlatTileSet() {
-  fs::path folder = fs::temp_directory_path() / ("wangtiles_app_test_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  fs::path folder = MakeTestFolder("wangtiles_app_test");
   std::vector<unsigned char> rgb(64 * 64 * 3);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
@@ -45,17 +47,6 @@ long DrawsBetween(std::uint32_t from, std::uint32_t to) {
   long n = 0;
   for (std::uint32_t s = from; s != to && n < 50'000'000; ++n) s = s * 214013u + 2531011u;
   return n;
-}
-
-Message Mouse(MessageKind kind, int x, int y, std::uint8_t held = 0) {
-  Message m;
-  m.kind = kind;
-  m.x = x;
-  m.y = y;
-  m.button = kind == MessageKind::MouseMove ? fw::MouseButton::None : fw::MouseButton::Left;
-  m.clickCount = kind == MessageKind::DoubleClick ? 2 : 1;
-  m.buttonsHeld = held;
-  return m;
 }
 
 Message KeyDown(fw::Key key) {
@@ -89,10 +80,8 @@ class App : public ::testing::Test {
   }
 
   void SetUp() override {
-    gfx::DeviceDesc desc;
-    desc.width = 640;
-    desc.height = 480;
-    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device_), gfx::kOk);
+    device_ = MakeReferenceDevice(640, 480, 0);
+    ASSERT_NE(device_, nullptr);
     ASSERT_EQ(HandleDeviceCreated(device_.get(), {640, 480}, nullptr), gfx::kOk);
     ASSERT_EQ(HandleDeviceReset(device_.get(), {640, 480}, nullptr), gfx::kOk);
     g_ViewCamera.FrameMove(0);
@@ -107,8 +96,8 @@ class App : public ::testing::Test {
   void SetSlider(int value) {
     int centre = g_SizePanel.X() + g_SizePanel.GetSlider(ID_SIZE_SLIDER)->ThumbCentre();
     int target = 320 + int(std::lround((value - 1) * 300.0 / 255.0));
-    Route(Mouse(MessageKind::ButtonDown, centre, 455, fw::kLeftHeld));
-    Route(Mouse(MessageKind::MouseMove, target, 455, fw::kLeftHeld));
+    Route(Mouse(MessageKind::ButtonDown, centre, 455, fw::MouseButton::Left, fw::kLeftHeld));
+    Route(Mouse(MessageKind::MouseMove, target, 455, fw::MouseButton::Left, fw::kLeftHeld));
     Route(Mouse(MessageKind::ButtonUp, target, 455));
   }
 
@@ -172,8 +161,8 @@ TEST_F(App, CameraStartsAboveAndResetsWithTheDevice) {
   EXPECT_NEAR(eye.z, -3.0f, 1e-5f);
 
   // Turn the plane with a left drag on an empty part of the button panel, and zoom.
-  EXPECT_FALSE(Route(Mouse(MessageKind::ButtonDown, 480, 120, fw::kLeftHeld)));
-  Route(Mouse(MessageKind::MouseMove, 400, 200, fw::kLeftHeld));
+  EXPECT_FALSE(Route(Mouse(MessageKind::ButtonDown, 480, 120, fw::MouseButton::Left, fw::kLeftHeld)));
+  Route(Mouse(MessageKind::MouseMove, 400, 200, fw::MouseButton::Left, fw::kLeftHeld));
   g_ViewCamera.FrameMove(0);
   Route(Mouse(MessageKind::ButtonUp, 400, 200));
   Message wheel;
@@ -219,13 +208,13 @@ TEST_F(App, ControlsRouteBeforeTheCamera) {
   // A press on a button is the button's: the camera does not turn and the message stops (the
   // release lands outside the button, so nothing is clicked).
   glm::mat4 before = g_ViewCamera.World();
-  EXPECT_TRUE(Route(Mouse(MessageKind::ButtonDown, 560, 20, fw::kLeftHeld)));
-  Route(Mouse(MessageKind::MouseMove, 500, 200, fw::kLeftHeld));
+  EXPECT_TRUE(Route(Mouse(MessageKind::ButtonDown, 560, 20, fw::MouseButton::Left, fw::kLeftHeld)));
+  Route(Mouse(MessageKind::MouseMove, 500, 200, fw::MouseButton::Left, fw::kLeftHeld));
   g_ViewCamera.FrameMove(0);
   Route(Mouse(MessageKind::ButtonUp, 500, 200));
   EXPECT_EQ(g_ViewCamera.World(), before);
   // The label is no control to press: a press on it reaches the camera.
-  EXPECT_FALSE(Route(Mouse(MessageKind::ButtonDown, 560, 430, fw::kLeftHeld)));
+  EXPECT_FALSE(Route(Mouse(MessageKind::ButtonDown, 560, 430, fw::MouseButton::Left, fw::kLeftHeld)));
   Route(Mouse(MessageKind::ButtonUp, 560, 430));
 }
 
@@ -237,7 +226,7 @@ TEST_F(App, SliderSetsTheSizeAndRebuildsTheMapOnEveryEvent) {
 
   // Press and release without moving: one event, same size, a new map.
   std::uint32_t state = g_nRandState;
-  EXPECT_TRUE(Route(Mouse(MessageKind::ButtonDown, centre, 455, fw::kLeftHeld)));
+  EXPECT_TRUE(Route(Mouse(MessageKind::ButtonDown, centre, 455, fw::MouseButton::Left, fw::kLeftHeld)));
   EXPECT_TRUE(Route(Mouse(MessageKind::ButtonUp, centre, 455)));
   EXPECT_EQ(g_nTexSize, 32u);
   EXPECT_EQ(Label(), "SIZE:  32");
@@ -245,11 +234,11 @@ TEST_F(App, SliderSetsTheSizeAndRebuildsTheMapOnEveryEvent) {
 
   // A drag from 32 to 100 in small steps: one rebuild per distinct value, one more on release.
   state = g_nRandState;
-  Route(Mouse(MessageKind::ButtonDown, centre, 455, fw::kLeftHeld));
+  Route(Mouse(MessageKind::ButtonDown, centre, 455, fw::MouseButton::Left, fw::kLeftHeld));
   long expected = 0;
   int last = 32;
   for (int x = centre; x <= 320 + 117; ++x) {
-    Route(Mouse(MessageKind::MouseMove, x, 455, fw::kLeftHeld));
+    Route(Mouse(MessageKind::MouseMove, x, 455, fw::MouseButton::Left, fw::kLeftHeld));
     if (int(g_nTexSize) != last) {
       last = int(g_nTexSize);
       expected += 2L * last * last;
@@ -264,23 +253,23 @@ TEST_F(App, SliderSetsTheSizeAndRebuildsTheMapOnEveryEvent) {
 
   // Past either end: 1 and 256, never outside; the label pads to three characters.
   SetSlider(1);
-  Route(Mouse(MessageKind::ButtonDown, g_SizePanel.X() + slider->ThumbCentre(), 455, fw::kLeftHeld));
-  Route(Mouse(MessageKind::MouseMove, 0, 455, fw::kLeftHeld));
+  Route(Mouse(MessageKind::ButtonDown, g_SizePanel.X() + slider->ThumbCentre(), 455, fw::MouseButton::Left, fw::kLeftHeld));
+  Route(Mouse(MessageKind::MouseMove, 0, 455, fw::MouseButton::Left, fw::kLeftHeld));
   Route(Mouse(MessageKind::ButtonUp, 0, 455));
   EXPECT_EQ(g_nTexSize, 1u);
   EXPECT_EQ(Label(), "SIZE:   1");
   EXPECT_EQ(g_pRandTexture->Width(), 1);
-  Route(Mouse(MessageKind::ButtonDown, g_SizePanel.X() + slider->ThumbCentre(), 455, fw::kLeftHeld));
-  Route(Mouse(MessageKind::MouseMove, 639, 455, fw::kLeftHeld));
+  Route(Mouse(MessageKind::ButtonDown, g_SizePanel.X() + slider->ThumbCentre(), 455, fw::MouseButton::Left, fw::kLeftHeld));
+  Route(Mouse(MessageKind::MouseMove, 639, 455, fw::MouseButton::Left, fw::kLeftHeld));
   Route(Mouse(MessageKind::ButtonUp, 639, 455));
   EXPECT_EQ(g_nTexSize, 256u);
   EXPECT_EQ(Label(), "SIZE: 256");
 
   // Track clicks left of the thumb step down by one; the double click's second press steps again.
   state = g_nRandState;
-  Route(Mouse(MessageKind::ButtonDown, 400, 455, fw::kLeftHeld));
+  Route(Mouse(MessageKind::ButtonDown, 400, 455, fw::MouseButton::Left, fw::kLeftHeld));
   Route(Mouse(MessageKind::ButtonUp, 400, 455));
-  Route(Mouse(MessageKind::DoubleClick, 400, 455, fw::kLeftHeld));
+  Route(Mouse(MessageKind::DoubleClick, 400, 455, fw::MouseButton::Left, fw::kLeftHeld));
   Route(Mouse(MessageKind::ButtonUp, 400, 455));
   EXPECT_EQ(g_nTexSize, 254u);
   EXPECT_EQ(DrawsBetween(state, g_nRandState), 2L * (255 * 255 + 254 * 254));

@@ -9,6 +9,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 #include "framework/camera.h"
+#include "tests/messages.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ bool MatricesNear(const glm::mat4& a, const glm::mat4& b, float tolerance = 1e-4
   return true;
 }
 
-Message Mouse(MessageKind kind, int x, int y, MouseButton button) {
-  Message m;
-  m.kind = kind;
-  m.x = x;
-  m.y = y;
-  m.button = button;
-  return m;
-}
 Message Wheel(int delta) {
   Message m;
   m.kind = MessageKind::Wheel;

@@ -10,6 +10,7 @@
 #include "src/random_edge_map.h"
 #include "tests/app_fixture.h"
 #include "tests/test_devices.h"
+#include "tests/messages.h"
 
 namespace {
 
@@ -20,23 +21,12 @@ struct Scene {
   std::function<void()> turn;  // camera input before the frame
 };
 
-fw::Message Mouse(fw::MessageKind kind, int x, int y, std::uint8_t held) {
-  fw::Message m;
-  m.kind = kind;
-  m.x = x;
-  m.y = y;
-  m.button = kind == fw::MessageKind::MouseMove ? fw::MouseButton::None : fw::MouseButton::Left;
-  m.buttonsHeld = held;
-  m.clickCount = 1;
-  return m;
-}
-
 // Turns the plane with a left drag from (x0, y0) to (x1, y1).
 void Drag(int x0, int y0, int x1, int y1) {
-  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonDown, x0, y0, fw::kLeftHeld));
-  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::MouseMove, x1, y1, fw::kLeftHeld));
+  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonDown, x0, y0, fw::MouseButton::Left, fw::kLeftHeld));
+  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::MouseMove, x1, y1, fw::MouseButton::Left, fw::kLeftHeld));
   g_ViewCamera.FrameMove(0);
-  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonUp, x1, y1, 0));
+  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonUp, x1, y1, fw::MouseButton::Left, 0));
 }
 
 // Clears the plane's rotation (Home); the next device creation sets the starting view again.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "framework/gui.h"
+#include "tests/messages.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ void Record(int event, int id, fw::Control* control, void* context) {
   static_cast<std::vector<Event>*>(context)->push_back({event, id, value});
 }
 
-Message Mouse(MessageKind kind, int x, int y, MouseButton button = MouseButton::Left) {
-  Message m;
-  m.kind = kind;
-  m.x = x;
-  m.y = y;
-  m.button = button;
-  m.clickCount = kind == MessageKind::DoubleClick ? 2 : 1;
-  return m;
-}
 Message Press(int x, int y) { return Mouse(MessageKind::ButtonDown, x, y); }
 Message DoubleClick(int x, int y) { return Mouse(MessageKind::DoubleClick, x, y); }
 Message Release(int x, int y) { return Mouse(MessageKind::ButtonUp, x, y); }

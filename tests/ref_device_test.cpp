@@ -9,6 +9,7 @@
 #include "gfx/backend.h"
 #include "gfx/cpu_sampler.h"
 #include "gfx/device.h"
+#include "tests/test_devices.h"
 
 namespace {
 
@@ -42,11 +43,8 @@ std::uint32_t Rgb(const Image& image, int x, int y) { return image.at(x, y) & 0x
 class RefDeviceTest : public ::testing::Test {
  protected:
   void Make(int width, int height, int threads = 3) {
-    gfx::DeviceDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.threads = threads;
-    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
+    device = MakeReferenceDevice(width, height, threads);
+    ASSERT_NE(device, nullptr);
     gfx::ProgramDesc program;
     program.cpuVertex = PassVertex;
     program.cpuPixel = VaryingColour;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 #include "framework/settings_dialog.h"
+#include "tests/messages.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ using fw::DisplayMode;
 using fw::Message;
 using fw::MessageKind;
 using fw::SettingsDialog;
-
-Message Mouse(MessageKind kind, int x, int y) {
-  Message m;
-  m.kind = kind;
-  m.x = x;
-  m.y = y;
-  m.button = fw::MouseButton::Left;
-  return m;
-}
 
 class SettingsDialogTest : public ::testing::Test {
  protected:
