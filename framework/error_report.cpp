@@ -105,10 +105,14 @@ const char* MessageForStatus(gfx::Status status) {
   return entry ? entry->message : nullptr;
 }
 
-std::string ErrorLogLine(gfx::Status status) {
+std::string ErrorLogLine(gfx::Status status, const char* note) {
   const char* message = MessageForStatus(status);
   char text[kMaxReportMessageLength + 1];
-  CopyCut(text, sizeof text, message ? message : "unexpected error");
+  if (note != nullptr && note[0] != '\0') {
+    std::snprintf(text, sizeof text, "%s %s", message ? message : "unexpected error", note);
+  } else {
+    CopyCut(text, sizeof text, message ? message : "unexpected error");
+  }
   for (char* c = text; *c != '\0'; ++c) {
     if (*c == '\n' || *c == '\r') *c = ' ';
   }
@@ -120,13 +124,17 @@ std::string ErrorLogLine(gfx::Status status) {
 
 int ReportError(gfx::Status status, const ReportOptions& options) {
   std::FILE* log = options.log ? options.log : stderr;
-  std::fprintf(log, "%s\n", ErrorLogLine(status).c_str());
+  std::fprintf(log, "%s\n", ErrorLogLine(status, options.note).c_str());
   std::fflush(log);
 
   const char* message = MessageForStatus(status);
   if (options.showMessageBox && message != nullptr) {
     char text[kMaxReportMessageLength + 1];
-    CopyCut(text, sizeof text, message);
+    if (options.note != nullptr && options.note[0] != '\0') {
+      std::snprintf(text, sizeof text, "%s\n%s", message, options.note);
+    } else {
+      CopyCut(text, sizeof text, message);
+    }
     char caption[kMaxReportCaptionLength + 1];
     const bool hasCaption = options.caption != nullptr && options.caption[0] != '\0';
     CopyCut(caption, sizeof caption, hasCaption ? options.caption : kDefaultReportCaption);

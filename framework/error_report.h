@@ -28,8 +28,8 @@ int ExitCodeForStatus(gfx::Status status);
 const char* MessageForStatus(gfx::Status status);
 
 // The one stderr line for a status, without the trailing newline:
-// "wangtiles: <message, line breaks as spaces> (status 0x80040903)".
-std::string ErrorLogLine(gfx::Status status);
+// "wangtiles: <message, line breaks as spaces>[ <note>] (status 0x80040903)".
+std::string ErrorLogLine(gfx::Status status, const char* note = nullptr);
 
 // Widest line a message box is given, in characters: longer lines are broken at the last space
 // before the limit (a longer word is broken inside), so a box never runs wider than a small screen.
@@ -49,6 +49,7 @@ struct ReportOptions {
   SDL_Window* parent = nullptr;   // null: the box is placed on the screen by itself
   ShowMessageBoxFn showBox = nullptr;  // null: SDL_ShowSimpleMessageBox
   std::FILE* log = nullptr;            // null: stderr
+  const char* note = nullptr;          // what follows, after the message (a line of its own in the box)
 };
 
 // Reports a status: writes ErrorLogLine() to the log, shows a box (error icon; warning icon for

@@ -54,6 +54,16 @@ void Framework::ReportStatus(gfx::Status status) {
   if (status != gfx::kWarnSwitchedToRef) exitCode_ = code;
 }
 
+void Framework::ReportUndoneChange(gfx::Status status, const DeviceSettings& restored) {
+  ReportOptions options;
+  options.showMessageBox = showMsgBoxes_;
+  options.caption = platform_->Window() ? title_.c_str() : nullptr;
+  options.parent = windowShown_ ? platform_->Window() : nullptr;
+  options.note = restored.deviceType == gfx::DeviceType::Reference ? "Going back to the reference rasterizer."
+                                                                   : "Going back to the OpenGL device.";
+  ReportError(status, options);  // the program goes on: the exit code stays
+}
+
 // ---- Start-up ------------------------------------------------------------------------------
 
 int Framework::Run(const AppDesc& desc, int argc, char** argv) {
@@ -160,7 +170,7 @@ gfx::Status Framework::CreateAppDevice() {
   if (request.behaviorFlags) settings.behaviorFlags = request.behaviorFlags;
   if (app_.modifyDeviceSettings) app_.modifyDeviceSettings(&settings, combo.caps, app_.context);
 
-  gfx::Status status = CreateDeviceFromSettings(settings, true);
+  gfx::Status status = CreateDeviceFromSettings(settings, OnFailure::EndStartUp);
   if (gfx::Failed(status)) startupFailed_ = true;
   return status;
 }
@@ -212,14 +222,14 @@ void Framework::ApplyWindowOrFallBack(const DeviceSettings& settings) {
   if (settings_.windowed) platform_->ClientSize(&settings_.backBufferWidth, &settings_.backBufferHeight);
 }
 
-gfx::Status Framework::FailDeviceCreation(gfx::Status status, bool firstCreation) {
-  ReportStatus(status);
+gfx::Status Framework::FailDeviceCreation(gfx::Status status, OnFailure onFailure) {
+  if (onFailure != OnFailure::GiveBack) ReportStatus(status);
   ReleaseDevice();
-  if (!firstCreation) Shutdown(exitCode_);
+  if (onFailure == OnFailure::ShutDown) Shutdown(exitCode_);
   return status;
 }
 
-gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation) {
+gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, OnFailure onFailure) {
   ApplyWindowOrFallBack(settings);
 
   gfx::DeviceDesc desc;
@@ -229,7 +239,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   desc.height = settings_.backBufferHeight;
   desc.vsync = settings_.presentInterval == PresentInterval::Default;
   gfx::Status status = gfx::CreateDevice(settings_.deviceType, desc, &device_);
-  if (gfx::Failed(status)) return FailDeviceCreation(gfx::kErrCreatingDevice, firstCreation);
+  if (gfx::Failed(status)) return FailDeviceCreation(gfx::kErrCreatingDevice, onFailure);
   UpdateStatistics();
   wireframe_ = false;
 
@@ -237,7 +247,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   gfx::FontDesc guiFontDesc;
   guiFontDesc.height = 14;
   status = gfx::Font::Create(*device_, guiFontDesc, &guiFont_);
-  if (gfx::Failed(status)) return FailDeviceCreation(CreationFailure(status), firstCreation);
+  if (gfx::Failed(status)) return FailDeviceCreation(CreationFailure(status), onFailure);
 
   BackBufferDesc bb = BackBuffer();
   if (app_.deviceCreated) {
@@ -245,7 +255,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
     if (gfx::Failed(status)) {
       DeviceLost();
       DeviceDestroyed();
-      return FailDeviceCreation(CreationFailure(status), firstCreation);
+      return FailDeviceCreation(CreationFailure(status), onFailure);
     }
   }
   deviceObjects_ = DeviceObjects::Created;
@@ -253,6 +263,11 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   gfx::Sprite::Create(*device_, &guiSprite_);
   if (app_.deviceReset) {
     status = app_.deviceReset(device_.get(), bb, app_.context);
+    if (gfx::Failed(status) && onFailure == OnFailure::GiveBack) {
+      DeviceLost();
+      DeviceDestroyed();
+      return FailDeviceCreation(ResetFailure(status), onFailure);
+    }
     if (gfx::Failed(status)) {
       ReportStatus(ResetFailure(status));
       // No lost call now: the end of the program makes it.
@@ -281,7 +296,7 @@ void Framework::ReleaseDevice() {
   deviceObjects_ = DeviceObjects::None;
 }
 
-gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
+gfx::Status Framework::ResetDevice(const DeviceSettings& settings, OnFailure onFailure) {
   if (!device_) return gfx::kErrInvalidCall;
   // Lost: the application first, then the framework's own sprite.
   DeviceLost();
@@ -296,7 +311,7 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
     // The device could not be reset: make a new one instead.
     DeviceDestroyed();
     ReleaseDevice();
-    return CreateDeviceFromSettings(settings_, false);
+    return CreateDeviceFromSettings(settings_, onFailure);
   }
   UpdateStatistics();
   wireframe_ = false;  // a reset device draws solid again
@@ -306,6 +321,10 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
     status = app_.deviceReset(device_.get(), BackBuffer(), app_.context);
     if (gfx::Failed(status)) {
       DeviceLost();
+      if (onFailure == OnFailure::GiveBack) {
+        DeviceDestroyed();
+        return FailDeviceCreation(ResetFailure(status), onFailure);
+      }
       ReportStatus(ResetFailure(status));
       Shutdown(exitCode_);
       return ResetFailure(status);
@@ -316,7 +335,7 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings) {
   return gfx::kOk;
 }
 
-gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings) {
+gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings, OnFailure onFailure) {
   if (device_) {
     if (deviceObjects_ != DeviceObjects::None) {
       DeviceLost();
@@ -324,7 +343,7 @@ gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings) {
     }
     ReleaseDevice();
   }
-  return CreateDeviceFromSettings(settings, false);
+  return CreateDeviceFromSettings(settings, onFailure);
 }
 
 gfx::Status Framework::ChangeDevice(const DeviceSettings& settings) {
@@ -333,7 +352,14 @@ gfx::Status Framework::ChangeDevice(const DeviceSettings& settings) {
   // Rendering and time stand still while the device changes.
   bool wasPaused = renderingPaused_;
   renderingPaused_ = true;
-  gfx::Status status = sameDevice ? ResetDevice(settings) : ReplaceDevice(settings);
+  const DeviceSettings working = settings_;
+  gfx::Status status =
+      sameDevice ? ResetDevice(settings, OnFailure::GiveBack) : ReplaceDevice(settings, OnFailure::GiveBack);
+  if (gfx::Failed(status) && !quit_) {
+    // Everything of the new device is released: back to the one that worked, objects made anew.
+    ReportUndoneChange(status, working);
+    CreateDeviceFromSettings(working, OnFailure::ShutDown);
+  }
   renderingPaused_ = wasPaused;
   skipElapsed_ = true;  // the next frame reports no elapsed time for the change
   return status;
@@ -347,7 +373,7 @@ gfx::Status Framework::ResizeBackBuffer(int width, int height) {
   DeviceSettings settings = settings_;
   settings.backBufferWidth = width;
   settings.backBufferHeight = height;
-  return ResetDevice(settings);
+  return ResetDevice(settings, OnFailure::ShutDown);
 }
 
 gfx::Status Framework::ToggleFullScreen() {

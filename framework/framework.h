@@ -95,7 +95,9 @@ class Framework {
   void SetShowSettingsDialog(bool show);
   bool IsSettingsDialogShown() const;
   // Applies new settings: a reset when adapter, device type and behaviour flags stay, else a
-  // replacement of the device.
+  // replacement of the device. A change that cannot be made is reported (without touching the
+  // exit code) and the device that worked is made again with its objects; only when that fails
+  // too does the program end, reporting that failure. Returns the change's own status.
   gfx::Status ChangeDevice(const DeviceSettings& settings);
   // Resizes the back buffer of a windowed device (the reset sequence), as a window resize does.
   gfx::Status ResizeBackBuffer(int width, int height);
@@ -130,17 +132,24 @@ class Framework {
   gfx::Status CreateAppDevice();
   void DeviceLost() const;
   void DeviceDestroyed() const;
-  gfx::Status CreateDeviceFromSettings(const DeviceSettings& settings, bool firstCreation);
-  gfx::Status ResetDevice(const DeviceSettings& settings);
-  gfx::Status ReplaceDevice(const DeviceSettings& settings);
+  // What a failing device creation or reset leads to.
+  enum class OnFailure : std::uint8_t {
+    EndStartUp,  // the first device: reported; start-up ends
+    ShutDown,    // reported; the program ends
+    GiveBack,    // a change to be undone: not reported, everything released, the status returned
+  };
+  gfx::Status CreateDeviceFromSettings(const DeviceSettings& settings, OnFailure onFailure);
+  gfx::Status ResetDevice(const DeviceSettings& settings, OnFailure onFailure);
+  gfx::Status ReplaceDevice(const DeviceSettings& settings, OnFailure onFailure);
+  // A device change that failed: the report, with the device the program goes back to.
+  void ReportUndoneChange(gfx::Status status, const DeviceSettings& restored);
   void ReleaseDevice();
   gfx::Status ApplyWindowForSettings(const DeviceSettings& settings);
   // Makes `settings` current and puts the window into its mode; a refused full screen falls back
   // to windowed, and a windowed back buffer takes the window's client size.
   void ApplyWindowOrFallBack(const DeviceSettings& settings);
-  // The end of a device creation that failed: reported, the device released, and the program
-  // ended unless this was the first creation (whose caller ends start-up).
-  gfx::Status FailDeviceCreation(gfx::Status status, bool firstCreation);
+  // The end of a device creation that failed: the device released, and as `onFailure` says.
+  gfx::Status FailDeviceCreation(gfx::Status status, OnFailure onFailure);
   void ApplyCursorSettings();
   void UpdateStatistics();
   void RenderAndPresent(double time, float elapsed);

@@ -179,6 +179,17 @@ TEST(ErrorReport, BreakLongLinesBreaksAtSpacesAndLosesNothing) {
   }
 }
 
+TEST_F(ReportErrorTest, ANoteFollowsTheMessageOnTheLineAndOnALineOfItsOwnInTheBox) {
+  fw::ReportOptions options = Options(true, "main");
+  options.note = "Going back to the reference rasterizer.";
+  EXPECT_EQ(fw::ReportError(gfx::kErrCreatingDevice, options), 6);
+  ASSERT_EQ(g_boxCalls.size(), 1u);
+  EXPECT_EQ(g_boxCalls[0].message, "Failed creating the graphics device.\nGoing back to the reference rasterizer.");
+  EXPECT_EQ(LogText(),
+            "wangtiles: Failed creating the graphics device. Going back to the reference rasterizer. "
+            "(status 0x80040905)\n");
+}
+
 TEST_F(ReportErrorTest, CutsAnOverlongCaption) {
   const std::string caption(400, 'c');
   fw::ReportError(gfx::kErrCreatingDevice, Options(true, caption.c_str()));

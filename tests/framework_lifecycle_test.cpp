@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,26 @@ struct Trace {
   gfx::Status resetResult = gfx::kOk;
   int failResetAfter = -1;  // reset calls that succeed before resets start failing
   int resets = 0;
+  std::vector<int> failingCreated;  // which created calls (counted from 1) fail
+  std::vector<int> failingResets;   // which reset calls (counted from 1) fail
+  int created = 0;
 };
+
+bool Contains(const std::vector<int>& calls, int call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 Trace* g_trace = nullptr;
 
 gfx::Status Created(gfx::Device*, const fw::BackBufferDesc&, void*) {
   g_trace->calls.push_back("created");
+  if (Contains(g_trace->failingCreated, ++g_trace->created)) return gfx::kErrFail;
   return g_trace->createdResult;
 }
 gfx::Status Reset(gfx::Device*, const fw::BackBufferDesc& bb, void*) {
   g_trace->calls.push_back("reset " + std::to_string(bb.width) + "x" + std::to_string(bb.height));
   ++g_trace->resets;
+  if (Contains(g_trace->failingResets, g_trace->resets)) return gfx::kErrFail;
   if (g_trace->failResetAfter >= 0 && g_trace->resets > g_trace->failResetAfter) return gfx::kErrFail;
   return g_trace->resetResult;
 }
@@ -102,6 +113,103 @@ TEST_F(Lifecycle, ReplacementKeepsTheBehaviourFlagsWithoutAskingAgain) {
   EXPECT_EQ(fw.Settings().behaviorFlags, fw::kCreateSoftwareVertexProcessing);
   EXPECT_EQ(g_modifyCalls, 1);
   EXPECT_EQ(fw.DeviceStats().substr(0, 12), "HAL (sw vp):");
+}
+
+TEST_F(Lifecycle, AChangeThatFailsGoesBackToTheDeviceThatWorked) {
+  struct Case {
+    const char* name;
+    std::vector<int> failingCreated, failingResets;
+    bool replace;  // the reference device (a replacement), else a larger back buffer (a reset)
+    gfx::Status status;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"the new device's objects fail", {2}, {}, true, gfx::kErrCreatingDeviceObjects,
+       {"lost", "destroyed", "created", "lost", "destroyed", "created", "reset 640x480"}},
+      {"the new device's reset fails", {}, {2}, true, gfx::kErrResettingDeviceObjects,
+       {"lost", "destroyed", "created", "reset 640x480", "lost", "destroyed", "created", "reset 640x480"}},
+      {"the reset to a new size fails", {}, {2}, false, gfx::kErrResettingDeviceObjects,
+       {"lost", "reset 800x600", "lost", "destroyed", "created", "reset 640x480"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trace local;
+    local.failingCreated = c.failingCreated;
+    local.failingResets = c.failingResets;
+    g_trace = &local;
+    fw::Framework framework;
+    ASSERT_EQ(framework.Start(TracedApp()), gfx::kOk);
+    const gfx::DeviceCaps before = framework.Device()->Caps();
+    local.calls.clear();
+    fw::DeviceSettings settings = framework.Settings();
+    if (c.replace) {
+      settings.deviceType = gfx::DeviceType::Reference;
+    } else {
+      settings.backBufferWidth = 800;
+      settings.backBufferHeight = 600;
+    }
+    EXPECT_EQ(framework.ChangeDevice(settings), c.status);
+    EXPECT_EQ(local.calls, c.calls);
+    ASSERT_NE(framework.Device(), nullptr);
+    EXPECT_EQ(framework.Device()->Caps().deviceType, before.deviceType);
+    EXPECT_EQ(framework.Settings().deviceType, gfx::DeviceType::Hardware);
+    EXPECT_EQ(framework.BackBuffer().width, 640);
+    EXPECT_EQ(framework.ExitCode(), 0) << "a failure undone is no reason to end";
+    EXPECT_TRUE(framework.RunOneTurn());
+    // The device that came back changes as any other.
+    local.calls.clear();
+    EXPECT_EQ(framework.ToggleReference(), gfx::kOk);
+    EXPECT_EQ(framework.Device()->Caps().deviceType, gfx::DeviceType::Reference);
+    framework.Shutdown();
+    EXPECT_EQ(framework.ExitCode(), 0) << "nothing leaked on the way";
+    g_trace = &trace;
+  }
+}
+
+TEST_F(Lifecycle, OnlyAFailureToGoBackEndsTheProgram) {
+  trace.failingCreated = {2, 3};  // the reference device's objects, then the hardware's again
+  ASSERT_EQ(Start(), gfx::kOk);
+  trace.calls.clear();
+  EXPECT_EQ(fw.ToggleReference(), gfx::kErrCreatingDeviceObjects);
+  EXPECT_EQ(trace.calls, (Calls{"lost", "destroyed", "created", "lost", "destroyed", "created", "lost", "destroyed"}));
+  EXPECT_EQ(fw.Device(), nullptr);
+  EXPECT_EQ(fw.ExitCode(), 8) << "the exit code of the failure to go back";
+  EXPECT_FALSE(fw.RunOneTurn());
+}
+
+// With OpenGL held below 3.3 only the reference device can be made: F3 to the OpenGL device fails
+// in the device itself and comes back to the reference device. Mesa reads the override once per
+// process, so the scenario runs in a process of its own (a death test) and says what went wrong.
+TEST_F(Lifecycle, F3WithoutOpenGlComesBackToTheReferenceDevice) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto scenario = [] {
+    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    Trace local;
+    g_trace = &local;
+    std::string wrong;
+    {
+      fw::Framework framework;
+      if (gfx::Failed(framework.Start(TracedApp()))) wrong += "no start; ";
+      if (!framework.Device() || framework.Device()->Caps().deviceType != gfx::DeviceType::Reference) {
+        wrong += "not started on the reference device; ";
+      }
+      local.calls.clear();
+      framework.ProcessMessage(fw::Message{fw::MessageKind::KeyDown, fw::Key::F3});
+      if (local.calls != Calls{"lost", "destroyed", "created", "reset 640x480"}) wrong += "calls differ; ";
+      if (!framework.Device() || framework.Device()->Caps().deviceType != gfx::DeviceType::Reference) {
+        wrong += "not back on the reference device; ";
+      }
+      if (framework.ExitCode() != 0) wrong += "exit code " + std::to_string(framework.ExitCode()) + "; ";
+      if (!framework.RunOneTurn()) wrong += "the loop ended; ";
+      framework.Shutdown();
+      if (framework.ExitCode() != 0) wrong += "exit code at the end " + std::to_string(framework.ExitCode()) + "; ";
+    }
+    std::fprintf(stderr, "scenario: %s\n", wrong.empty() ? "all well" : wrong.c_str());
+    std::_Exit(wrong.empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0),
+              "Failed creating the graphics device\\. Going back to the reference rasterizer\\.[^\n]*\n"
+              "(.|\n)*scenario: all well");
 }
 
 TEST_F(Lifecycle, FailingCreationIsFollowedByLostAndDestroyed) {
