@@ -10,6 +10,7 @@
 #include <string>
 #include <SDL.h>
 #include "gfx/device.h"
+#include "gfx/texture_fill.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
@@ -25,7 +26,8 @@ void BM_BuildEdgeMap(benchmark::State& state) {
   const unsigned n = unsigned(state.range(0));
   gfx::Image map;
   for (auto _ : state) {
-    if (gfx::Failed(BuildRandomEdgeMap(n, &map))) state.SkipWithError("build failed");
+    map = gfx::Image(int(n), int(n));
+    if (gfx::Failed(gfx::FillImage(map, FillRandomTexel, nullptr))) state.SkipWithError("build failed");
     benchmark::DoNotOptimize(map.texels.data());
   }
   SetDrawRate(state, n);
@@ -50,8 +52,8 @@ void BM_UploadToReferenceTexture(benchmark::State& state) {
     state.SkipWithError("no reference device");
     return;
   }
-  gfx::Image map;
-  BuildRandomEdgeMap(unsigned(n), &map);
+  gfx::Image map(n, n);
+  gfx::FillImage(map, FillRandomTexel, nullptr);
   {
     std::unique_ptr<gfx::Texture> texture;
     if (gfx::Failed(device->CreateTexture(n, n, 1, gfx::Format::A8R8G8B8, &texture))) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/gui.h"
+#include "gfx/texture_fill.h"
 #include "src/random_edge_map.h"
 #include "tests/messages.h"
 
@@ -20,7 +21,8 @@ struct Rebuild {
 void RebuildOnEvent(int /*event*/, int /*id*/, fw::Control* /*control*/, void* context) {
   auto* rebuild = static_cast<Rebuild*>(context);
   ++rebuild->events;
-  benchmark::DoNotOptimize(BuildRandomEdgeMap(kMapSize, &rebuild->map));
+  rebuild->map = gfx::Image(int(kMapSize), int(kMapSize));
+  benchmark::DoNotOptimize(gfx::FillImage(rebuild->map, FillRandomTexel, nullptr));
 }
 
 // The application's size panel at 640 x 480: slider from x 320 to 620, thumb centre at y 455.
@@ -50,7 +52,10 @@ void SliderDragWithRebuild(benchmark::State& state) {
 void BareRebuild(benchmark::State& state) {
   gfx::Image map;
   for (auto _ : state) {
-    for (int i = 0; i < kEvents; ++i) benchmark::DoNotOptimize(BuildRandomEdgeMap(kMapSize, &map));
+    for (int i = 0; i < kEvents; ++i) {
+      map = gfx::Image(int(kMapSize), int(kMapSize));
+      benchmark::DoNotOptimize(gfx::FillImage(map, FillRandomTexel, nullptr));
+    }
   }
   state.SetItemsProcessed(state.iterations() * kEvents);
 }

@@ -9,11 +9,6 @@
 #include <vector>
 
 namespace gfx {
-float DitherOffset(int x, int y, int width) {
-  int k = (y % 2 == 0) ? x : width - 1 - x;
-  int m = kDitherOffsets[y % 4][k % 4];
-  return float(2 * m + 1) / 32.0f;
-}
 
 std::uint8_t ComponentToByte(float v, float d) {
   // Clamp; the comparisons are written so that NaN lands on 0.

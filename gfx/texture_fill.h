@@ -22,9 +22,6 @@ inline constexpr int kDitherOffsets[4][4] = {
     {0, 8, 2, 10},
 };
 
-// The dither offset (2m + 1) / 32 of texel (x, y) in an image `width` texels wide.
-float DitherOffset(int x, int y, int width);
-
 // One component in [0, 1] (clamped; NaN counts as 0) to a byte with offset d:
 // floor(v * 255 + d), product and sum in single precision rounded toward zero, limited to 0..255.
 std::uint8_t ComponentToByte(float v, float d);

@@ -1,6 +1,7 @@
 // The random edge map: the system's one pseudo-random source and the N x N texture contents
 // whose red and green bytes give each cell's west and north edge colours.
-// Relies on gfx::FillImage for the byte conversion; it does not create or upload device textures.
+// The map is made by filling its texture through FillRandomTexel (gfx::FillTexture, which converts
+// through gfx::FillImage); this file does not create or upload device textures.
 #pragma once
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -17,8 +18,3 @@ std::uint32_t NextRandom();
 // Texture fill callback: x and y get the next two random values scaled by the float nearest
 // 1/32767 (x first), z and w get 0. The last three arguments are ignored.
 void FillRandomTexel(glm::vec4* out, const glm::vec2* texCoord, const glm::vec2* texelSize, void* userData);
-
-// Builds the contents of an n x n random edge map into *out, drawing 2 n^2 values from the
-// sequence (none on failure). kErrInvalidArg for n = 0, n > 65536 or a null out; kErrOutOfMemory when the
-// image cannot be allocated.
-gfx::Status BuildRandomEdgeMap(unsigned n, gfx::Image* out);

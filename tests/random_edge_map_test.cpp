@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 #include "gfx/texture_fill.h"
+#include "gfx/texture_from_file.h"
 #include "src/random_edge_map.h"
 
 namespace {
@@ -23,10 +24,16 @@ TEST(NextRandom, FirstValuesFromTheInitialState) {
   for (std::uint32_t value : expected) EXPECT_EQ(NextRandom(), value);
 }
 
+// The map's contents as the program makes them: its texture filled through FillRandomTexel.
+gfx::Status BuildEdgeMap(int n, gfx::Image* map) {
+  *map = gfx::Image(n, n);
+  return gfx::FillImage(*map, FillRandomTexel, nullptr);
+}
+
 TEST(RandomEdgeMap, FirstBuildAt32) {
   g_nRandState = 1;
   gfx::Image map;
-  ASSERT_EQ(BuildRandomEdgeMap(32, &map), gfx::kOk);
+  ASSERT_EQ(BuildEdgeMap(32, &map), gfx::kOk);
   ASSERT_EQ(map.width, 32);
   ASSERT_EQ(map.height, 32);
   struct Row { int x, y; unsigned red, green; } rows[] = {
@@ -45,7 +52,7 @@ TEST(RandomEdgeMap, FirstBuildAt32) {
 TEST(RandomEdgeMap, FirstBuildAtOne) {
   g_nRandState = 1;
   gfx::Image map;
-  ASSERT_EQ(BuildRandomEdgeMap(1, &map), gfx::kOk);
+  ASSERT_EQ(BuildEdgeMap(1, &map), gfx::kOk);
   ASSERT_EQ(map.texels.size(), 1u);
   EXPECT_EQ(map.texels[0], gfx::PackArgb(0, 1, 144, 0));
 }
@@ -54,8 +61,8 @@ TEST(RandomEdgeMap, FirstBuildAtOne) {
 TEST(RandomEdgeMap, RebuildContinuesTheSequence) {
   g_nRandState = 1;
   gfx::Image first, second;
-  ASSERT_EQ(BuildRandomEdgeMap(32, &first), gfx::kOk);
-  ASSERT_EQ(BuildRandomEdgeMap(33, &second), gfx::kOk);
+  ASSERT_EQ(BuildEdgeMap(32, &first), gfx::kOk);
+  ASSERT_EQ(BuildEdgeMap(33, &second), gfx::kOk);
   EXPECT_EQ(g_nRandState, StateAfter(2 * 32 * 32 + 2 * 33 * 33));
 
   // Texel (0, 0) of the second build: values 2049 (red) and 2050 (green), offset 31/32.
@@ -67,11 +74,12 @@ TEST(RandomEdgeMap, RebuildContinuesTheSequence) {
   EXPECT_NE(first.texels, std::vector<std::uint32_t>(second.texels.begin(), second.texels.begin() + 1024));
 }
 
+// A map without texels, or no texture to fill, is refused before any value is drawn.
 TEST(RandomEdgeMap, BadSizeDrawsNothing) {
   g_nRandState = 1;
   gfx::Image map;
-  EXPECT_EQ(BuildRandomEdgeMap(0, &map), gfx::kErrInvalidArg);
-  EXPECT_EQ(BuildRandomEdgeMap(4, nullptr), gfx::kErrInvalidArg);
+  EXPECT_EQ(BuildEdgeMap(0, &map), gfx::kErrInvalidCall);
+  EXPECT_EQ(gfx::FillTexture(nullptr, FillRandomTexel, nullptr), gfx::kErrInvalidCall);
   EXPECT_EQ(g_nRandState, 1u);
 }
 
@@ -116,6 +124,23 @@ TEST(FillImage, NullCallbackOrEmptyImageIsAnInvalidCall) {
   EXPECT_TRUE(log.centres.empty());
 }
 
+// The dither index m FillImage used at texel (x, y) of an image `width` texels wide, read back
+// from its bytes: a constant component of (1 - (2j + 1) / 32 + 1 / 64) / 255 comes out as 1
+// exactly where the offset (2m + 1) / 32 has m >= j, so m is the number of such j from 1 to 15.
+int DitherIndexAt(int x, int y, int width) {
+  int m = 0;
+  for (int j = 1; j < 16; ++j) {
+    float value = (1.0f - float(2 * j + 1) / 32.0f + 1.0f / 64.0f) / 255.0f;
+    gfx::Image image(width, y + 1);
+    auto constant = [](glm::vec4* out, const glm::vec2*, const glm::vec2*, void* v) {
+      *out = glm::vec4(*static_cast<const float*>(v));
+    };
+    EXPECT_EQ(gfx::FillImage(image, constant, &value), gfx::kOk);
+    if (gfx::RedOf(image.at(x, y)) == 1) ++m;
+  }
+  return m;
+}
+
 // The dither table, odd rows counted from the right: offsets (2m + 1) / 32.
 TEST(FillImage, DitherOffsets) {
   struct Row { int x, y, width, m; } rows[] = {
@@ -124,7 +149,7 @@ TEST(FillImage, DitherOffsets) {
       {0, 4, 32, 15},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(gfx::DitherOffset(r.x, r.y, r.width), float(2 * r.m + 1) / 32.0f) << r.x << "," << r.y;
+    EXPECT_EQ(DitherIndexAt(r.x, r.y, r.width), r.m) << r.x << "," << r.y;
 }
 
 // Conversion: clamp, then floor(v * 255 + d) with toward-zero single-precision steps.

@@ -18,6 +18,7 @@
 #include <vector>
 #include <glm/common.hpp>
 #include "gfx/image_load.h"
+#include "gfx/texture_fill.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
 #include "tests/test_folder.h"
@@ -101,7 +102,8 @@ TEST(Seamless, SynthesizedTextureHasNoSeams) {
       gfx::Image map;
       if (trial == 0) {
         g_nRandState = 1;
-        ASSERT_EQ(BuildRandomEdgeMap(unsigned(n), &map), gfx::kOk);
+        map = gfx::Image(n, n);
+        ASSERT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kOk);
       } else {
         map = gfx::Image(n, n);
         for (auto& texel : map.texels) texel = gfx::PackArgb(0, rng() & 0xFF, rng() & 0xFF, 0);
@@ -127,8 +129,8 @@ TEST(Seamless, MeasureSeesMovedTiles) {
       moved.at(x, y) = levels[0].at(c * t + x % t, r * t + y % t);
     }
   g_nRandState = 1;
-  gfx::Image map;
-  ASSERT_EQ(BuildRandomEdgeMap(7, &map), gfx::kOk);
+  gfx::Image map(7, 7);
+  ASSERT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kOk);
   std::vector<int> border, near;
   MeasureSeams(map, moved, border, near);
   const Summary b = Summarize(border), in = Summarize(near);

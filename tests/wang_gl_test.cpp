@@ -10,6 +10,7 @@
 #include "app_glsl.h"
 #include "gfx/device.h"
 #include "gfx/image_load.h"
+#include "gfx/texture_fill.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
 #include "tests/test_devices.h"
@@ -54,8 +55,8 @@ TEST(WangProgramOnOpenGl, MatchesTheCpuLookup) {
     for (int n : {1, 7, 8, 32}) {
       SCOPED_TRACE(n);
       g_nRandState = 1;
-      gfx::Image map;
-      ASSERT_EQ(BuildRandomEdgeMap(unsigned(n), &map), gfx::kOk);
+      gfx::Image map(n, n);
+      ASSERT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kOk);
       edges.reset();
       ASSERT_EQ(device->CreateTexture(n, n, 1, gfx::Format::A8R8G8B8, &edges), gfx::kOk);
       ASSERT_EQ(edges->Upload(0, map), gfx::kOk);
