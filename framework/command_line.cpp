@@ -18,6 +18,7 @@ enum class ValueKind : std::uint8_t { None, Integer, OptionalFloat, Text };
 enum class OptionId : std::uint8_t {
   Adapter, Windowed, Fullscreen, ForceHal, ForceRef, ForcePureHwVp, ForceHwVp, ForceSwVp,
   Width, Height, StartX, StartY, ConstantFrameTime, QuitAfterFrame, NoErrorMsgBoxes, Screenshot,
+  TileSet,
 };
 
 struct OptionEntry {
@@ -44,6 +45,7 @@ constexpr OptionEntry kOptions[] = {
     {"quitafterframe", ValueKind::Integer, OptionId::QuitAfterFrame},
     {"noerrormsgboxes", ValueKind::None, OptionId::NoErrorMsgBoxes},
     {"screenshot", ValueKind::Text, OptionId::Screenshot},
+    {"tileset", ValueKind::Text, OptionId::TileSet},
 };
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -139,6 +141,10 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
     case OptionId::Screenshot:
       if (value->empty()) return false;
       out.screenshotPath = std::string(*value);
+      break;
+    case OptionId::TileSet:
+      if (value->empty()) return false;
+      out.tileSetPath = std::string(*value);
       break;
   }
   return true;

@@ -34,6 +34,7 @@ struct CommandLine {
   int quitAfterFrame = 0;               // 0 = never; below 0: after the first frame
   bool noErrorMsgBoxes = false;
   std::optional<std::string> screenshotPath;  // never empty when present
+  std::optional<std::string> tileSetPath;     // "tileset:FILE", never empty when present
   bool showHelp = false;                // "--help" or "-h"
   bool showVersion = false;             // "--version"
   // For the debug trace only: tokens that named no option, and options given without a value

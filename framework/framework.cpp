@@ -349,12 +349,22 @@ gfx::Status Framework::ReplaceDevice(const DeviceSettings& settings, OnFailure o
 gfx::Status Framework::ChangeDevice(const DeviceSettings& settings) {
   bool sameDevice = device_ && settings.adapterOrdinal == settings_.adapterOrdinal &&
                     settings.deviceType == settings_.deviceType && settings.behaviorFlags == settings_.behaviorFlags;
+  return ApplyDeviceChange(settings, !sameDevice);
+}
+
+gfx::Status Framework::RemakeDevice() {
+  if (!device_) return gfx::kErrInvalidCall;
+  const DeviceSettings settings = settings_;  // a copy: the replacement makes its settings current
+  return ApplyDeviceChange(settings, true);
+}
+
+gfx::Status Framework::ApplyDeviceChange(const DeviceSettings& settings, bool replace) {
   // Rendering and time stand still while the device changes.
   bool wasPaused = renderingPaused_;
   renderingPaused_ = true;
   const DeviceSettings working = settings_;
   gfx::Status status =
-      sameDevice ? ResetDevice(settings, OnFailure::GiveBack) : ReplaceDevice(settings, OnFailure::GiveBack);
+      replace ? ReplaceDevice(settings, OnFailure::GiveBack) : ResetDevice(settings, OnFailure::GiveBack);
   if (gfx::Failed(status) && !quit_) {
     // Everything of the new device is released: back to the one that worked, objects made anew.
     ReportUndoneChange(status, working);

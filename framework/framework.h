@@ -99,6 +99,9 @@ class Framework {
   // exit code) and the device that worked is made again with its objects; only when that fails
   // too does the program end, reporting that failure. Returns the change's own status.
   gfx::Status ChangeDevice(const DeviceSettings& settings);
+  // Replaces the device by one with the same settings, as a device change does, so that the
+  // application's device objects are made anew (a new tile set, for example).
+  gfx::Status RemakeDevice();
   // Resizes the back buffer of a windowed device (the reset sequence), as a window resize does.
   gfx::Status ResizeBackBuffer(int width, int height);
   // Closes the window and releases the device at once (quitafterframe, failed resets).
@@ -141,6 +144,8 @@ class Framework {
   gfx::Status CreateDeviceFromSettings(const DeviceSettings& settings, OnFailure onFailure);
   gfx::Status ResetDevice(const DeviceSettings& settings, OnFailure onFailure);
   gfx::Status ReplaceDevice(const DeviceSettings& settings, OnFailure onFailure);
+  // A device change: a reset or a replacement, undone when it fails (see ChangeDevice).
+  gfx::Status ApplyDeviceChange(const DeviceSettings& settings, bool replace);
   // A device change that failed: the report, with the device the program goes back to.
   void ReportUndoneChange(gfx::Status status, const DeviceSettings& restored);
   void ReleaseDevice();

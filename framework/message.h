@@ -2,6 +2,7 @@
 // the framework or the application sees them. Mouse positions are client pixels, y down.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace fw {
 
@@ -50,6 +51,7 @@ enum class MessageKind : std::uint8_t {
   Restored,
   Close,        // the user asked to close the window
   CaptureLost,  // the window lost the mouse (focus lost)
+  FileDropped,  // a file was dropped on the window; `path` names it
 };
 
 struct Message {
@@ -63,6 +65,7 @@ struct Message {
   int clickCount = 0;
   int wheelDelta = 0;                // multiples of 120 per notch
   int width = 0, height = 0;         // for Resized
+  std::string path{};                // for FileDropped
 };
 
 }  // namespace fw

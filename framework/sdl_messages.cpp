@@ -117,6 +117,12 @@ void TranslateEvent(const SDL_Event& event, std::vector<Message>* out) {
     case SDL_QUIT:
       m.kind = MessageKind::Close;
       break;
+    case SDL_DROPFILE:  // the event owns the name, which SDL leaves to us to free
+      if (!event.drop.file) return;
+      m.kind = MessageKind::FileDropped;
+      m.path = event.drop.file;
+      SDL_free(event.drop.file);
+      break;
     default:
       return;
   }

@@ -29,5 +29,13 @@ void HandleControlEvent(int event, int controlId, fw::Control* control, void* co
 long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, void* context);
 void HandleKey(fw::Key key, bool keyDown, bool altDown, void* context);
 
+// The tile set's path: g_TileSetPath when set (missing: the media-not-found status, with the
+// file's name and the reason on stderr), else what the media search finds for "wang.bmp".
+gfx::Status FindTileSet(std::string* path);
+// A file dropped on the window: when it loads as a tile set it becomes g_TileSetPath and the
+// device is made again, as a device change does; otherwise the reason goes to stderr and the
+// tile set stays.
+void UseDroppedTileSet(const std::string& path);
+
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.
 gfx::Status CreateRandomEdgeMap(gfx::Device* device);

@@ -16,3 +16,4 @@ fw::Dialog g_SizePanel;
 fw::ModelViewerCamera g_ViewCamera;
 std::uint32_t g_nTexSize = 32;
 bool g_bHelpVisible = true;
+std::string g_TileSetPath;

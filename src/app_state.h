@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/camera.h"
 #include "framework/framework.h"
@@ -42,3 +43,6 @@ extern fw::Dialog g_SizePanel;
 extern fw::ModelViewerCamera g_ViewCamera;
 extern std::uint32_t g_nTexSize;
 extern bool g_bHelpVisible;
+// The tile set's file: from "tileset:FILE" or the latest file dropped on the window; empty
+// while the media search chooses.
+extern std::string g_TileSetPath;

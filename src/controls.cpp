@@ -66,6 +66,11 @@ void HandleControlEvent(int /*event*/, int controlId, fw::Control* /*control*/, 
 }
 
 long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, void* /*context*/) {
+  if (message.kind == fw::MessageKind::FileDropped) {
+    UseDroppedTileSet(message.path);
+    *noFurtherProcessing = true;
+    return 0;
+  }
   *noFurtherProcessing = g_ButtonPanel.HandleMessage(message);
   if (*noFurtherProcessing) return 0;
   *noFurtherProcessing = g_SizePanel.HandleMessage(message);

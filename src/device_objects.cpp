@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/media_search.h"
 #include "gfx/texture_from_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
@@ -28,7 +27,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   if (gfx::Failed(status)) return status;
 
   std::string path;
-  status = fw::FindMediaFile("wang.bmp", 260, &path);
+  status = FindTileSet(&path);
   if (gfx::Failed(status)) return status;
 
   std::string error;

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.tileSetPath) g_TileSetPath = *options.tileSetPath;
   BuildControls();
   return g_Framework.Run(WangtilesAppDesc(), argc, argv);
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The tile set chosen on the command line: "tileset:FILE" is shown instead of the wang.bmp the
+# search finds (on both devices); a missing file ends with exit 4 and an unreadable one with 8,
+# each naming the file and the reason on stderr.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.bash" "$@"
+
+# A tile set of flat colours: every tile pure green (0, 200, 0), which wang.bmp never shows.
+python3 - "$WORK/green.bmp" <<'PY'
+import struct, sys
+w = h = 64
+row = bytes([0, 200, 0]) * w
+with open(sys.argv[1], 'wb') as f:
+    f.write(b'BM' + struct.pack('<IHHI', 54 + len(row) * h, 0, 0, 54))
+    f.write(struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, 0, 2835, 2835, 0, 0))
+    f.write(row * h)
+PY
+for device in forcehal forceref; do
+  run_app -- $device "tileset:$WORK/green.bmp" quitafterframe:1 noerrormsgboxes "screenshot:$WORK/$device.png"
+  check "$device: tileset: exits 0" eq "$rc" 0
+  check "$device: the plane shows the given tile set" eq "$(pixel "$WORK/$device.png" 320 250)" "0,200,0"
+done
+run_app -- "--tileset=$WORK/green.bmp" quitafterframe:1 noerrormsgboxes "screenshot:$WORK/gnu.png"
+check "--tileset=FILE" eq "$(pixel "$WORK/gnu.png" 320 250)" "0,200,0"
+
+run_app -- "tileset:$WORK/missing.bmp" quitafterframe:1 noerrormsgboxes
+check "missing tile set: exit 4" eq "$rc" 4
+check "missing tile set: named with the reason" contains "$WORK/err" "$WORK/missing.bmp: No such file or directory"
+
+echo "not an image" >"$WORK/text.bmp"
+run_app -- "tileset:$WORK/text.bmp" quitafterframe:1 noerrormsgboxes
+check "unreadable tile set: exit 8" eq "$rc" 8
+check "unreadable tile set: named" contains "$WORK/err" "$WORK/text.bmp"
+check "unreadable tile set: the report" contains "$WORK/err" "Failed creating graphics device objects."
+
+set +e; "$BIN" --help >"$WORK/out" 2>&1; set -e
+check "--help lists tileset:" contains "$WORK/out" "tileset:FILE"
+check "--help tells of dropping a file" contains "$WORK/out" "drop a file"
+finish

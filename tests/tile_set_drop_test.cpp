@@ -1,0 +1,88 @@
+// Dropping a file on the window: the whole program (its description, the framework, the real
+// window and OpenGL device) gets a real SDL drop event; a tile set that loads replaces the one
+// shown, through a new device as a device change makes one; a file that does not load is told on
+// stderr and the tile set stays. Runs on a display (the tests run under Xvfb).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "src/app_callbacks.h"
+#include "src/app_state.h"
+#include "tests/app_fixture.h"
+#include "tests/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFlatTileSet(const fs::path& path, unsigned char r, unsigned char g, unsigned char b) {
+  std::vector<unsigned char> rgb;
+  for (int i = 0; i < 64 * 64; ++i) rgb.insert(rgb.end(), {r, g, b});
+  ASSERT_NE(stbi_write_bmp(path.c_str(), 64, 64, 3, rgb.data()), 0);
+}
+
+void Drop(const fs::path& path) {
+  SDL_Event event{};
+  event.type = SDL_DROPFILE;
+  event.drop.file = SDL_strdup(path.c_str());
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The frame the program draws now, read back before it is presented: the colour at the plane's
+// middle.
+std::uint32_t PlaneMiddle() {
+  gfx::Device* device = g_Framework.Device();
+  RenderFrame(device, 0.0, 0.0f, nullptr);
+  gfx::Image frame;
+  EXPECT_EQ(device->ReadBack(&frame), gfx::kOk);
+  return frame.empty() ? 0 : frame.at(320, 250) & 0x00FFFFFFu;
+}
+
+TEST(TileSetDrop, ALoadableFileReplacesTheTileSetAndABadOneLeavesIt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+  const fs::path folder = MakeTestFolder("wt_drop");
+  WriteFlatTileSet(folder / "wang.bmp", 200, 0, 0);
+  WriteFlatTileSet(folder / "green.bmp", 0, 200, 0);
+  std::ofstream(folder / "text.bmp") << "not an image";
+  setenv("WANGTILES_DATA_DIR", folder.c_str(), 1);
+  ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
+  fw::AppDesc desc = WangtilesAppDesc();
+  desc.noErrorMessageBoxes = true;
+  ASSERT_EQ(g_Framework.Start(desc), gfx::kOk);
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the searched wang.bmp";
+
+  // A file that does not load: told, with its name; the same device and tile set go on.
+  const gfx::Device* before = g_Framework.Device();
+  testing::internal::CaptureStderr();
+  Drop(folder / "text.bmp");
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find((folder / "text.bmp").string()), std::string::npos) << told;
+  EXPECT_NE(told.find("the tile set stays"), std::string::npos) << told;
+  EXPECT_EQ(g_Framework.Device(), before);
+  EXPECT_TRUE(g_TileSetPath.empty());
+  EXPECT_EQ(PlaneMiddle(), 0xC80000u);
+
+  // A tile set that loads: shown from the next frame on, and kept by later device changes.
+  Drop(folder / "green.bmp");
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  EXPECT_EQ(g_TileSetPath, (folder / "green.bmp").string());
+  EXPECT_EQ(PlaneMiddle(), 0x00C800u) << "the dropped file";
+  ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(PlaneMiddle(), 0x00C800u) << "after a device change";
+
+  g_Framework.Shutdown();
+  EXPECT_EQ(g_Framework.ExitCode(), 0);
+  unsetenv("WANGTILES_DATA_DIR");
+  fs::remove_all(folder);
+}
+
+}  // namespace
