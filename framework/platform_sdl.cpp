@@ -10,6 +10,7 @@
 #include "framework/platform.h"
 #include "framework/sdl_messages.h"
 #include "framework/window_icon.h"
+#include "gfx/device.h"
 
 namespace fw {
 namespace {
@@ -41,6 +42,7 @@ class SdlPlatform final : public Platform {
   }
 
   bool CreateWindow(const WindowDesc& desc) override {
+    gfx::RequestOpenGlWindowFormat();
     window_ = SDL_CreateWindow(desc.title.c_str(), desc.x.value_or(SDL_WINDOWPOS_UNDEFINED),
                                desc.y.value_or(SDL_WINDOWPOS_UNDEFINED), desc.width, desc.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

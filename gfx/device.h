@@ -216,6 +216,10 @@ class Device {
 // made with SDL_WINDOW_OPENGL; Reference is the CPU device and works with or without a window.
 Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Device>* out);
 
+// Asks the window system for the pixel format the OpenGL device draws into (double buffered, a
+// depth buffer). Call it before creating a window made for that device.
+void RequestOpenGlWindowFormat();
+
 // Whether a device type can be created on that window, and its caps, without keeping a device.
 Status ProbeDevice(DeviceType type, const DeviceDesc& desc, DeviceCaps* caps);
 

@@ -1,6 +1,8 @@
 // The OpenGL device (llvmpipe here) and the reference device draw the application's frames alike:
 // the same callbacks render the same scenes on both, and at least 99.9 % of the pixels must agree
-// within 2/255 per channel. Prints the figures. Needs a display for the OpenGL device.
+// within 2/255 per channel. Prints the figures. The OpenGL device draws the same bytes straight
+// into its window as through its offscreen framebuffer (taken when the window has another size
+// than the back buffer). Needs a display for the OpenGL device.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,6 +79,8 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
   ASSERT_NE(gl.device, nullptr);
   ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
   gfx::Device& hardware = *gl.device;
+  OpenGlDevice glOffscreen(640, 480, 320, 240);
+  ASSERT_NE(glOffscreen.device, nullptr);
   std::unique_ptr<gfx::Device> reference = MakeReferenceDevice(640, 480, 0);
   ASSERT_NE(reference, nullptr);
 
@@ -99,8 +103,16 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
     g_ViewCamera.SetWindow(640, 480, 0.9f);
     scene.turn();
     std::uint32_t seed = g_nRandState;
+    gl.MakeCurrent();
     gfx::Image a = RenderScene(hardware, scene, seed);
+    glOffscreen.MakeCurrent();
+    gfx::Image offscreen = RenderScene(*glOffscreen.device, scene, seed);
+    gl.MakeCurrent();
     gfx::Image b = RenderScene(*reference, scene, seed);
+    ASSERT_EQ(a.texels.size(), offscreen.texels.size());
+    long notSame = 0;
+    for (std::size_t i = 0; i < a.texels.size(); ++i) notSame += a.texels[i] != offscreen.texels[i];
+    EXPECT_EQ(notSame, 0) << scene.name << ": pixels that differ between the window and the offscreen frame";
     ASSERT_EQ(a.texels.size(), b.texels.size());
     long differing = 0, background = 0;
     for (std::size_t i = 0; i < a.texels.size(); ++i) {

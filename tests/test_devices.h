@@ -18,14 +18,18 @@ inline std::unique_ptr<gfx::Device> MakeReferenceDevice(int width, int height, i
   return device;
 }
 
-// The OpenGL device with a back buffer of width x height. Without a display, HasDisplay() is
-// false and there is no device; a test then skips. Objects made on the device must go before it.
+// The OpenGL device with a back buffer of width x height, on a window of that size unless another
+// is given. Without a display, HasDisplay() is false and there is no device; a test then skips.
+// Objects made on the device must go before it. With two of them alive, MakeCurrent picks the
+// one the next calls go to.
 class OpenGlDevice {
  public:
-  OpenGlDevice(int width, int height) {
+  OpenGlDevice(int width, int height, int windowWidth = 0, int windowHeight = 0) {
     if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     videoStarted_ = true;
-    window_ = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    gfx::RequestOpenGlWindowFormat();
+    window_ = SDL_CreateWindow("test", 0, 0, windowWidth > 0 ? windowWidth : width,
+                               windowHeight > 0 ? windowHeight : height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     EXPECT_NE(window_, nullptr) << SDL_GetError();
     if (!window_) return;
     gfx::DeviceDesc desc;
@@ -33,8 +37,10 @@ class OpenGlDevice {
     desc.width = width;
     desc.height = height;
     EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &device), gfx::kOk);
+    context_ = SDL_GL_GetCurrentContext();
   }
   ~OpenGlDevice() {
+    if (device) MakeCurrent();
     device.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -43,10 +49,12 @@ class OpenGlDevice {
   OpenGlDevice& operator=(const OpenGlDevice&) = delete;
 
   bool HasDisplay() const { return videoStarted_; }
+  void MakeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
 
   std::unique_ptr<gfx::Device> device;
 
  private:
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
 };

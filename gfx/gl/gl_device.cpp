@@ -1,12 +1,16 @@
-// The OpenGL 3.3 core device. Frames are drawn into an offscreen framebuffer of the back-buffer
-// size (colour RGBA8, depth 24 + stencil 8), which Present blits to the window and ReadBack reads.
-// States recorded through the device interface are applied at each draw; textures keep their
-// 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
+// The OpenGL 3.3 core device. Frames are drawn straight into the window's back buffer, its rows
+// flipped by the clip origin (so rows stay top-down as the reference device's, with one fill
+// rule); the depth buffer is cleared only for a frame that tests depth. Where the window cannot
+// take a frame as it is (no clip-origin control, no depth buffer, or a back buffer of another
+// size than the window until the next reset), the frame goes to an offscreen framebuffer that
+// Present blits to the window. States recorded through the device interface are applied at each
+// draw; textures keep their 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
 #include "gfx/gl/gl_device.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gfx/backend.h"
@@ -131,13 +135,12 @@ GLint GlFilter(Filter filter, Filter mip) {
 
 GLint GlAddress(AddressMode mode) { return mode == AddressMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
-// The context attributes every GL device asks for.
+// The context attributes every GL device asks for, with the window's pixel format.
 void SetContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in our own framebuffer
+  RequestGlWindowFormat();
 }
 
 DeviceCaps GlCaps(int adapterOrdinal) {
@@ -157,15 +160,17 @@ class GlDevice final : public Device {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glGenSamplers(kMaxTextureStages, samplers_);
-    glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(1, &colorBuffer_);
-    glGenRenderbuffers(1, &depthBuffer_);
+    // The window takes frames as they are when its rows can be flipped by the clip origin and it
+    // has a depth buffer of its own.
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    clipOrigin_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    windowTakesFrames_ = clipOrigin_ && depthBits >= 16;
   }
 
   ~GlDevice() override {
-    glDeleteRenderbuffers(1, &depthBuffer_);
-    glDeleteTextures(1, &colorBuffer_);
-    glDeleteFramebuffers(1, &framebuffer_);
+    DropOffscreen();
     glDeleteSamplers(kMaxTextureStages, samplers_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -179,17 +184,11 @@ class GlDevice final : public Device {
     width_ = width;
     height_ = height;
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, colorBuffer_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorBuffer_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return kErrResettingDevice;
-    glViewport(0, 0, width, height);
+    DropOffscreen();
+    // Without the window's help every frame is drawn offscreen: that framebuffer must exist now.
+    if (!windowTakesFrames_ && !MakeOffscreen()) return kErrResettingDevice;
+    frameStarted_ = false;
+    depthClearPending_ = false;
     ResetStates();
     return kOk;
   }
@@ -211,43 +210,56 @@ class GlDevice final : public Device {
   }
 
   void Clear(std::uint32_t argb, float depth) override {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    StartFrame();
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
     glClearColor(RedOf(argb) / 255.0f, GreenOf(argb) / 255.0f, BlueOf(argb) / 255.0f, AlphaOf(argb) / 255.0f);
-    glClearDepth(depth);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Depth is cleared when the first draw that tests it comes, if one does.
+    depthClearPending_ = true;
+    depthClearValue_ = depth;
   }
 
   Status BeginScene() override {
     if (inScene_) return kErrInvalidCall;
     inScene_ = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    StartFrame();
     return kOk;
   }
 
   void EndScene() override { inScene_ = false; }
 
   Status Present() override {
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    // Row 0 is the top: flip it onto the window's bottom-up rows, scaled to the whole window
-    // (the sizes differ only until the device is reset to the window's new size).
-    glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (frameStarted_ && target_ == Target::Offscreen) {
+      int drawableWidth = 0, drawableHeight = 0;
+      SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      // Row 0 is the top: flip it onto the window's bottom-up rows, scaled to the whole window.
+      glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     SDL_GL_SwapWindow(window_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    frameStarted_ = false;
     return kOk;
   }
 
   Status ReadBack(Image* out) override {
+    StartFrame();
     *out = Image(width_, height_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
+    if (target_ == Target::Offscreen) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+      glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
+    } else {
+      // The window's rows come bottom-up.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
+      for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(&out->at(0, top), &out->at(0, top) + width_, &out->at(0, bottom));
+      }
+    }
     for (auto& texel : out->texels) texel |= 0xFF000000u;
     return kOk;
   }
@@ -256,6 +268,14 @@ class GlDevice final : public Device {
     auto* program = static_cast<GlProgram*>(shader_.program);
     if (!program || primitiveCount <= 0 || !vertices) return;
     int vertexCount = primitive == Primitive::TriangleStrip ? primitiveCount + 2 : primitiveCount * 3;
+    StartFrame();
+    if (render_.depthTest && depthClearPending_) {
+      glDisable(GL_SCISSOR_TEST);
+      glDepthMask(GL_TRUE);
+      glClearDepth(depthClearValue_);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      depthClearPending_ = false;
+    }
     ApplyRenderState();
     program->Apply(shader_);
     ApplyTextures();
@@ -267,6 +287,52 @@ class GlDevice final : public Device {
   }
 
  private:
+  // The first call of a frame picks where it is drawn: the window when it takes the frame as it
+  // is at the back buffer's size, else the offscreen framebuffer.
+  void StartFrame() {
+    if (frameStarted_) return;
+    frameStarted_ = true;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    bool toWindow = windowTakesFrames_ && drawableWidth == width_ && drawableHeight == height_;
+    if (!toWindow && !framebuffer_ && !MakeOffscreen()) toWindow = windowTakesFrames_;
+    target_ = toWindow ? Target::Window : Target::Offscreen;
+    glBindFramebuffer(GL_FRAMEBUFFER, toWindow ? 0 : framebuffer_);
+    // The programs put row 0 at the bottom of clip space (y negated); the window's rows run
+    // bottom-up, so its clip origin is the upper left, the framebuffer's the lower left.
+    if (clipOrigin_) glClipControl(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glViewport(0, 0, width_, height_);
+  }
+
+  // The offscreen framebuffer at the back buffer's size (colour RGBA8, depth 24); false when the
+  // driver cannot make it complete.
+  bool MakeOffscreen() {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenTextures(1, &colorBuffer_);
+    glGenRenderbuffers(1, &depthBuffer_);
+    glBindTexture(GL_TEXTURE_2D, colorBuffer_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorBuffer_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) DropOffscreen();
+    return complete;
+  }
+
+  void DropOffscreen() {
+    if (!framebuffer_) return;
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    glDeleteTextures(1, &colorBuffer_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+  }
+
   void ApplyRenderState() {
     const RenderState& rs = render_;
     glPolygonMode(GL_FRONT_AND_BACK, rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
@@ -294,8 +360,10 @@ class GlDevice final : public Device {
     }
     if (rs.scissorTest) {
       glEnable(GL_SCISSOR_TEST);
+      // Scissor rectangles are in window coordinates, whose rows run bottom-up in the window.
       const ScissorRect& r = rs.scissor;
-      glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+      int bottom = target_ == Target::Window ? height_ - r.bottom : r.top;
+      glScissor(r.left, bottom, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -339,11 +407,19 @@ class GlDevice final : public Device {
     }
   }
 
+  enum class Target : std::uint8_t { Window, Offscreen };
+
   SDL_Window* window_;
   SDL_GLContext context_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
-  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  bool clipOrigin_ = false;         // glClipControl is there
+  bool windowTakesFrames_ = false;  // and the window has a depth buffer
+  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;  // offscreen, made when needed
+  bool frameStarted_ = false;       // since the last Present (or reset)
+  Target target_ = Target::Window;  // where the current frame is drawn
+  bool depthClearPending_ = false;
+  float depthClearValue_ = 1.0f;
   bool inScene_ = false;
 };
 
@@ -361,6 +437,12 @@ SDL_GLContext MakeContext(SDL_Window* window) {
 }
 
 }  // namespace
+
+void RequestGlWindowFormat() {
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
 
 Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
   out->reset();

@@ -6,6 +6,9 @@
 
 namespace gfx {
 
+// Asks SDL for the pixel format the device draws into (double buffered, a depth buffer); it
+// takes effect for windows created after the call.
+void RequestGlWindowFormat();
 Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out);
 Status ProbeGlDevice(const DeviceDesc& desc, DeviceCaps* caps);
 

@@ -1,0 +1,135 @@
+// A frame's depth clear holds for its draws that test depth, however late the first of them
+// comes (the OpenGL device clears depth only when such a draw comes): on the OpenGL device
+// drawing into its window and through its offscreen framebuffer, and on the reference device.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "gfx/device.h"
+#include "tests/test_devices.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 32;
+constexpr std::uint32_t kClearColor = 0xFF0000FFu, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kYellow = 0xFFFFFF00u;
+
+// Flat quads in clip space at a depth of the device's 0..1 range: the whole target, or its left half.
+struct Quad {
+  float vertices[4][5];
+};
+Quad FullQuad(float z) { return {{{-1, 1, z, 0, 0}, {1, 1, z, 1, 0}, {-1, -1, z, 0, 1}, {1, -1, z, 1, 1}}}; }
+Quad LeftQuad(float z) { return {{{-1, 1, z, 0, 0}, {0, 1, z, 1, 0}, {-1, -1, z, 0, 1}, {0, -1, z, 1, 1}}}; }
+
+constexpr const char* kVertexGlsl = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+void main() { gl_Position = vec4(aPosition.x, -aPosition.y, 2.0 * aPosition.z - 1.0, 1.0); }
+)";
+constexpr const char* kPixelGlsl = R"(#version 330 core
+uniform vec4 pc[8];
+out vec4 color;
+void main() { color = pc[0]; }
+)";
+void FlatVertex(const void* vertex, const glm::vec4*, gfx::CpuVertexOut& out) {
+  const float* v = static_cast<const float*>(vertex);
+  out.position = {v[0], v[1], v[2], 1.0f};
+}
+glm::vec4 FlatPixel(const float*, const glm::vec4* c, const gfx::CpuSampler*) { return c[0]; }
+
+// One step of a case: a clear, a draw, or the end of a frame.
+struct Step {
+  enum Kind { Clear, Draw, Present } kind;
+  float depth = 1.0f;              // Clear: the depth; Draw: the quad's
+  bool leftHalf = false;           // Draw: the left half only
+  std::uint32_t color = 0;         // Draw
+  bool depthTest = true;           // Draw
+};
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+  std::uint32_t left, right;  // what the last frame shows at the middle of each half
+};
+
+const Case kCases[] = {
+    {"an earlier frame's depth hides nothing after a clear",
+     {{Step::Clear}, {Step::Draw, 0.2f, true, kRed}, {Step::Present},
+      {Step::Clear}, {Step::Draw, 0.8f, false, kGreen}},
+     kGreen, kGreen},
+    {"the clear's depth value holds for a later draw",
+     {{Step::Clear, 0.5f}, {Step::Draw, 0.8f, false, kGreen}, {Step::Draw, 0.2f, true, kRed}},
+     kRed, kClearColor},
+    {"a draw without the depth test leaves the clear to the next one that tests",
+     {{Step::Clear}, {Step::Draw, 0.2f, true, kRed}, {Step::Present},
+      {Step::Clear}, {Step::Draw, 0.5f, false, kGreen, false}, {Step::Draw, 0.8f, false, kYellow}},
+     kYellow, kYellow},
+    {"depth written in the frame hides what lies behind",
+     {{Step::Clear}, {Step::Draw, 0.2f, true, kRed}, {Step::Draw, 0.8f, false, kGreen}},
+     kRed, kGreen},
+};
+
+glm::vec4 ToColor(std::uint32_t argb) {
+  return {gfx::RedOf(argb) / 255.0f, gfx::GreenOf(argb) / 255.0f, gfx::BlueOf(argb) / 255.0f, 1.0f};
+}
+
+// Runs the steps on `device` and reads the last frame back.
+gfx::Image RunSteps(gfx::Device& device, const std::vector<Step>& steps) {
+  std::unique_ptr<gfx::Program> program;
+  gfx::ProgramDesc desc{gfx::VertexLayout::PositionTex, kVertexGlsl, kPixelGlsl, FlatVertex, FlatPixel, 0};
+  EXPECT_EQ(device.CreateProgram(desc, &program), gfx::kOk);
+  gfx::Image frame;
+  if (!program) return frame;
+  device.SetProgram(program.get());
+  gfx::RenderState state;
+  state.cullMode = gfx::CullMode::None;
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Step::Clear: device.Clear(kClearColor, step.depth); break;
+      case Step::Present: device.Present(); break;
+      case Step::Draw: {
+        Quad quad = step.leftHalf ? LeftQuad(step.depth) : FullQuad(step.depth);
+        glm::vec4 color = ToColor(step.color);
+        device.SetPixelConstants(0, &color, 1);
+        state.depthTest = step.depthTest;
+        device.SetRenderState(state);
+        device.BeginScene();
+        device.Draw(gfx::Primitive::TriangleStrip, 2, quad.vertices, 20);
+        device.EndScene();
+        break;
+      }
+    }
+  }
+  device.ReadBack(&frame);
+  device.SetProgram(nullptr);
+  return frame;
+}
+
+TEST(DepthClear, HoldsForTheFrameOnEveryTarget) {
+  OpenGlDevice window(kWidth, kHeight);
+  if (!window.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  OpenGlDevice offscreen(kWidth, kHeight, kWidth / 2, kHeight / 2);
+  ASSERT_NE(window.device, nullptr);
+  ASSERT_NE(offscreen.device, nullptr);
+  std::unique_ptr<gfx::Device> reference = MakeReferenceDevice(kWidth, kHeight);
+  ASSERT_NE(reference, nullptr);
+  struct Target {
+    const char* name;
+    gfx::Device* device;
+    const OpenGlDevice* gl;
+  } targets[] = {{"OpenGL, window", window.device.get(), &window},
+                 {"OpenGL, offscreen", offscreen.device.get(), &offscreen},
+                 {"reference", reference.get(), nullptr}};
+  for (const Case& c : kCases) {
+    for (const Target& target : targets) {
+      SCOPED_TRACE(std::string(c.name) + " on " + target.name);
+      if (target.gl) target.gl->MakeCurrent();
+      gfx::Image frame = RunSteps(*target.device, c.steps);
+      ASSERT_EQ(frame.width, kWidth);
+      EXPECT_EQ(frame.at(kWidth / 4, kHeight / 2), c.left);
+      EXPECT_EQ(frame.at(3 * kWidth / 4, kHeight / 2), c.right);
+    }
+  }
+}
+
+}  // namespace
