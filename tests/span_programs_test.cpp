@@ -115,7 +115,8 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
 
 // The plain read (SimpleTechnique's program) over a quad whose coordinates run far outside the
 // texture, on power-of-two and other sizes, with every filter and addressing mode; then
-// coordinates without a texel (huge, infinite, NaN).
+// coordinates without a texel (huge, infinite, NaN). Each quad is drawn twice, the second time
+// blended over the first.
 TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
   const gfx::ProgramDesc& simple = TileEffectDesc().techniques[1].passes[0].program;
   ASSERT_NE(simple.cpuPixelSpan, nullptr);
@@ -151,6 +152,13 @@ TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
                               {3, 3, 3, q.u1, q.v0}};
     device->Clear(0xFF000000u, 1.0f);
     device->Draw(gfx::Primitive::TriangleStrip, 2, clip, sizeof clip[0]);
+    // Again, blended over the first by the texels' own alpha, half a texel further on.
+    rs.alphaBlend = true;
+    device->SetRenderState(rs);
+    float shifted[4][5];
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 5; ++j) shifted[i][j] = clip[i][j] + (j >= 3 ? 0.5f / float(width) : 0.0f);
+    device->Draw(gfx::Primitive::TriangleStrip, 2, shifted, sizeof shifted[0]);
     gfx::Image image;
     EXPECT_EQ(device->ReadBack(&image), gfx::kOk);
     device->SetTexture(0, nullptr);

@@ -5,6 +5,7 @@
 #include "gfx/ref/rasterizer.h"
 
 #include "gfx/cpu_span.h"
+#include "gfx/ref/span_stages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,13 +63,15 @@ void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, in
 // Depth test, pixel program, blend and write for a span of up to kSpanPixels pixels of one row.
 // Lane k's attributes are base + k * step (depth, 1/w, then the varyings over w); one row down
 // they change by rowStep (only gradient programs need it). The pixel program runs once for the
-// whole span when it has a span form, otherwise pixel by pixel.
+// whole span when it has a span form (through the vectorised stages of span_stages.h), otherwise
+// pixel by pixel here.
 class SpanShader {
  public:
   SpanShader(const PixelPipeline& pipe, const RenderTarget& target, const float* rowStep)
       : pipe_(pipe), target_(target), rowStep_(rowStep) {}
 
   void Shade(int x, int y, int count, const float* base, const float* step) {
+    if (pipe_.spanProgram) return ShadeSpanVectorised(pipe_, target_, x, y, count, base, step);
     const std::size_t row = std::size_t(y) * std::size_t(target_.width) + std::size_t(x);
     float* depth = target_.depth + row;
     std::uint32_t* colour = target_.colour + row;
@@ -86,9 +89,7 @@ class SpanShader {
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < kSpanPixels; ++k) span_.varyings[i][k] = (base[2 + i] + float(k) * step[2 + i]) * w[k];
     // 3. The pixel program.
-    if (pipe_.spanProgram) {
-      pipe_.spanProgram(span_, pipe_.constants, pipe_.samplers, out_);
-    } else if (pipe_.gradientProgram) {
+    if (pipe_.gradientProgram) {
       for (int k = 0; k < count; ++k) {
         if (!(live >> k & 1)) continue;
         float varyings[kMaxVaryings] = {}, at[1 + kMaxVaryings], ddx[kMaxVaryings] = {}, ddy[kMaxVaryings] = {};

@@ -1,0 +1,118 @@
+// The vectorised span stages, compiled once per processor target by Highway's foreach_target and
+// called through its dispatch table. Each operation is the scalar stage's, in the same order, so
+// the rounding is the same; partial spans work on copies, so no vector touches pixels past the run.
+#include "gfx/ref/span_stages.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "span_stages.cpp"  // found through its folder (gfx/CMakeLists.txt)
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include <algorithm>
+#include "gfx/cpu_sampler_span-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace gfx {
+namespace HWY_NAMESPACE {
+
+// [0, 1], NaN as 0 (the rasterizer's Saturate).
+template <class D>
+HWY_INLINE hn::Vec<D> SaturateSpan(D d, hn::Vec<D> c) {
+  const auto zero = hn::Zero(d), one = hn::Set(d, 1.0f);
+  return hn::IfThenElse(hn::Gt(c, zero), hn::IfThenElse(hn::Lt(c, one), c, one), zero);
+}
+
+// UnitToByte lane by lane, as 32-bit lanes.
+template <class D>
+HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> UnitToByteSpan(D d, hn::Vec<D> c) {
+  const hn::RebindToSigned<D> di;
+  const auto byte = hn::Add(hn::Mul(SaturateSpan(d, c), hn::Set(d, 255.0f)), hn::Set(d, 0.5f));
+  return hn::BitCast(hn::RebindToUnsigned<D>(), hn::ConvertTo(di, byte));
+}
+
+void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count, const float* base,
+                   const float* step) {
+  const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
+  const hn::RebindToUnsigned<SpanTag> du;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t row = std::size_t(y) * std::size_t(target.width) + std::size_t(x);
+  float* depth = target.depth + row;
+  std::uint32_t* colour = target.colour + row;
+  HWY_ALIGN float depthCopy[kSpanPixels] = {};
+  HWY_ALIGN std::uint32_t colourCopy[kSpanPixels] = {};
+  const bool partial = count < kSpanPixels;
+  if (partial) {
+    std::copy(depth, depth + count, depthCopy);
+    std::copy(colour, colour + count, colourCopy);
+    depth = depthCopy;
+    colour = colourCopy;
+  }
+
+  // 1. Depth, less-or-equal against the buffer, for the lanes inside the span.
+  HWY_ALIGN float z[kSpanPixels];
+  HWY_ALIGN std::uint32_t live[kSpanPixels];  // all ones for a lane that is drawn
+  bool any = false;
+  for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
+    const auto lane = hn::Iota(d, float(k));
+    const auto zk = SaturateSpan(d, hn::Add(hn::Set(d, base[0]), hn::Mul(lane, hn::Set(d, step[0]))));
+    hn::Store(zk, d, z + k);
+    auto drawn = hn::RebindMask(d, hn::Lt(hn::Iota(di, int(k)), hn::Set(di, count)));
+    if (pipe.depthTest) drawn = hn::And(drawn, hn::Le(zk, hn::LoadU(d, depth + k)));
+    any = any || !hn::AllFalse(d, drawn);
+    hn::Store(hn::BitCast(du, hn::VecFromMask(d, drawn)), du, live + k);
+  }
+  if (!any) return;
+
+  // 2. Perspective-correct varyings: (v / w) / (1 / w).
+  CpuPixelSpan span;
+  for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
+    const auto lane = hn::Iota(d, float(k));
+    const auto w = hn::Div(hn::Set(d, 1.0f), hn::Add(hn::Set(d, base[1]), hn::Mul(lane, hn::Set(d, step[1]))));
+    for (int i = 0; i < pipe.varyingCount; ++i) {
+      const auto overW = hn::Add(hn::Set(d, base[2 + i]), hn::Mul(lane, hn::Set(d, step[2 + i])));
+      hn::Store(hn::Mul(overW, w), d, span.varyings[i] + k);
+    }
+  }
+
+  // 3. The pixel program.
+  CpuSpanColour out;
+  pipe.spanProgram(span, pipe.constants, pipe.samplers, out);
+
+  // 4. Clamp, blend (source * alpha + destination * (1 - alpha), alpha included), write.
+  for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
+    auto r = SaturateSpan(d, hn::Load(d, out.r + k)), g = SaturateSpan(d, hn::Load(d, out.g + k));
+    auto b = SaturateSpan(d, hn::Load(d, out.b + k)), a = SaturateSpan(d, hn::Load(d, out.a + k));
+    if (pipe.alphaBlend) {
+      const SpanRgba<SpanTag> dst = UnpackSpan(d, hn::LoadU(du, colour + k));
+      const auto keep = hn::Sub(hn::Set(d, 1.0f), a);
+      r = hn::Add(hn::Mul(r, a), hn::Mul(dst.r, keep));
+      g = hn::Add(hn::Mul(g, a), hn::Mul(dst.g, keep));
+      b = hn::Add(hn::Mul(b, a), hn::Mul(dst.b, keep));
+      a = hn::Add(hn::Mul(a, a), hn::Mul(dst.a, keep));
+    }
+    const auto packed = hn::Or(hn::Or(hn::ShiftLeft<24>(UnitToByteSpan(d, a)), hn::ShiftLeft<16>(UnitToByteSpan(d, r))),
+                               hn::Or(hn::ShiftLeft<8>(UnitToByteSpan(d, g)), UnitToByteSpan(d, b)));
+    const auto drawn = hn::MaskFromVec(hn::Load(du, live + k));
+    hn::BlendedStore(packed, drawn, du, colour + k);
+    if (pipe.depthTest && pipe.depthWrite) hn::BlendedStore(hn::Load(d, z + k), hn::RebindMask(d, drawn), d, depth + k);
+  }
+  if (partial) {
+    std::copy(depthCopy, depthCopy + count, target.depth + row);
+    std::copy(colourCopy, colourCopy + count, target.colour + row);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace gfx
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace gfx {
+HWY_EXPORT(ShadeSpanImpl);
+
+void ShadeSpanVectorised(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
+                         const float* base, const float* step) {
+  HWY_DYNAMIC_DISPATCH(ShadeSpanImpl)(pipe, target, x, y, count, base, step);
+}
+}  // namespace gfx
+#endif  // HWY_ONCE
