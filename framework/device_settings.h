@@ -38,6 +38,9 @@ struct DeviceSettings {
   gfx::Format depthStencilFormat = gfx::Format::D24S8;
   int multisampleCount = 0;  // 0 = none
   PresentInterval presentInterval = PresentInterval::Immediate;
+  // The full-screen display mode's refresh rate in Hz; 0: the display's own. Windowed it is kept
+  // but not applied; in full screen the framework records the rate the display took.
+  int refreshRate = 0;
 };
 
 }  // namespace fw

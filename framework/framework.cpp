@@ -181,9 +181,12 @@ gfx::Status Framework::ApplyWindowForSettings(const DeviceSettings& settings) {
   if (!platform_->Window()) return gfx::kOk;
   if (settings.windowed) {
     platform_->SetWindowed(settings.backBufferWidth, settings.backBufferHeight);
-  } else if (!platform_->SetFullScreen(settings.adapterOrdinal, settings.backBufferWidth, settings.backBufferHeight)) {
-    return gfx::kErrResettingDevice;
+    return gfx::kOk;
   }
+  std::optional<DisplayMode> taken = platform_->SetFullScreen(
+      settings.adapterOrdinal, {settings.backBufferWidth, settings.backBufferHeight, settings.refreshRate});
+  if (!taken) return gfx::kErrResettingDevice;
+  settings_.refreshRate = taken->refreshRate;  // what the display runs at, as the dialog shows it
   return gfx::kOk;
 }
 
@@ -402,6 +405,7 @@ gfx::Status Framework::ToggleFullScreen() {
       settings.backBufferWidth = desktop->width;
       settings.backBufferHeight = desktop->height;
     }
+    settings.refreshRate = 0;  // the desktop's
     settings.presentInterval = PresentInterval::Default;
   }
   return ChangeDevice(settings);

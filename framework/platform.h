@@ -44,8 +44,9 @@ class Platform {
 
   // Windowed with a client area of width x height.
   virtual void SetWindowed(int width, int height) = 0;
-  // Full screen in the width x height mode of `display`; false when the window system refuses.
-  virtual bool SetFullScreen(int display, int width, int height) = 0;
+  // Full screen in `mode` of `display` (a refresh rate of 0: the desktop's); the mode the display
+  // took, or none when the window system refuses.
+  virtual std::optional<DisplayMode> SetFullScreen(int display, const DisplayMode& mode) = 0;
   virtual void ClientSize(int* width, int* height) const = 0;
   // The desktop's mode of `display`, and every mode it offers; none when it cannot say.
   virtual std::optional<DisplayMode> DesktopMode(int display) const = 0;

@@ -75,16 +75,21 @@ class SdlPlatform final : public Platform {
     if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
   }
 
-  bool SetFullScreen(int display, int width, int height) override {
-    if (!window_) return false;
+  std::optional<DisplayMode> SetFullScreen(int display, const DisplayMode& wanted) override {
+    if (!window_) return std::nullopt;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
-      mode.w = width;
-      mode.h = height;
+      mode.w = wanted.width;
+      mode.h = wanted.height;
+      if (wanted.refreshRate > 0) mode.refresh_rate = wanted.refreshRate;
       SDL_SetWindowDisplayMode(window_, &mode);
     }
-    SDL_SetWindowSize(window_, width, height);
-    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+    SDL_SetWindowSize(window_, wanted.width, wanted.height);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return std::nullopt;
+    // SDL takes the display's mode closest to the one asked for.
+    SDL_DisplayMode taken;
+    if (SDL_GetWindowDisplayMode(window_, &taken) != 0) return wanted;
+    return DisplayMode{taken.w, taken.h, taken.refresh_rate};
   }
 
   void ClientSize(int* width, int* height) const override {

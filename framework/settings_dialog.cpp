@@ -86,21 +86,17 @@ void SettingsDialog::Open(const DeviceSettings& current, std::vector<DisplayMode
   const auto key = [](const DisplayMode& m) { return std::tuple(m.width, m.height, m.refreshRate); };
   std::sort(modes.begin(), modes.end(), [&](const DisplayMode& a, const DisplayMode& b) { return key(a) < key(b); });
   modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
-  modes_ = std::move(modes);
-  if (modes_.empty()) modes_.push_back({640, 480, 0});  // a current size of nothing: offer the default
+  allModes_ = std::move(modes);
+  if (allModes_.empty()) allModes_.push_back({640, 480, 0});  // a current size of nothing: offer the default
 
-  // Of the modes with the current size, the fastest is preselected (sorted last).
-  int resolution = 0;
-  for (int i = 0; i < static_cast<int>(modes_.size()); ++i) {
-    if (sameSize(modes_[i])) resolution = i;
-  }
   choice_[kRowDisplay] = current.windowed ? 0 : 1;
-  choice_[kRowResolution] = resolution;
+  OfferResolutions({current.backBufferWidth, current.backBufferHeight, current.refreshRate});
   choice_[kRowDeviceType] = current.deviceType == gfx::DeviceType::Reference ? 1 : 0;
   choice_[kRowVsync] = current.presentInterval == PresentInterval::Default ? 1 : 0;
   choice_[kRowVertexProcessing] = VertexProcessingChoice(current.behaviorFlags);
   std::copy(std::begin(choice_), std::end(choice_), std::begin(initialChoice_));
-  chosenMode_ = modes_[resolution];
+  initialMode_ = modes_[choice_[kRowResolution]];
+  chosenMode_ = initialMode_;
   UpdateTexts();
   Place(current.backBufferWidth, current.backBufferHeight);
   focus_ = kRowDisplay;
@@ -123,10 +119,37 @@ int SettingsDialog::ChoiceCount(Row row) const {
   }
 }
 
+void SettingsDialog::OfferResolutions(const DisplayMode& keep) {
+  const bool fullScreen = choice_[kRowDisplay] == 1;
+  modes_.clear();
+  for (const DisplayMode& mode : allModes_) {  // sizes stay together, so equal offers are neighbours
+    const DisplayMode offered = fullScreen ? mode : DisplayMode{mode.width, mode.height, 0};
+    if (modes_.empty() || !(modes_.back() == offered)) modes_.push_back(offered);
+  }
+  int choice = 0;
+  bool sameRate = false;
+  for (int i = 0; i < static_cast<int>(modes_.size()); ++i) {
+    if (modes_[i].width != keep.width || modes_[i].height != keep.height) continue;
+    if (!sameRate) choice = i;  // the last of the size is its fastest
+    if (modes_[i].refreshRate == keep.refreshRate) {
+      choice = i;
+      sameRate = true;
+    }
+  }
+  choice_[kRowResolution] = choice;
+}
+
 void SettingsDialog::Step(Row row, int delta) {
   const int count = ChoiceCount(row);
   if (count <= 0) return;
   choice_[row] = ((choice_[row] + delta) % count + count) % count;  // wraps around
+  if (row == kRowDisplay) {
+    // The other display offers its own resolutions: the same size again (windowed, the rate the
+    // dialog was opened with stands for it).
+    DisplayMode keep = modes_[choice_[kRowResolution]];
+    if (keep.refreshRate == 0) keep.refreshRate = opened_.refreshRate;
+    OfferResolutions(keep);
+  }
   UpdateTexts();
 }
 
@@ -160,9 +183,12 @@ void SettingsDialog::Accept() {
   DeviceSettings settings = opened_;
   const auto changed = [&](Row row) { return choice_[row] != initialChoice_[row]; };
   if (changed(kRowDisplay)) settings.windowed = choice_[kRowDisplay] == 0;
-  if (changed(kRowResolution)) {
-    settings.backBufferWidth = modes_[choice_[kRowResolution]].width;
-    settings.backBufferHeight = modes_[choice_[kRowResolution]].height;
+  const DisplayMode& chosen = modes_[choice_[kRowResolution]];
+  const bool modeChanged = changed(kRowDisplay) || !(chosen == initialMode_);
+  if (modeChanged) {
+    settings.backBufferWidth = chosen.width;
+    settings.backBufferHeight = chosen.height;
+    if (!settings.windowed) settings.refreshRate = chosen.refreshRate;
   }
   if (changed(kRowDeviceType)) {
     settings.deviceType = choice_[kRowDeviceType] == 1 ? gfx::DeviceType::Reference : gfx::DeviceType::Hardware;
@@ -171,7 +197,7 @@ void SettingsDialog::Accept() {
     settings.presentInterval = choice_[kRowVsync] == 1 ? PresentInterval::Default : PresentInterval::Immediate;
   }
   if (changed(kRowVertexProcessing)) settings.behaviorFlags = kVertexProcessingFlags[choice_[kRowVertexProcessing]];
-  chosenMode_ = modes_[choice_[kRowResolution]];
+  chosenMode_ = chosen;
   result_ = settings;
   shown_ = false;
 }

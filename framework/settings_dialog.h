@@ -36,7 +36,8 @@ class SettingsDialog {
   SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Shows the dialog starting from `current`, offering `modes` (duplicates dropped, sorted) and
-  // the current back-buffer size; forgets any earlier result.
+  // the current back-buffer size; forgets any earlier result. Full screen, the resolution row
+  // offers each mode with its refresh rate; windowed, where no rate applies, each size once.
   void Open(const DeviceSettings& current, std::vector<DisplayMode> modes);
   // Hides the dialog as Cancel does.
   void Close();
@@ -54,7 +55,7 @@ class SettingsDialog {
   // After OK: the chosen settings, once; empty after Cancel, F2 or while nothing was chosen.
   // Only the rows the user changed differ from the settings the dialog was opened with.
   std::optional<DeviceSettings> TakeResult();
-  // The display mode chosen at the last OK (its refresh rate is not part of DeviceSettings).
+  // The display mode chosen at the last OK (refresh rate 0 when windowed).
   DisplayMode ChosenMode() const { return chosenMode_; }
   // Where the keyboard focus is; the first row when the dialog opens.
   int FocusedItem() const { return focus_; }
@@ -65,6 +66,9 @@ class SettingsDialog {
  private:
   static void OnEvent(int event, int controlId, Control* control, void* context);
   void Step(Row row, int delta);
+  // Fills the resolution row's choices for the display row's choice and selects `keep`'s size:
+  // its rate when offered, else the fastest of that size.
+  void OfferResolutions(const DisplayMode& keep);
   void UpdateTexts();
   void Place(int backBufferWidth, int backBufferHeight);
   int ChoiceCount(Row row) const;
@@ -75,7 +79,9 @@ class SettingsDialog {
   Dialog panel_;
   bool shown_ = false;
   DeviceSettings opened_;
-  std::vector<DisplayMode> modes_;
+  std::vector<DisplayMode> allModes_;  // sorted by size, then rate
+  std::vector<DisplayMode> modes_;     // the resolution row's choices
+  DisplayMode initialMode_;
   int choice_[kRowCount] = {};
   int initialChoice_[kRowCount] = {};
   std::optional<DeviceSettings> result_;

@@ -13,7 +13,7 @@ PROGRAM_PACKAGES=(
 # To build and run the tests and benchmarks, on top of the above.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick python3
+  xvfb xauth xdotool x11-xserver-utils imagemagick python3
 )
 
 PACKAGES=("${PROGRAM_PACKAGES[@]}")

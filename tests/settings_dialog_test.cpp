@@ -18,6 +18,15 @@ using fw::Message;
 using fw::MessageKind;
 using fw::SettingsDialog;
 
+Message KeyDown(fw::Key key, bool shift = false, bool alt = false) {
+  Message m;
+  m.kind = MessageKind::KeyDown;
+  m.key = key;
+  m.shift = shift;
+  m.alt = alt;
+  return m;
+}
+
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +56,7 @@ class SettingsDialogTest : public ::testing::Test {
 
 TEST_F(SettingsDialogTest, OkWithoutChangesReturnsTheSettingsItWasOpenedWith) {
   EXPECT_TRUE(dialog.IsShown());
-  EXPECT_EQ(Value(SettingsDialog::kRowResolution), "640 x 480, 75 Hz") << "the fastest mode of the current size";
+  EXPECT_EQ(Value(SettingsDialog::kRowResolution), "640 x 480") << "windowed: the size alone, no rate";
   EXPECT_EQ(Value(SettingsDialog::kRowDisplay), "Windowed");
   EXPECT_EQ(Value(SettingsDialog::kRowVertexProcessing), "Hardware");
   Click(SettingsDialog::kIdOk);
@@ -70,14 +79,24 @@ TEST_F(SettingsDialogTest, OkReturnsEachChosenSetting) {
     int steps;  // > 0: clicks on ">", < 0: on "<"
     const char* shown;
     std::function<void(const DeviceSettings&)> check;
+    bool fullScreen = false;  // opened in full screen, where each mode is offered with its rate
   };
   const Case cases[] = {
       {"full screen", SettingsDialog::kRowDisplay, 1, "Full screen", [](const DeviceSettings& s) { EXPECT_FALSE(s.windowed); }},
       {"display wraps around", SettingsDialog::kRowDisplay, -2, "Windowed", [](const DeviceSettings& s) { EXPECT_TRUE(s.windowed); }},
       {"next resolution", SettingsDialog::kRowResolution, 1, "800 x 600, 60 Hz",
-       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 800); EXPECT_EQ(s.backBufferHeight, 600); }},
+       [](const DeviceSettings& s) {
+         EXPECT_EQ(s.backBufferWidth, 800);
+         EXPECT_EQ(s.backBufferHeight, 600);
+         EXPECT_EQ(s.refreshRate, 60);
+       },
+       true},
       {"resolution wraps to the largest", SettingsDialog::kRowResolution, -2, "1024 x 768, 60 Hz",
-       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 1024); EXPECT_EQ(s.backBufferHeight, 768); }},
+       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 1024); EXPECT_EQ(s.backBufferHeight, 768); }, true},
+      {"windowed: the next size", SettingsDialog::kRowResolution, 1, "800 x 600",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 800); EXPECT_EQ(s.refreshRate, 0); }},
+      {"windowed: wraps to the largest size", SettingsDialog::kRowResolution, -1, "1024 x 768",
+       [](const DeviceSettings& s) { EXPECT_EQ(s.backBufferWidth, 1024); }},
       {"reference device", SettingsDialog::kRowDeviceType, 1, "Reference",
        [](const DeviceSettings& s) { EXPECT_EQ(s.deviceType, gfx::DeviceType::Reference); }},
       {"vertical sync", SettingsDialog::kRowVsync, 1, "On",
@@ -91,7 +110,9 @@ TEST_F(SettingsDialogTest, OkReturnsEachChosenSetting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialog.Open(current, modes);
+    DeviceSettings opened = current;
+    opened.windowed = !c.fullScreen;
+    dialog.Open(opened, modes);
     for (int i = 0; i < std::abs(c.steps); ++i) Click(c.steps > 0 ? SettingsDialog::NextId(c.row) : SettingsDialog::PreviousId(c.row));
     EXPECT_EQ(Value(c.row), c.shown);
     Click(SettingsDialog::kIdOk);
@@ -100,10 +121,53 @@ TEST_F(SettingsDialogTest, OkReturnsEachChosenSetting) {
     c.check(*result);
   }
   // The refresh rate of the chosen mode is kept beside the settings.
-  dialog.Open(current, modes);
+  DeviceSettings fullScreen = current;
+  fullScreen.windowed = false;
+  dialog.Open(fullScreen, modes);
   Click(SettingsDialog::PreviousId(SettingsDialog::kRowResolution));
   Click(SettingsDialog::kIdOk);
   EXPECT_EQ(dialog.ChosenMode(), (DisplayMode{640, 480, 60}));
+}
+
+TEST_F(SettingsDialogTest, TheRefreshRateIsOfferedInFullScreenAndReachesTheSettings) {
+  using fw::Key;
+  struct Case {
+    const char* name;
+    bool windowed;
+    int refreshRate;          // of the settings the dialog is opened with
+    std::vector<Key> keys;    // then Enter
+    const char* shownFirst;   // the resolution row as opened
+    const char* shownLast;    // ... after the keys
+    bool resultWindowed;
+    int resultRate;
+  };
+  const Case cases[] = {
+      {"full screen at a known rate: that rate", false, 60, {}, "640 x 480, 60 Hz", "640 x 480, 60 Hz", false, 60},
+      {"full screen at an unknown rate: the fastest shown, nothing changed", false, 0, {}, "640 x 480, 75 Hz",
+       "640 x 480, 75 Hz", false, 0},
+      {"full screen: another rate of the same size", false, 60, {Key::Tab, Key::Right}, "640 x 480, 60 Hz",
+       "640 x 480, 75 Hz", false, 75},
+      {"to full screen: the fastest of the size", true, 0, {Key::Right}, "640 x 480", "640 x 480, 75 Hz", false, 75},
+      {"to full screen: the rate it had before", true, 60, {Key::Right}, "640 x 480", "640 x 480, 60 Hz", false, 60},
+      {"to windowed: the rate is not offered, and kept", false, 75, {Key::Right}, "640 x 480, 75 Hz", "640 x 480",
+       true, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceSettings opened = current;
+    opened.windowed = c.windowed;
+    opened.refreshRate = c.refreshRate;
+    dialog.Open(opened, modes);
+    EXPECT_EQ(Value(SettingsDialog::kRowResolution), c.shownFirst);
+    for (Key key : c.keys) dialog.HandleMessage(KeyDown(key));
+    EXPECT_EQ(Value(SettingsDialog::kRowResolution), c.shownLast);
+    dialog.HandleMessage(KeyDown(Key::Enter));
+    const auto result = dialog.TakeResult();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->windowed, c.resultWindowed);
+    EXPECT_EQ(result->refreshRate, c.resultRate);
+    EXPECT_EQ(result->backBufferWidth, 640);
+  }
 }
 
 TEST_F(SettingsDialogTest, CancelAndF2CloseWithoutAResult) {
@@ -141,15 +205,6 @@ TEST_F(SettingsDialogTest, TakesEveryInputMessageButLeavesWindowMessages) {
     EXPECT_FALSE(dialog.HandleMessage(m)) << static_cast<int>(kind);
   }
   EXPECT_TRUE(dialog.IsShown());
-}
-
-Message KeyDown(fw::Key key, bool shift = false, bool alt = false) {
-  Message m;
-  m.kind = MessageKind::KeyDown;
-  m.key = key;
-  m.shift = shift;
-  m.alt = alt;
-  return m;
 }
 
 TEST_F(SettingsDialogTest, KeysMoveTheFocusChangeRowsAndAnswerAsOkOrCancel) {
