@@ -41,27 +41,26 @@ void Framework::DeviceDestroyed() const {
   if (app_.deviceDestroyed) app_.deviceDestroyed(app_.context);
 }
 
-void Framework::ReportStatus(gfx::Status status) {
-  ReportOptions options;
-  options.showMessageBox = showMsgBoxes_;
-  options.caption = platform_->Window() ? title_.c_str() : nullptr;
+ReportOptions Framework::ReportBox(const char* note) const {
   // A box over a window not yet shown has nothing to stay above; SDL's X11 box is then placed
   // on the screen by itself, where with a parent it lands offset by the parent's position twice
   // (off the screen's right edge for a centred window and a long line).
-  options.parent = windowShown_ ? platform_->Window() : nullptr;
-  int code = ReportError(status, options);
+  return {.showMessageBox = showMsgBoxes_,
+          .caption = platform_->Window() ? title_.c_str() : nullptr,
+          .parent = windowShown_ ? platform_->Window() : nullptr,
+          .note = note};
+}
+
+void Framework::ReportStatus(gfx::Status status) {
+  int code = ReportError(status, ReportBox());
   // The reference-rasterizer warning leaves an earlier exit code alone.
   if (status != gfx::kWarnSwitchedToRef) exitCode_ = code;
 }
 
 void Framework::ReportUndoneChange(gfx::Status status, const DeviceSettings& restored) {
-  ReportOptions options;
-  options.showMessageBox = showMsgBoxes_;
-  options.caption = platform_->Window() ? title_.c_str() : nullptr;
-  options.parent = windowShown_ ? platform_->Window() : nullptr;
-  options.note = restored.deviceType == gfx::DeviceType::Reference ? "Going back to the reference rasterizer."
-                                                                   : "Going back to the OpenGL device.";
-  ReportError(status, options);  // the program goes on: the exit code stays
+  const char* note = restored.deviceType == gfx::DeviceType::Reference ? "Going back to the reference rasterizer."
+                                                                       : "Going back to the OpenGL device.";
+  ReportError(status, ReportBox(note));  // the program goes on: the exit code stays
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -130,15 +129,16 @@ gfx::Status Framework::CreateAppDevice() {
   if (startupFailed_ || !platform_->Window()) return gfx::kErrNoVideo;
 
   // The request, then the command line's overrides.
-  DeviceRequest request;
-  request.adapterOrdinal = options_.adapter.value_or(app_.adapter);
-  request.windowed = options_.ResolvedWindowed().value_or(!app_.fullScreen);
-  request.width = options_.width > 0 ? options_.width : app_.width > 0 ? app_.width : kDefaultClientWidth;
-  request.height = options_.height > 0 ? options_.height : app_.height > 0 ? app_.height : kDefaultClientHeight;
   std::optional<gfx::DeviceType> forced = options_.ResolvedDeviceType();
-  request.forceReference = forced == gfx::DeviceType::Reference;
-  request.forceHardware = forced == gfx::DeviceType::Hardware;
-  request.behaviorFlags = options_.ResolvedVertexProcessing().value_or(0);
+  const DeviceRequest request{
+      .adapterOrdinal = options_.adapter.value_or(app_.adapter),
+      .windowed = options_.ResolvedWindowed().value_or(!app_.fullScreen),
+      .width = options_.width > 0 ? options_.width : app_.width > 0 ? app_.width : kDefaultClientWidth,
+      .height = options_.height > 0 ? options_.height : app_.height > 0 ? app_.height : kDefaultClientHeight,
+      .forceHardware = forced == gfx::DeviceType::Hardware,
+      .forceReference = forced == gfx::DeviceType::Reference,
+      .behaviorFlags = options_.ResolvedVertexProcessing().value_or(0),
+  };
 
   std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(platform_->Window()), app_.acceptDevice, app_.context);
   DeviceCombo combo;
@@ -152,21 +152,22 @@ gfx::Status Framework::CreateAppDevice() {
     ReportStatus(gfx::kWarnSwitchedToRef);
   }
 
-  DeviceSettings settings;
-  settings.adapterOrdinal = combo.adapterOrdinal;
-  settings.deviceType = combo.deviceType;
-  settings.adapterFormat = combo.adapterFormat;
-  settings.backBufferFormat = combo.backBufferFormat;
-  settings.windowed = request.windowed;
-  settings.backBufferWidth = std::max(request.width, kMinClientSide);
-  settings.backBufferHeight = std::max(request.height, kMinClientSide);
+  DeviceSettings settings{
+      .adapterOrdinal = combo.adapterOrdinal,
+      .deviceType = combo.deviceType,
+      .adapterFormat = combo.adapterFormat,
+      .backBufferWidth = std::max(request.width, kMinClientSide),
+      .backBufferHeight = std::max(request.height, kMinClientSide),
+      .backBufferFormat = combo.backBufferFormat,
+      .windowed = request.windowed,
+      .presentInterval = request.windowed ? PresentInterval::Immediate : PresentInterval::Default,
+  };
   if (!request.windowed && options_.width <= 0 && options_.height <= 0) {
     if (std::optional<DisplayMode> desktop = platform_->DesktopMode(combo.adapterOrdinal)) {
       settings.backBufferWidth = desktop->width;
       settings.backBufferHeight = desktop->height;
     }
   }
-  settings.presentInterval = request.windowed ? PresentInterval::Immediate : PresentInterval::Default;
   if (request.behaviorFlags) settings.behaviorFlags = request.behaviorFlags;
   if (app_.modifyDeviceSettings) app_.modifyDeviceSettings(&settings, combo.caps, app_.context);
 
@@ -204,16 +205,9 @@ void Framework::UpdateStatistics() {
 }
 
 BackBufferDesc Framework::BackBuffer() const {
-  BackBufferDesc desc;
-  if (device_) {
-    desc.width = device_->BackBufferWidth();
-    desc.height = device_->BackBufferHeight();
-  } else {
-    desc.width = settings_.backBufferWidth;
-    desc.height = settings_.backBufferHeight;
-  }
-  desc.format = settings_.backBufferFormat;
-  return desc;
+  return {.width = device_ ? device_->BackBufferWidth() : settings_.backBufferWidth,
+          .height = device_ ? device_->BackBufferHeight() : settings_.backBufferHeight,
+          .format = settings_.backBufferFormat};
 }
 
 void Framework::ApplyWindowOrFallBack(const DeviceSettings& settings) {
@@ -235,21 +229,18 @@ gfx::Status Framework::FailDeviceCreation(gfx::Status status, OnFailure onFailur
 gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, OnFailure onFailure) {
   ApplyWindowOrFallBack(settings);
 
-  gfx::DeviceDesc desc;
-  desc.window = platform_->Window();
-  desc.adapterOrdinal = settings_.adapterOrdinal;
-  desc.width = settings_.backBufferWidth;
-  desc.height = settings_.backBufferHeight;
-  desc.vsync = settings_.presentInterval == PresentInterval::Default;
+  const gfx::DeviceDesc desc{.window = platform_->Window(),
+                             .adapterOrdinal = settings_.adapterOrdinal,
+                             .width = settings_.backBufferWidth,
+                             .height = settings_.backBufferHeight,
+                             .vsync = settings_.presentInterval == PresentInterval::Default};
   gfx::Status status = gfx::CreateDevice(settings_.deviceType, desc, &device_);
   if (gfx::Failed(status)) return FailDeviceCreation(gfx::kErrCreatingDevice, onFailure);
   UpdateStatistics();
   wireframe_ = false;
 
   // The framework's own device objects come first; without them the application is not called.
-  gfx::FontDesc guiFontDesc;
-  guiFontDesc.height = 14;
-  status = gfx::Font::Create(*device_, guiFontDesc, &guiFont_);
+  status = gfx::Font::Create(*device_, {.height = 14}, &guiFont_);
   if (gfx::Failed(status)) return FailDeviceCreation(CreationFailure(status), onFailure);
 
   BackBufferDesc bb = BackBuffer();

@@ -11,6 +11,7 @@
 
 #include "framework/command_line.h"
 #include "framework/device_settings.h"
+#include "framework/error_report.h"
 #include "framework/message.h"
 #include "framework/platform.h"
 #include "framework/settings_dialog.h"
@@ -148,6 +149,9 @@ class Framework {
   gfx::Status ApplyDeviceChange(const DeviceSettings& settings, bool replace);
   // A device change that failed: the report, with the device the program goes back to.
   void ReportUndoneChange(gfx::Status status, const DeviceSettings& restored);
+  // How a report is shown: as a box when boxes are on, captioned with the title once the window
+  // exists, over the window once it is shown; `note` follows the message.
+  ReportOptions ReportBox(const char* note = nullptr) const;
   void ReleaseDevice();
   gfx::Status ApplyWindowForSettings(const DeviceSettings& settings);
   // Makes `settings` current and puts the window into its mode; a refused full screen falls back

@@ -18,7 +18,7 @@ struct FontDesc {
   int height = 15;
   bool bold = false;
   std::string face = "Arial";  // a fontconfig name; an unknown family gets fontconfig's substitute
-  std::string file;            // when set, this font file is loaded and `face` is not looked up
+  std::string file = {};       // when set, this font file is loaded and `face` is not looked up
 };
 
 // Where a glyph lies in the atlas and how it sits on the pen position.

@@ -79,14 +79,13 @@ Status Sprite::Create(Device& device, std::unique_ptr<Sprite>* out) {
   out->reset();
   std::unique_ptr<Sprite> sprite(new Sprite(device));
   Impl& s = *sprite->impl_;
-  ProgramDesc desc;
-  desc.layout = VertexLayout::ScreenTexColor;
-  desc.glslVertex = kSpriteVertGlsl;
-  desc.glslPixel = kSpriteFragGlsl;
-  desc.cpuVertex = SpriteVertexProgram;
-  desc.cpuPixel = SpritePixelProgram;
-  desc.cpuPixelSpan = SpritePixelSpan;
-  desc.varyingCount = 6;
+  const ProgramDesc desc{.layout = VertexLayout::ScreenTexColor,
+                        .glslVertex = kSpriteVertGlsl,
+                        .glslPixel = kSpriteFragGlsl,
+                        .cpuVertex = SpriteVertexProgram,
+                        .cpuPixel = SpritePixelProgram,
+                        .varyingCount = 6,
+                        .cpuPixelSpan = SpritePixelSpan};
   if (Status st = device.CreateProgram(desc, &s.program); Failed(st)) return st;
   if (Status st = device.CreateTexture(1, 1, 1, Format::A8R8G8B8, &s.white); Failed(st)) return st;
   if (Status st = s.white->Upload(0, Image(1, 1, 0xFFFFFFFFu)); Failed(st)) return st;

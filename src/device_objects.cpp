@@ -19,11 +19,7 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
 
-  gfx::FontDesc font;
-  font.height = 15;
-  font.bold = true;
-  font.face = "Arial";
-  gfx::Status status = gfx::Font::Create(*device, font, &g_pOverlayFont);
+  gfx::Status status = gfx::Font::Create(*device, {.height = 15, .bold = true, .face = "Arial"}, &g_pOverlayFont);
   if (gfx::Failed(status)) return status;
 
   std::string path;

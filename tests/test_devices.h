@@ -9,12 +9,9 @@
 #include "gfx/device.h"
 
 inline std::unique_ptr<gfx::Device> MakeReferenceDevice(int width, int height, int threads = 1) {
-  gfx::DeviceDesc desc;
-  desc.width = width;
-  desc.height = height;
-  desc.threads = threads;
   std::unique_ptr<gfx::Device> device;
-  EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
+  EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, {.width = width, .height = height, .threads = threads}, &device),
+            gfx::kOk);
   return device;
 }
 
