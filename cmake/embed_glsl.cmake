@@ -1,15 +1,26 @@
 # Checks GLSL programs with glslangValidator at build time and embeds them in the binary
 # as string constants: each FILE becomes `inline constexpr const char* k<Name>Glsl` in
 # a generated header <OUT_HEADER>, where <Name> is the file name in CamelCase with its
-# stage (vert/frag) appended, e.g. wang.frag -> kWangFragGlsl.
+# stage (vert/frag) appended, e.g. wang.frag -> kWangFragGlsl. A line `#include "name.glsl"`
+# takes in that file from the same folder first (expand_glsl_includes.cmake); what is checked
+# and embedded is the expanded text.
 
 function(wt_embed_glsl target out_header)
   set(outputs)
   set(stamps)
   foreach(src IN LISTS ARGN)
-    get_filename_component(abs ${src} ABSOLUTE)
+    get_filename_component(source ${src} ABSOLUTE)
+    get_filename_component(dir ${source} DIRECTORY)
     get_filename_component(name ${src} NAME)
+    file(GLOB includes ${dir}/*.glsl)
+    set(abs ${CMAKE_CURRENT_BINARY_DIR}/glsl_expanded/${name})
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/glsl_checked/${name}.ok)
+    add_custom_command(
+      OUTPUT ${abs}
+      COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${abs} -P ${PROJECT_SOURCE_DIR}/cmake/expand_glsl_includes.cmake
+      DEPENDS ${source} ${includes} ${PROJECT_SOURCE_DIR}/cmake/expand_glsl_includes.cmake
+      COMMENT "Expanding GLSL ${name}"
+      VERBATIM)
     add_custom_command(
       OUTPUT ${stamp}
       COMMAND ${GLSLANG_VALIDATOR} ${abs}

@@ -19,6 +19,7 @@ enum class OptionId : std::uint8_t {
   Adapter, Windowed, Fullscreen, ForceHal, ForceRef, ForcePureHwVp, ForceHwVp, ForceSwVp,
   Width, Height, StartX, StartY, ConstantFrameTime, QuitAfterFrame, NoErrorMsgBoxes, Screenshot,
   TileSet,
+  TextureMode,
 };
 
 struct OptionEntry {
@@ -46,6 +47,7 @@ constexpr OptionEntry kOptions[] = {
     {"noerrormsgboxes", ValueKind::None, OptionId::NoErrorMsgBoxes},
     {"screenshot", ValueKind::Text, OptionId::Screenshot},
     {"tileset", ValueKind::Text, OptionId::TileSet},
+    {"mode", ValueKind::Text, OptionId::TextureMode},
 };
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -145,6 +147,10 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
     case OptionId::TileSet:
       if (value->empty()) return false;
       out.tileSetPath = std::string(*value);
+      break;
+    case OptionId::TextureMode:
+      if (value->empty()) return false;
+      out.textureMode = std::string(*value);
       break;
   }
   return true;

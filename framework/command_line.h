@@ -35,6 +35,7 @@ struct CommandLine {
   bool noErrorMsgBoxes = false;
   std::optional<std::string> screenshotPath;  // never empty when present
   std::optional<std::string> tileSetPath;     // "tileset:FILE", never empty when present
+  std::optional<std::string> textureMode;     // "mode:NAME", as typed (the application knows the names)
   bool showHelp = false;                // "--help" or "-h"
   bool showVersion = false;             // "--version"
   // For the debug trace only: tokens that named no option, and options given without a value

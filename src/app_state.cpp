@@ -8,6 +8,8 @@ std::unique_ptr<gfx::Sprite> g_pOverlaySprite;
 std::unique_ptr<gfx::Texture> g_pWangTexture;
 std::unique_ptr<gfx::Texture> g_pRandTexture;
 std::unique_ptr<gfx::Effect> g_pTileEffect;
+std::unique_ptr<gfx::Texture> g_pFilteredWangTexture;
+std::unique_ptr<gfx::Texture> g_pRepeatTileTexture;
 gfx::Device* g_pDevice = nullptr;
 
 QuadVertex g_QuadVertices[4];
@@ -17,3 +19,5 @@ fw::ModelViewerCamera g_ViewCamera;
 std::uint32_t g_nTexSize = 32;
 bool g_bHelpVisible = true;
 std::string g_TileSetPath;
+TextureMode g_TextureMode = TextureMode::Exact;
+float g_fLodBias = 0.0f;

@@ -13,6 +13,7 @@
 #include "gfx/effect.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "src/texture_mode.h"
 
 // Control ids.
 inline constexpr int ID_FULLSCREEN_BUTTON = 1;
@@ -35,6 +36,9 @@ extern std::unique_ptr<gfx::Sprite> g_pOverlaySprite;
 extern std::unique_ptr<gfx::Texture> g_pWangTexture;
 extern std::unique_ptr<gfx::Texture> g_pRandTexture;
 extern std::unique_ptr<gfx::Effect> g_pTileEffect;
+// What the filtered texture modes read: the tile set with a wrapped mip chain, and tile (0, 3) alone.
+extern std::unique_ptr<gfx::Texture> g_pFilteredWangTexture;
+extern std::unique_ptr<gfx::Texture> g_pRepeatTileTexture;
 extern gfx::Device* g_pDevice;  // borrowed: the device of the latest creation
 
 extern QuadVertex g_QuadVertices[4];
@@ -46,3 +50,7 @@ extern bool g_bHelpVisible;
 // The tile set's file: from "tileset:FILE" or the latest file dropped on the window; empty
 // while the media search chooses.
 extern std::string g_TileSetPath;
+// The texture mode (F4, mode:NAME), exact at start; it outlives devices.
+extern TextureMode g_TextureMode;
+// Level-of-detail bias of the filtered modes: 0, or very negative to read level 0 only (measurements).
+extern float g_fLodBias;

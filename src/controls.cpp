@@ -1,4 +1,5 @@
-// The two panels and what their controls do, the first routing of every window message, and F1.
+// The two panels and what their controls do, the first routing of every window message, F1 (help)
+// and F4 (texture mode).
 // A slider event sets the tile-grid size, relabels, and rebuilds the random edge map at once.
 #include <cstdio>
 
@@ -81,4 +82,5 @@ long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, 
 
 void HandleKey(fw::Key key, bool keyDown, bool /*altDown*/, void* /*context*/) {
   if (keyDown && key == fw::Key::F1) g_bHelpVisible = !g_bHelpVisible;
+  if (keyDown && key == fw::Key::F4) g_TextureMode = NextTextureMode(g_TextureMode);
 }

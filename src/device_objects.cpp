@@ -7,6 +7,7 @@
 #include "gfx/texture_from_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/mode_textures.h"
 #include "src/random_edge_map.h"
 #include "src/tile_effect.h"
 
@@ -32,6 +33,8 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
     if (!error.empty()) std::fprintf(stderr, "wangtiles: %s: %s\n", path.c_str(), error.c_str());
     return status;
   }
+  status = CreateModeTextures(device, path);
+  if (gfx::Failed(status)) return status;
 
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
@@ -82,4 +85,6 @@ void HandleDeviceDestroyed(void* /*context*/) {
   g_pOverlayFont.reset();
   g_pRandTexture.reset();
   g_pWangTexture.reset();
+  g_pFilteredWangTexture.reset();
+  g_pRepeatTileTexture.reset();
 }

@@ -20,12 +20,17 @@ void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* 
 
   if (g_pTileEffect) {
     float n = float(g_nTexSize);
-    g_pTileEffect->SetTechnique("WangTechnique");
+    g_pTileEffect->SetTechnique(TextureModeTechnique(g_TextureMode));
     g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
     g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
     g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
     g_pTileEffect->SetFloat("g_fTexSize", n);
     g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
+    if (g_TextureMode != TextureMode::Exact) {
+      g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
+      g_pTileEffect->SetTexture("TileTexture", g_pRepeatTileTexture.get());
+      g_pTileEffect->SetFloat("g_fLodBias", g_fLodBias);
+    }
 
     unsigned passCount = 0;
     g_pTileEffect->Begin(&passCount, 0);

@@ -13,6 +13,14 @@ int main(int argc, char** argv) {
     std::puts((options.showHelp ? fw::UsageText() : fw::VersionText()).c_str());
     return 0;
   }
+  if (options.textureMode) {
+    if (std::optional<TextureMode> mode = ParseTextureMode(*options.textureMode)) {
+      g_TextureMode = *mode;
+    } else {
+      std::fprintf(stderr, "wangtiles: unknown texture mode \"%s\" (exact, filtered, repeat or hex); using exact\n",
+                   options.textureMode->c_str());
+    }
+  }
 
   if (options.tileSetPath) g_TileSetPath = *options.tileSetPath;
   BuildControls();

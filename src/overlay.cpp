@@ -1,5 +1,5 @@
-// The text over the scene: frame and device statistics, a status line, and the help or the hint
-// to press F1, all in one sprite batch.
+// The text over the scene: frame and device statistics, a status line, the texture mode when it
+// is not the exact lookup, and the help or the hint to press F1, all in one sprite batch.
 #include "framework/text_helper.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
@@ -17,6 +17,7 @@ void DrawOverlayText() {
 
   text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
   text.DrawTextLine("Put whatever misc status here");
+  if (const char* mode = TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
 
   if (g_bHelpVisible) {
     text.SetForegroundColor(1.0f, 0.75f, 0.0f, 1.0f);
@@ -24,6 +25,8 @@ void DrawOverlayText() {
     text.DrawTextLine("Controls (F1 to hide):");
     text.SetInsertionPos(40, height - 75);
     text.DrawTextLine("Quit: ESC");
+    text.SetInsertionPos(40, height - 30);
+    text.DrawTextLine("Texture mode: F4");
   } else {
     text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
     text.SetInsertionPos(10, height - 30);

@@ -1,9 +1,11 @@
 // The effect's data: parameters in declaration order with their registers, sampler states, and
-// the techniques WangTechnique (the lookup) and SimpleTechnique (one plain texture read).
+// the techniques WangTechnique (the lookup) and SimpleTechnique (one plain texture read), then
+// those of the filtered texture modes: FilteredWangTechnique, RepeatTechnique, HexTechnique.
 #include "src/tile_effect.h"
 
 #include <glm/geometric.hpp>
 #include "app_glsl.h"
+#include "src/filtered_lookup.h"
 #include "src/tile_span_programs.h"
 #include "src/wang_lookup.h"
 
@@ -21,6 +23,35 @@ void PlaneVertexProgram(const void* vertex, const glm::vec4* c, gfx::CpuVertexOu
 // The lookup: c0.x = N, c1.x = 1/N; s0 the tile set, s1 the edge map.
 glm::vec4 WangPixelProgram(const float* varyings, const glm::vec4* c, const gfx::CpuSampler* s) {
   return WangPixel(varyings[0], varyings[1], c[0].x, c[1].x, s[1], s[0]);
+}
+
+// The filtered modes: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the mode's texture, s1 the edge map.
+glm::vec4 FilteredWangPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
+                                   const gfx::CpuSampler* s) {
+  return FilteredWangPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[1].x, c[2].x,
+                           s[1], s[0]);
+}
+
+glm::vec4 RepeatPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
+                             const gfx::CpuSampler* s) {
+  return RepeatPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
+}
+
+glm::vec4 HexPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
+                          const gfx::CpuSampler* s) {
+  return HexPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
+}
+
+// A pass of a filtered mode: the plane's vertex program, the mode's pixel programs, its texture
+// on stage 0 and (for the Wang lookup) the edge map on stage 1.
+gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelProgram cpuPixel, const char* texture,
+                                 bool edgeMap) {
+  gfx::EffectPassDesc pass;
+  pass.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, glslPixel, PlaneVertexProgram, nullptr, 2};
+  pass.program.cpuPixelWithGradients = cpuPixel;
+  pass.samplers[0] = texture;
+  if (edgeMap) pass.samplers[1] = "RandSampler";
+  return pass;
 }
 
 glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
@@ -43,6 +74,15 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"WangSampler", ParameterType::Sampler, -1, -1, "WangTexture", kTileSetSamplerState},
       {"RandTexture", ParameterType::Texture, -1, -1, nullptr, {}},
       {"RandSampler", ParameterType::Sampler, -1, -1, "RandTexture", kEdgeMapSamplerState},
+      // The filtered modes' own: trilinear, wrapping, and a level-of-detail bias (0 unless a
+      // measurement asks for level 0 only).
+      {"g_fLodBias", ParameterType::Float, -1, 2, nullptr, {}},
+      {"FilteredWangTexture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"FilteredWangSampler", ParameterType::Sampler, -1, -1, "FilteredWangTexture",
+       {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
+      {"TileTexture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"TileSampler", ParameterType::Sampler, -1, -1, "TileTexture",
+       {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
   };
 
   gfx::EffectPassDesc wang;
@@ -56,7 +96,14 @@ gfx::EffectDesc MakeTileEffectDesc() {
                     SimplePixelProgram, 2, SimplePixelSpan};
   simple.samplers[0] = "Sampler";
 
-  desc.techniques = {{"WangTechnique", {wang}}, {"SimpleTechnique", {simple}}};
+  desc.techniques = {
+      {"WangTechnique", {wang}},
+      {"SimpleTechnique", {simple}},
+      {"FilteredWangTechnique",
+       {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, "FilteredWangSampler", true)}},
+      {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, "TileSampler", false)}},
+      {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, "TileSampler", false)}},
+  };
   return desc;
 }
 

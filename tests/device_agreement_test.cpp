@@ -11,6 +11,7 @@
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
 #include "tests/app_fixture.h"
+#include "tests/plane_frames.h"
 #include "tests/test_devices.h"
 #include "tests/messages.h"
 
@@ -136,6 +137,55 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
   ResetCamera();
   g_nRandState = savedState;
   g_nTexSize = savedSize;
+}
+
+}  // namespace
+
+namespace {
+
+// Every texture mode, the plane alone: at least 99.5 % of the plane's pixels within 4/255 on
+// both devices (the exact lookup: 99.9 % within 2/255), in the default view; a turned and a
+// zoomed-out view are printed beside it.
+TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
+  OpenGlDevice gl(640, 480);
+  if (!gl.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  ASSERT_NE(gl.device, nullptr);
+  std::unique_ptr<gfx::Device> reference = MakeReferenceDevice(640, 480, 0);
+  ASSERT_NE(reference, nullptr);
+  PlaneView zoomedOut;
+  zoomedOut.name = "zoomed out 10 notches";
+  zoomedOut.wheelNotches = -10;
+  const PlaneView views[] = {PlaneView{}, {"grazing", 32, {0.0f, 0.6f, -2.2f}, {0, 0, 0}, 0}, zoomedOut};
+  for (int m = 0; m < kTextureModeCount; ++m) {
+    const TextureMode mode = static_cast<TextureMode>(m);
+    for (const PlaneView& view : views) {
+      const gfx::Image a = RenderPlane(*gl.device, view, mode);
+      const gfx::Image b = RenderPlane(*reference, view, mode);
+      ASSERT_EQ(a.texels.size(), b.texels.size());
+      long plane = 0, within2 = 0, within4 = 0;
+      for (std::size_t i = 0; i < a.texels.size(); ++i) {
+        if (IsClearColour(a.texels[i]) && IsClearColour(b.texels[i])) continue;
+        ++plane;
+        unsigned worst = 0;
+        for (int shift : {0, 8, 16}) {
+          const unsigned p = (a.texels[i] >> shift) & 0xFF, q = (b.texels[i] >> shift) & 0xFF;
+          worst = std::max(worst, p > q ? p - q : q - p);
+        }
+        within2 += worst <= 2;
+        within4 += worst <= 4;
+      }
+      const double share2 = 100.0 * double(within2) / double(plane), share4 = 100.0 * double(within4) / double(plane);
+      std::printf("%-9s %-22s %7ld plane pixels: %.3f %% within 2/255, %.3f %% within 4/255\n", TextureModeName(mode),
+                  view.name, plane, share2, share4);
+      if (view.wheelNotches != 0 || view.eye.y != 3.0f) continue;  // printed only
+      EXPECT_GT(plane, 50000);
+      if (mode == TextureMode::Exact) {
+        EXPECT_GE(share2, 99.9) << view.name;
+      } else {
+        EXPECT_GE(share4, 99.5) << TextureModeName(mode);
+      }
+    }
+  }
 }
 
 }  // namespace

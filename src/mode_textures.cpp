@@ -1,0 +1,94 @@
+// Mip chains for the filtered texture modes, box-filtered on the CPU so both devices get the
+// same bytes, and their textures on the device.
+#include "src/mode_textures.h"
+
+#include <algorithm>
+#include "gfx/image_load.h"
+#include "src/app_state.h"
+
+gfx::Image HalveImage(const gfx::Image& level) {
+  const int w = std::max(level.width / 2, 1), h = std::max(level.height / 2, 1);
+  gfx::Image out(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::min(2 * x, level.width - 1), x1 = std::min(2 * x + 1, level.width - 1);
+      const int y0 = std::min(2 * y, level.height - 1), y1 = std::min(2 * y + 1, level.height - 1);
+      const std::uint32_t t[4] = {level.at(x0, y0), level.at(x1, y0), level.at(x0, y1), level.at(x1, y1)};
+      std::uint32_t channels[4];
+      for (int c = 0; c < 4; ++c) {
+        const int shift = 8 * c;
+        std::uint32_t sum = 2;
+        for (std::uint32_t texel : t) sum += (texel >> shift) & 0xFF;
+        channels[c] = sum / 4;
+      }
+      out.at(x, y) = gfx::PackArgb(channels[3], channels[2], channels[1], channels[0]);
+    }
+  }
+  return out;
+}
+
+std::uint32_t MeanTexel(const gfx::Image& image) {
+  if (image.empty()) return 0;
+  std::uint64_t sums[4] = {};
+  for (std::uint32_t texel : image.texels)
+    for (int c = 0; c < 4; ++c) sums[c] += (texel >> (8 * c)) & 0xFF;
+  const std::uint64_t n = image.texels.size();
+  std::uint32_t channels[4];
+  for (int c = 0; c < 4; ++c) channels[c] = std::uint32_t((sums[c] + n / 2) / n);
+  return gfx::PackArgb(channels[3], channels[2], channels[1], channels[0]);
+}
+
+namespace {
+
+std::vector<gfx::Image> FullChain(gfx::Image top) {
+  std::vector<gfx::Image> levels;
+  levels.push_back(std::move(top));
+  while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(HalveImage(levels.back()));
+  return levels;
+}
+
+}  // namespace
+
+std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet) {
+  std::vector<gfx::Image> levels = FullChain(tileSet);
+  const std::uint32_t mean = MeanTexel(tileSet);
+  for (gfx::Image& level : levels)
+    if (level.width < 4 || level.height < 4) std::fill(level.texels.begin(), level.texels.end(), mean);
+  return levels;
+}
+
+std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int row) {
+  const int w = std::max(tileSet.width / 4, 1), h = std::max(tileSet.height / 4, 1);
+  gfx::Image tile(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      tile.at(x, y) = tileSet.at(std::min(column * w + x, tileSet.width - 1), std::min(row * h + y, tileSet.height - 1));
+  return FullChain(std::move(tile));
+}
+
+namespace {
+
+// A texture of the chain from its first level within the device's limits.
+gfx::Status MakeTexture(gfx::Device* device, const std::vector<gfx::Image>& levels, std::unique_ptr<gfx::Texture>* out) {
+  std::size_t first = 0;
+  while (first + 1 < levels.size() && (levels[first].width > device->Caps().maxTextureWidth ||
+                                       levels[first].height > device->Caps().maxTextureHeight))
+    ++first;
+  gfx::Status status = device->CreateTexture(levels[first].width, levels[first].height, int(levels.size() - first),
+                                             gfx::Format::A8R8G8B8, out);
+  for (std::size_t i = first; gfx::Succeeded(status) && i < levels.size(); ++i)
+    status = (*out)->Upload(int(i - first), levels[i]);
+  if (gfx::Failed(status)) out->reset();
+  return status;
+}
+
+}  // namespace
+
+gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath) {
+  std::vector<gfx::Image> loaded;
+  gfx::Status status = gfx::LoadTextureImage(tileSetPath, loaded);
+  if (gfx::Failed(status)) return status;
+  status = MakeTexture(device, TileSetMipChain(loaded[0]), &g_pFilteredWangTexture);
+  if (gfx::Failed(status)) return status;
+  return MakeTexture(device, TileMipChain(loaded[0], 0, 3), &g_pRepeatTileTexture);
+}

@@ -1,0 +1,26 @@
+// The textures the filtered texture modes read, made from the tile-set image on the CPU: the
+// tile set with a mip chain that wraps across its outer border (its 4 x 4 layout continues there)
+// and turns to the set's mean past one texel per tile, and tile (0, 3) alone with its own chain.
+#pragma once
+#include <string>
+#include <vector>
+#include "gfx/device.h"
+#include "gfx/image.h"
+
+// The next level of a mip chain: each texel the rounded mean of the 2 x 2 texels above it
+// (a side of 1 stays 1 and averages 2 texels).
+gfx::Image HalveImage(const gfx::Image& level);
+
+// The mean colour of an image, each channel rounded, as one texel.
+std::uint32_t MeanTexel(const gfx::Image& image);
+
+// The tile set's chain: level 0 the image, then halved levels while a tile (a quarter of a side)
+// is at least one texel; below that every texel is the set's mean.
+std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet);
+
+// Tile (column, row) of the 4 x 4 set alone, with its full chain down to 1 x 1.
+std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int row);
+
+// Loads the tile set at `path` and makes g_pFilteredWangTexture and g_pRepeatTileTexture on
+// the device from it. The loader's status on a file it cannot read.
+gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath);

@@ -1,0 +1,27 @@
+// Mip-mapped read with explicit gradients, shared by the filtered texture modes: with P and p the
+// longer and shorter gradient in level-0 texels, the level is log2(max(p, P / 8)) + lodBias and
+// ceil(P / 2^level) trilinear probes (1 to 8, one where P is within a texel) are averaged along
+// the longer gradient. gfx/cpu_filtered_sampler.cpp does the same for the reference device.
+const float kMaxAnisotropy = 8.0;
+
+vec4 FilteredRead(sampler2D s, vec2 uv, vec2 ddx, vec2 ddy, float lodBias) {
+  vec2 size = vec2(textureSize(s, 0));
+  float lx = length(ddx * size);
+  float ly = length(ddy * size);
+  bool xMajor = lx >= ly;
+  float major = xMajor ? lx : ly;
+  float minor = xMajor ? ly : lx;
+  float footprint = max(max(minor, major / kMaxAnisotropy), 1e-20);
+  float lod = log2(footprint) + lodBias;
+  int probes = 1;
+  vec2 step = vec2(0.0);
+  if (major > 1.0) {
+    float n = min(ceil(major / footprint), kMaxAnisotropy);
+    probes = int(n);
+    step = (xMajor ? ddx : ddy) / n;
+  }
+  vec2 first = uv - step * (0.5 * float(probes - 1));
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < probes; ++i) sum += textureLod(s, first + step * float(i), lod);
+  return sum / float(probes);
+}

@@ -1,0 +1,21 @@
+// The texture modes of the plane: the Wang lookup as it stands (exact, the default), the same
+// lookup mip-mapped and anisotropically filtered, and for comparison tile (0, 3) plainly repeated
+// or hex-tiled with the same filtering. Names, overlay labels and the effect technique of each.
+#pragma once
+#include <optional>
+#include <string_view>
+
+enum class TextureMode { Exact, Filtered, Repeat, Hex };
+inline constexpr int kTextureModeCount = 4;
+
+// "exact", "filtered", "repeat", "hex": the names the option mode:NAME takes.
+const char* TextureModeName(TextureMode mode);
+// The mode named `name` (letter case ignored), or nothing for an unknown name.
+std::optional<TextureMode> ParseTextureMode(std::string_view name);
+// The mode after `mode` in the order above, the last followed by the first (F4).
+TextureMode NextTextureMode(TextureMode mode);
+// The overlay line naming the mode and its filtering, e.g. "Texture: filtered (mip-mapped, 8x
+// anisotropic)"; null for exact, which shows no line.
+const char* TextureModeLabel(TextureMode mode);
+// The technique of the tiling effect that draws the mode.
+const char* TextureModeTechnique(TextureMode mode);
