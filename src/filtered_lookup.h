@@ -12,6 +12,10 @@
 #include "src/wang_lookup.h"
 
 inline constexpr int kModeMaxAnisotropy = 8;
+// The modes read a third of a level sharper than the footprint: trilinear filtering at the
+// footprint's own level blurs more than a box over the pixel would (measured against the truth
+// by tests/texture_modes_test.cpp). The same constant is in filtered_read.glsl.
+inline constexpr float kModeLodBias = -0.35f;
 
 // The Wang lookup's tile choice, then the tile set's wrapped chain read at the gradients of
 // (u, v) scaled to the tile set (N / 4 tiles of it per unit of the plane).
@@ -19,13 +23,13 @@ inline glm::vec4 FilteredWangPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, f
                                    float lodBias, const gfx::CpuSampler& edges, const gfx::CpuSampler& tileSet) {
   const WangTileCoord t = ComputeWangTileCoord(uv.x, uv.y, texSize, invTexSize, edges);
   const float scale = 0.25f * texSize;
-  return gfx::SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, lodBias);
+  return gfx::SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
 // One tile repeated N x N times.
 inline glm::vec4 RepeatPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
                              const gfx::CpuSampler& tile) {
-  return gfx::SampleGrad(tile, uv * texSize, ddx * texSize, ddy * texSize, kModeMaxAnisotropy, lodBias);
+  return gfx::SampleGrad(tile, uv * texSize, ddx * texSize, ddy * texSize, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
 // A random offset in [0, 1)^2 for a corner of the hex-tiling's triangle grid.
@@ -54,7 +58,7 @@ inline glm::vec4 HexPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texS
   const int cx[3] = {bx + s, bx + s, bx + 1 - s}, cy[3] = {by + s, by + 1 - s, by + s};
   glm::vec4 c[3];
   for (int i = 0; i < 3; ++i)
-    c[i] = gfx::SampleGrad(tile, st + HexCornerOffset(cx[i], cy[i]), dx, dy, kModeMaxAnisotropy, lodBias);
+    c[i] = gfx::SampleGrad(tile, st + HexCornerOffset(cx[i], cy[i]), dx, dy, kModeMaxAnisotropy, kModeLodBias + lodBias);
   const glm::vec3 luminance(c[0].r * 0.299f + c[0].g * 0.587f + c[0].b * 0.114f,
                             c[1].r * 0.299f + c[1].g * 0.587f + c[1].b * 0.114f,
                             c[2].r * 0.299f + c[2].g * 0.587f + c[2].b * 0.114f);

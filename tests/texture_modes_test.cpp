@@ -161,9 +161,8 @@ struct CellColumns {
   }
 };
 
-// Mean step between horizontal neighbours that lie in different cells, and in the same cell.
-void BorderAndInsideSteps(const gfx::Image& frame, const CellColumns& cells, double* border, double* inside) {
-  const FloatImage f = FromImage(frame);
+// Mean step between horizontal neighbours that lie in different cells, and in the same cell, in 1/255.
+void BorderAndInsideSteps(const FloatImage& f, const CellColumns& cells, double* border, double* inside) {
   double sums[2] = {}, counts[2] = {};
   for (int y = 0; y < f.height; ++y)
     for (int x = 0; x + 1 < f.width; ++x) {
@@ -193,12 +192,12 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
   PlaneView downFar{"straight down, N = 32", 32, {0.0f, 3.0f, -1e-3f}, {0, 0, 0}, 0};
 
   struct Figures {
-    double error[2], shimmer, truthShimmer, border[2], inside[2];
+    double error[2], shimmer, truthShimmer, border[2], inside[2], truthBorder[2], truthInside[2];
   } figures[kTextureModeCount];
-  std::printf("%-9s %10s %10s %9s %9s %22s %22s\n", "mode", "error", "error", "shimmer", "shimmer", "border / inside step",
-              "border / inside step");
-  std::printf("%-9s %10s %10s %9s %9s %22s %22s\n", "", "default", "zoomed out", "", "(truth)", "down, N = 4",
-              "down, N = 32");
+  std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "mode", "error", "error", "shimmer", "shimmer",
+              "straight down, N = 4:", "straight down, N = 32:");
+  std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "", "default", "zoomed", "", "(truth)",
+              "border / inside (truth)", "border / inside (truth)");
   for (int m = 0; m < kTextureModeCount; ++m) {
     const TextureMode mode = static_cast<TextureMode>(m);
     Figures& f = figures[m];
@@ -219,10 +218,14 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
       const gfx::Image frame = RenderPlane(*small, downs[d], mode);
       // The matrices of that frame, as RenderPlane left the camera.
       const glm::mat4 wvp = g_ViewCamera.World() * g_ViewCamera.View() * g_ViewCamera.Proj();
-      BorderAndInsideSteps(frame, {glm::inverse(wvp), int(downs[d].tileGridSize)}, &f.border[d], &f.inside[d]);
+      const CellColumns cells{glm::inverse(wvp), int(downs[d].tileGridSize)};
+      BorderAndInsideSteps(FromImage(frame), cells, &f.border[d], &f.inside[d]);
+      BorderAndInsideSteps(BoxFilter(RenderPlane(*big, downs[d], mode, kLevelZeroOnly)), cells, &f.truthBorder[d],
+                           &f.truthInside[d]);
     }
-    std::printf("%-9s %10.2f %10.2f %9.2f %9.2f %10.2f / %9.2f %10.2f / %9.2f\n", TextureModeName(mode), f.error[0],
-                f.error[1], f.shimmer, f.truthShimmer, f.border[0], f.inside[0], f.border[1], f.inside[1]);
+    std::printf("%-9s %8.2f %8.2f %8.2f %8.2f   %5.2f / %5.2f (%5.2f / %5.2f)   %5.2f / %5.2f (%5.2f / %5.2f)\n",
+                TextureModeName(mode), f.error[0], f.error[1], f.shimmer, f.truthShimmer, f.border[0], f.inside[0],
+                f.truthBorder[0], f.truthInside[0], f.border[1], f.inside[1], f.truthBorder[1], f.truthInside[1]);
   }
   std::printf("(mean absolute differences per channel over plane pixels, in 1/255; the truth of each mode is the\n"
               " same view at %d x %d the resolution, box-filtered, its texture read at level 0 only)\n",
@@ -233,7 +236,11 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
   EXPECT_LE(filtered.error[0], exact.error[0] / 3.0) << "default view";
   EXPECT_LE(filtered.error[1], exact.error[1] / 3.0) << "zoomed out";
   EXPECT_LE(filtered.shimmer, exact.shimmer / 5.0);
-  for (int d = 0; d < 2; ++d) EXPECT_LE(filtered.border[d], filtered.inside[d]) << (d ? "N = 32" : "N = 4");
+  // Seen from afar the step across borders is no larger than inside cells. Magnified, the tile
+  // set's own edges may differ a little from its insides (so does the truth's step): no more than there.
+  EXPECT_LE(filtered.border[1], filtered.inside[1]) << "N = 32";
+  EXPECT_LE(filtered.border[0] / filtered.inside[0], filtered.truthBorder[0] / filtered.truthInside[0] + 0.01) << "N = 4";
+  EXPECT_LT(filtered.border[0] / filtered.inside[0], exact.border[0] / exact.inside[0]) << "N = 4";
   small.reset();
   big.reset();
 }

@@ -1,8 +1,11 @@
 // Mip-mapped read with explicit gradients, shared by the filtered texture modes: with P and p the
-// longer and shorter gradient in level-0 texels, the level is log2(max(p, P / 8)) + lodBias and
+// longer and shorter gradient in level-0 texels, the level is log2(max(p, P / 8)) + bias and
 // ceil(P / 2^level) trilinear probes (1 to 8, one where P is within a texel) are averaged along
 // the longer gradient. gfx/cpu_filtered_sampler.cpp does the same for the reference device.
 const float kMaxAnisotropy = 8.0;
+// The modes read a third of a level sharper than the footprint (trilinear filtering at the
+// footprint's own level blurs more than a box over the pixel); the same as kModeLodBias.
+const float kModeLodBias = -0.35;
 
 vec4 FilteredRead(sampler2D s, vec2 uv, vec2 ddx, vec2 ddy, float lodBias) {
   vec2 size = vec2(textureSize(s, 0));
@@ -12,7 +15,7 @@ vec4 FilteredRead(sampler2D s, vec2 uv, vec2 ddx, vec2 ddy, float lodBias) {
   float major = xMajor ? lx : ly;
   float minor = xMajor ? ly : lx;
   float footprint = max(max(minor, major / kMaxAnisotropy), 1e-20);
-  float lod = log2(footprint) + lodBias;
+  float lod = log2(footprint) + (kModeLodBias + lodBias);
   int probes = 1;
   vec2 step = vec2(0.0);
   if (major > 1.0) {
