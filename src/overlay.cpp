@@ -26,7 +26,7 @@ void DrawOverlayText() {
     text.SetInsertionPos(40, height - 75);
     text.DrawTextLine("Quit: ESC");
     text.SetInsertionPos(40, height - 30);
-    text.DrawTextLine("Texture mode: F4");
+    text.DrawTextLine("Texture: F4");
   } else {
     text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
     text.SetInsertionPos(10, height - 30);
