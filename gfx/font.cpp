@@ -54,6 +54,9 @@ bool Drawable(char32_t cp) { return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && 
 struct FreeTypeFace {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  FreeTypeFace() = default;
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
   ~FreeTypeFace() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -113,6 +116,121 @@ struct RenderedGlyph {
   std::vector<std::uint8_t> coverage;  // width x height
 };
 
+// A face opened and sized so that its cell is the font's height.
+struct OpenedFace {
+  FreeTypeFace ft;
+  std::string file, family;
+  bool embolden = false;  // bold asked for, and the face has no bold of its own
+  int ascent = 0;         // from the cell's top to the baseline, in pixels
+};
+
+// Finds the face through fontconfig (unless a file is given), opens it with FreeType and sets
+// the size whose cell (ascent + descent) is desc.height pixels.
+Status OpenFace(const FontDesc& desc, OpenedFace* out) {
+  out->file = desc.file;
+  int index = 0;
+  if (out->file.empty()) {
+    if (desc.face.empty()) return kErrInvalidArg;
+    if (Status st = FindFace(desc, &out->file, &index, &out->family, &out->embolden); Failed(st)) return st;
+  }
+  FreeTypeFace& ft = out->ft;
+  if (FT_Init_FreeType(&ft.library) != 0) return kErrFail;
+  if (FT_Error err = FT_New_Face(ft.library, out->file.c_str(), index, &ft.face); err != 0) {
+    return err == FT_Err_Cannot_Open_Resource ? kErrFileNotFound : kErrFail;
+  }
+  if (!FT_IS_SCALABLE(ft.face) || ft.face->units_per_EM == 0) return kErrFail;
+  if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE) != 0) return kErrFail;
+  if (out->family.empty() && ft.face->family_name) out->family = ft.face->family_name;
+  if (desc.bold && !desc.file.empty() && !(ft.face->style_flags & FT_STYLE_FLAG_BOLD)) out->embolden = true;
+
+  double emPixels = 0;
+  CellMetrics(ft.face, desc.height, &emPixels, &out->ascent);
+  if (FT_Set_Char_Size(ft.face, 0, FT_F26Dot6(std::lround(emPixels * 64.0)), 72, 72) != 0) return kErrFail;
+  return kOk;
+}
+
+// Every drawable Latin-1 glyph of the face, hinted and antialiased; glyphs the face cannot
+// render are left out.
+std::vector<RenderedGlyph> RenderGlyphs(FT_Face face, bool embolden) {
+  std::vector<RenderedGlyph> rendered;
+  for (char32_t cp = 0x20; cp <= 0xFF; ++cp) {
+    if (!Drawable(cp)) continue;
+    FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+    if (FT_Load_Char(face, cp, flags) != 0) continue;
+    FT_GlyphSlot slot = face->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.width > 0 && bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+    RenderedGlyph g;
+    g.codePoint = cp;
+    g.glyph.width = int(bm.width);
+    g.glyph.height = int(bm.rows);
+    g.glyph.left = slot->bitmap_left;
+    g.glyph.top = slot->bitmap_top;
+    g.glyph.advance = int((slot->advance.x + 32) >> 6);
+    g.coverage.resize(std::size_t(bm.width) * bm.rows);
+    for (unsigned row = 0; row < bm.rows; ++row) {
+      const unsigned char* src = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
+      std::memcpy(g.coverage.data() + std::size_t(row) * bm.width, src, bm.width);
+    }
+    rendered.push_back(std::move(g));
+  }
+  return rendered;
+}
+
+// Places the bitmaps in an atlas kAtlasWidth texels wide with one texel of clear border each,
+// doubling the height from 64 until they fit: rects[k] is glyph k's place (border included).
+// kErrFail when they do not fit in kMaxAtlasHeight.
+Status PackGlyphs(const std::vector<RenderedGlyph>& rendered, std::vector<stbrp_rect>* rects, int* atlasHeight) {
+  rects->assign(rendered.size(), stbrp_rect{});
+  for (int height = 64; height <= kMaxAtlasHeight; height *= 2) {
+    for (std::size_t k = 0; k < rendered.size(); ++k) {
+      stbrp_rect& rect = (*rects)[k];
+      rect = {};
+      rect.id = int(k);
+      rect.w = rendered[k].glyph.width > 0 ? rendered[k].glyph.width + 1 : 0;
+      rect.h = rendered[k].glyph.width > 0 ? rendered[k].glyph.height + 1 : 0;
+    }
+    std::vector<stbrp_node> nodes(kAtlasWidth);
+    stbrp_context context;
+    stbrp_init_target(&context, kAtlasWidth - 1, height - 1, nodes.data(), int(nodes.size()));
+    if (stbrp_pack_rects(&context, rects->data(), int(rects->size()))) {
+      *atlasHeight = height;
+      return kOk;
+    }
+  }
+  return kErrFail;
+}
+
+// Draws the glyphs at their places into the atlas image (white, coverage as alpha) and fills
+// its glyph table; code points without a drawable glyph show the question mark.
+void ComposeAtlas(std::vector<RenderedGlyph>& rendered, const std::vector<stbrp_rect>& rects, int atlasHeight,
+                  GlyphAtlas* atlas) {
+  atlas->image = Image(kAtlasWidth, atlasHeight, 0x00FFFFFFu);
+  Glyph* question = nullptr;
+  for (std::size_t k = 0; k < rendered.size(); ++k) {
+    RenderedGlyph& g = rendered[k];
+    if (g.glyph.width > 0) {
+      g.glyph.x = rects[k].x + 1;
+      g.glyph.y = rects[k].y + 1;
+      for (int row = 0; row < g.glyph.height; ++row) {
+        for (int col = 0; col < g.glyph.width; ++col) {
+          std::uint32_t a = g.coverage[std::size_t(row) * g.glyph.width + col];
+          atlas->image.at(g.glyph.x + col, g.glyph.y + row) = (a << 24) | 0x00FFFFFFu;
+        }
+      }
+    }
+    atlas->glyphs[g.codePoint] = g.glyph;
+    if (g.codePoint == U'?') question = &atlas->glyphs[g.codePoint];
+  }
+  bool have[256] = {};
+  for (const RenderedGlyph& g : rendered) have[g.codePoint] = true;
+  for (char32_t cp = 0; cp < 256; ++cp) {
+    if (!have[cp] && question) atlas->glyphs[cp] = *question;
+  }
+}
+
 }  // namespace
 
 void GlyphAtlas::Measure(std::string_view text, int* width, int* height) const {
@@ -134,101 +252,20 @@ void GlyphAtlas::Measure(std::string_view text, int* width, int* height) const {
 
 Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out) {
   if (desc.height < 1 || desc.height > kMaxFontHeight) return kErrInvalidArg;
-  std::string file = desc.file, family;
-  int index = 0;
-  bool embolden = false;
-  if (file.empty()) {
-    if (desc.face.empty()) return kErrInvalidArg;
-    if (Status st = FindFace(desc, &file, &index, &family, &embolden); Failed(st)) return st;
-  }
-
-  FreeTypeFace ft;
-  if (FT_Init_FreeType(&ft.library) != 0) return kErrFail;
-  if (FT_Error err = FT_New_Face(ft.library, file.c_str(), index, &ft.face); err != 0) {
-    return err == FT_Err_Cannot_Open_Resource ? kErrFileNotFound : kErrFail;
-  }
-  if (!FT_IS_SCALABLE(ft.face) || ft.face->units_per_EM == 0) return kErrFail;
-  if (FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE) != 0) return kErrFail;
-  if (family.empty() && ft.face->family_name) family = ft.face->family_name;
-  if (desc.bold && !desc.file.empty() && !(ft.face->style_flags & FT_STYLE_FLAG_BOLD)) embolden = true;
-
-  double emPixels = 0;
-  int ascent = 0;
-  CellMetrics(ft.face, desc.height, &emPixels, &ascent);
-  if (FT_Set_Char_Size(ft.face, 0, FT_F26Dot6(std::lround(emPixels * 64.0)), 72, 72) != 0) return kErrFail;
-
-  // Render every drawable Latin-1 glyph.
-  std::vector<RenderedGlyph> rendered;
-  for (char32_t cp = 0x20; cp <= 0xFF; ++cp) {
-    if (!Drawable(cp)) continue;
-    FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
-    if (FT_Load_Char(ft.face, cp, flags) != 0) continue;
-    FT_GlyphSlot slot = ft.face->glyph;
-    if (embolden) FT_GlyphSlot_Embolden(slot);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-    const FT_Bitmap& bm = slot->bitmap;
-    if (bm.width > 0 && bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-    RenderedGlyph g;
-    g.codePoint = cp;
-    g.glyph.width = int(bm.width);
-    g.glyph.height = int(bm.rows);
-    g.glyph.left = slot->bitmap_left;
-    g.glyph.top = slot->bitmap_top;
-    g.glyph.advance = int((slot->advance.x + 32) >> 6);
-    g.coverage.resize(std::size_t(bm.width) * bm.rows);
-    for (unsigned row = 0; row < bm.rows; ++row) {
-      const unsigned char* src = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
-      std::memcpy(g.coverage.data() + std::size_t(row) * bm.width, src, bm.width);
-    }
-    rendered.push_back(std::move(g));
-  }
+  OpenedFace face;
+  if (Status st = OpenFace(desc, &face); Failed(st)) return st;
+  std::vector<RenderedGlyph> rendered = RenderGlyphs(face.ft.face, face.embolden);
   if (rendered.empty()) return kErrFail;
-
-  // Pack the bitmaps with one texel of clear border each, doubling the height until they fit.
-  std::vector<stbrp_rect> rects(rendered.size());
-  int atlasHeight = 64;
-  for (;; atlasHeight *= 2) {
-    if (atlasHeight > kMaxAtlasHeight) return kErrFail;
-    for (std::size_t k = 0; k < rendered.size(); ++k) {
-      rects[k] = {};
-      rects[k].id = int(k);
-      rects[k].w = rendered[k].glyph.width > 0 ? rendered[k].glyph.width + 1 : 0;
-      rects[k].h = rendered[k].glyph.width > 0 ? rendered[k].glyph.height + 1 : 0;
-    }
-    std::vector<stbrp_node> nodes(kAtlasWidth);
-    stbrp_context context;
-    stbrp_init_target(&context, kAtlasWidth - 1, atlasHeight - 1, nodes.data(), int(nodes.size()));
-    if (stbrp_pack_rects(&context, rects.data(), int(rects.size()))) break;
-  }
+  std::vector<stbrp_rect> rects;
+  int atlasHeight = 0;
+  if (Status st = PackGlyphs(rendered, &rects, &atlasHeight); Failed(st)) return st;
 
   GlyphAtlas atlas;
-  atlas.image = Image(kAtlasWidth, atlasHeight, 0x00FFFFFFu);
   atlas.lineHeight = desc.height;
-  atlas.ascent = ascent;
-  atlas.family = family;
-  atlas.file = file;
-  Glyph* question = nullptr;
-  for (std::size_t k = 0; k < rendered.size(); ++k) {
-    RenderedGlyph& g = rendered[k];
-    if (g.glyph.width > 0) {
-      g.glyph.x = rects[k].x + 1;
-      g.glyph.y = rects[k].y + 1;
-      for (int row = 0; row < g.glyph.height; ++row) {
-        for (int col = 0; col < g.glyph.width; ++col) {
-          std::uint32_t a = g.coverage[std::size_t(row) * g.glyph.width + col];
-          atlas.image.at(g.glyph.x + col, g.glyph.y + row) = (a << 24) | 0x00FFFFFFu;
-        }
-      }
-    }
-    atlas.glyphs[g.codePoint] = g.glyph;
-    if (g.codePoint == U'?') question = &atlas.glyphs[g.codePoint];
-  }
-  // Code points without a drawable glyph show the question mark.
-  bool have[256] = {};
-  for (const RenderedGlyph& g : rendered) have[g.codePoint] = true;
-  for (char32_t cp = 0; cp < 256; ++cp) {
-    if (!have[cp] && question) atlas.glyphs[cp] = *question;
-  }
+  atlas.ascent = face.ascent;
+  atlas.family = face.family;
+  atlas.file = face.file;
+  ComposeAtlas(rendered, rects, atlasHeight, &atlas);
   *out = std::move(atlas);
   return kOk;
 }
