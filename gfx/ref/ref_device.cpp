@@ -168,6 +168,14 @@ class RefDevice final : public Device {
   // Rows [rowBegin, rowEnd) of the queue: the clear, then every primitive binned there, in order.
   void RunBand(int band, int rowBegin, int rowEnd);
 
+  // The pixels a draw may write: the back buffer, narrowed by the scissor.
+  ScissorRect DrawBounds() const;
+  // Runs the vertex program once per vertex of the draw into vertices_.
+  void ShadeVertices(const ProgramDesc& desc, Primitive primitive, int primitiveCount, const void* vertices,
+                     int stride);
+  // Queues the pixel pipeline of the draw whose primitives were just queued: samplers over the
+  // bound textures, the pixel constants and the states as they are now.
+  void QueueDrawState(const ProgramDesc& desc, const ScissorRect& bounds);
   // Clips, projects and culls one triangle and queues what is left to rasterize.
   void AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const CpuVertexOut& c, int varyingCount,
                    const ScissorRect& bounds);
@@ -238,12 +246,7 @@ void RefDevice::AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const 
   }
 }
 
-void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) {
-  Program* program = shader_.program;
-  if (!program || !vertices || primitiveCount <= 0 || stride <= 0) return;
-  const ProgramDesc& desc = program->Desc();
-
-  // The pixels this draw may write: the back buffer, narrowed by the scissor.
+ScissorRect RefDevice::DrawBounds() const {
   ScissorRect bounds{0, 0, width_, height_};
   if (render_.scissorTest) {
     bounds.left = std::max(bounds.left, render_.scissor.left);
@@ -251,9 +254,11 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
     bounds.right = std::min(bounds.right, render_.scissor.right);
     bounds.bottom = std::min(bounds.bottom, render_.scissor.bottom);
   }
-  if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
+  return bounds;
+}
 
-  // 1. The vertex program, once per vertex.
+void RefDevice::ShadeVertices(const ProgramDesc& desc, Primitive primitive, int primitiveCount, const void* vertices,
+                              int stride) {
   const std::int64_t vertexCount =
       primitive == Primitive::TriangleList ? 3 * std::int64_t(primitiveCount) : std::int64_t(primitiveCount) + 2;
   vertices_.resize(std::size_t(vertexCount));
@@ -262,25 +267,9 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
     vertices_[std::size_t(i)] = CpuVertexOut{};
     desc.cpuVertex(bytes + i * stride, shader_.vertexConstants, vertices_[std::size_t(i)]);
   }
+}
 
-  // 2. Assemble triangles: lists take three vertices each; strip triangle k takes k, k+1, k+2,
-  //    the odd ones as k+1, k, k+2 so that every triangle keeps the strip's winding.
-  const std::size_t queued = primitives_.size();
-  for (int k = 0; k < primitiveCount; ++k) {
-    std::size_t i0, i1, i2;
-    if (primitive == Primitive::TriangleList) {
-      i0 = std::size_t(3) * k, i1 = i0 + 1, i2 = i0 + 2;
-    } else if (k % 2 == 0) {
-      i0 = std::size_t(k), i1 = i0 + 1, i2 = i0 + 2;
-    } else {
-      i0 = std::size_t(k) + 1, i1 = std::size_t(k), i2 = std::size_t(k) + 2;
-    }
-    AddTriangle(vertices_[i0], vertices_[i1], vertices_[i2], desc.varyingCount, bounds);
-  }
-  if (primitives_.size() == queued) return;
-
-  // 3. The draw's pixel pipeline: samplers over the bound textures (level 0 and the mip chain), and
-  //    the states as they are now.
+void RefDevice::QueueDrawState(const ProgramDesc& desc, const ScissorRect& bounds) {
   QueuedDraw& draw = draws_.emplace_back();
   for (int stage = 0; stage < kMaxTextureStages; ++stage) {
     const auto* texture = dynamic_cast<const RefTexture*>(shader_.textures[stage]);
@@ -299,6 +288,37 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
   pipe.depthWrite = render_.depthWrite;
   pipe.alphaBlend = render_.alphaBlend;
   pipe.bounds = bounds;
+}
+
+void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) {
+  Program* program = shader_.program;
+  if (!program || !vertices || primitiveCount <= 0 || stride <= 0) return;
+  const ProgramDesc& desc = program->Desc();
+  const ScissorRect bounds = DrawBounds();
+  if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
+
+  // 1. The vertex program, once per vertex.
+  ShadeVertices(desc, primitive, primitiveCount, vertices, stride);
+
+  // 2. Assemble triangles: lists take three vertices each; strip triangle k takes k, k+1, k+2,
+  //    the odd ones as k+1, k, k+2 so that every triangle keeps the strip's winding. Each is
+  //    clipped, projected, culled and queued.
+  const std::size_t queued = primitives_.size();
+  for (int k = 0; k < primitiveCount; ++k) {
+    std::size_t i0, i1, i2;
+    if (primitive == Primitive::TriangleList) {
+      i0 = std::size_t(3) * k, i1 = i0 + 1, i2 = i0 + 2;
+    } else if (k % 2 == 0) {
+      i0 = std::size_t(k), i1 = i0 + 1, i2 = i0 + 2;
+    } else {
+      i0 = std::size_t(k) + 1, i1 = std::size_t(k), i2 = std::size_t(k) + 2;
+    }
+    AddTriangle(vertices_[i0], vertices_[i1], vertices_[i2], desc.varyingCount, bounds);
+  }
+  if (primitives_.size() == queued) return;
+
+  // 3. The pixel pipeline the queued primitives are shaded with when the queue runs.
+  QueueDrawState(desc, bounds);
   if (primitives_.size() > kMaxQueued) RunQueue();
 }
 
