@@ -1,14 +1,20 @@
-// Cost of building the random edge map (fill callback, row buffer, dithered byte conversion) next
-// to the bare random draws it needs (2 N^2 calls of NextRandom), of uploading the map to a
-// reference-device texture, and of the slider's whole rebuild (release, create, fill, upload) on
-// the OpenGL device (with a display) and the reference device. The ratios are printed at the end.
+// The random edge map side by side in one run, at N = 1, 32 and 256: the program's fill
+// (FillRandomEdgeMap), the same bytes through the general texture fill and FillRandomTexel, the
+// bare 2 N^2 draws of NextRandom, an upload of a built map through the OpenGL device, and the
+// slider's whole rebuild (release, create, fill, upload: CreateRandomEdgeMap) on the OpenGL and
+// the reference device. Each round runs every part once; each repetition prints their mean times
+// (microseconds) and ratios, and the summary at the end the medians over the repetitions.
+// The OpenGL parts need a display (xvfb-run -a bench/bench_edge_map); without one they read 0.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <SDL.h>
+#include <vector>
+
 #include "gfx/device.h"
 #include "gfx/texture_fill.h"
 #include "src/app_callbacks.h"
@@ -17,123 +23,148 @@
 
 namespace {
 
-void SetDrawRate(benchmark::State& state, unsigned n) {
-  state.counters["draws"] =
-      benchmark::Counter(double(2.0 * n * n), benchmark::Counter::kIsIterationInvariantRate);
+struct Devices {
+  SDL_Window* window = nullptr;
+  std::unique_ptr<gfx::Device> opengl, reference;
+} g_devices;
+
+struct Part {
+  const char* name;
+  bool needsOpenGl;
+  std::function<void(int n)> run;
+};
+
+gfx::Image g_map;                          // the fills' target
+gfx::Image g_builtMap;                     // a built map of the round's size, for the upload
+std::unique_ptr<gfx::Texture> g_uploaded;  // the upload's texture on the OpenGL device
+
+void Rebuild(gfx::Device* device, int n) {
+  g_nTexSize = std::uint32_t(n);
+  g_pRandTexture.reset();
+  CreateRandomEdgeMap(device);
+  g_pRandTexture.reset();
 }
 
-void BM_BuildEdgeMap(benchmark::State& state) {
-  const unsigned n = unsigned(state.range(0));
-  gfx::Image map;
-  for (auto _ : state) {
-    map = gfx::Image(int(n), int(n));
-    if (gfx::Failed(gfx::FillImage(map, FillRandomTexel, nullptr))) state.SkipWithError("build failed");
-    benchmark::DoNotOptimize(map.texels.data());
-  }
-  SetDrawRate(state, n);
-}
+const std::vector<Part> kParts = {
+    {"fill", false, [](int) { FillRandomEdgeMap(g_map); }},
+    {"callback_fill", false, [](int) { gfx::FillImage(g_map, FillRandomTexel, nullptr); }},
+    {"bare_draws",
+     false,
+     [](int n) {
+       std::uint32_t sum = 0;
+       for (int i = 0; i < 2 * n * n; ++i) sum += NextRandom();
+       benchmark::DoNotOptimize(sum);
+     }},
+    {"gl_upload", true, [](int) { g_uploaded->Upload(0, g_builtMap); }},
+    {"gl_rebuild", true, [](int n) { Rebuild(g_devices.opengl.get(), n); }},
+    {"ref_rebuild", false, [](int n) { Rebuild(g_devices.reference.get(), n); }},
+};
 
-void BM_BareDraws(benchmark::State& state) {
-  const unsigned n = unsigned(state.range(0));
-  for (auto _ : state) {
-    std::uint32_t sum = 0;
-    for (unsigned i = 0; i < 2 * n * n; ++i) sum += NextRandom();
-    benchmark::DoNotOptimize(sum);
-  }
-  SetDrawRate(state, n);
-}
+struct Ratio {
+  const char* numerator;
+  const char* denominator;
+};
+const std::vector<Ratio> kRatios = {{"fill", "callback_fill"}, {"fill", "bare_draws"}};
 
-// Upload of a built map to a texture of the reference device (no window).
-void BM_UploadToReferenceTexture(benchmark::State& state) {
+void BM_EdgeMap(benchmark::State& state) {
   const int n = int(state.range(0));
-  std::unique_ptr<gfx::Device> device;
-  gfx::DeviceDesc desc;
-  if (gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device))) {
-    state.SkipWithError("no reference device");
+  const bool haveOpenGl = g_devices.opengl != nullptr;
+  g_map = gfx::Image(n, n);
+  g_builtMap = gfx::Image(n, n);
+  FillRandomEdgeMap(g_builtMap);
+  if (haveOpenGl && gfx::Failed(g_devices.opengl->CreateTexture(n, n, 1, gfx::Format::A8R8G8B8, &g_uploaded))) {
+    state.SkipWithError("no texture on the OpenGL device");
     return;
   }
-  gfx::Image map(n, n);
-  gfx::FillImage(map, FillRandomTexel, nullptr);
-  {
-    std::unique_ptr<gfx::Texture> texture;
-    if (gfx::Failed(device->CreateTexture(n, n, 1, gfx::Format::A8R8G8B8, &texture))) {
-      state.SkipWithError("texture creation failed");
-    } else {
-      for (auto _ : state) benchmark::DoNotOptimize(texture->Upload(0, map));
-      SetDrawRate(state, unsigned(n));
+  std::vector<double> ticks(kParts.size(), 0.0);
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < kParts.size(); ++p) {
+      if (kParts[p].needsOpenGl && !haveOpenGl) continue;
+      std::uint64_t t0 = SDL_GetPerformanceCounter();
+      kParts[p].run(n);
+      ticks[p] += double(SDL_GetPerformanceCounter() - t0);
     }
   }
-  gfx::ReleaseDevice(device);
+  g_uploaded.reset();
+  double toUs = 1e6 / double(SDL_GetPerformanceFrequency()) / double(state.iterations());
+  std::map<std::string, double> us;
+  for (std::size_t p = 0; p < kParts.size(); ++p) {
+    us[kParts[p].name] = ticks[p] * toUs;
+    state.counters[std::string(kParts[p].name) + "_us"] = ticks[p] * toUs;
+  }
+  for (const Ratio& r : kRatios) {
+    state.counters[std::string(r.numerator) + "/" + r.denominator] = us[r.numerator] / us[r.denominator];
+  }
 }
 
-// The slider's rebuild of g_pRandTexture at size N on a device: arg 0 the OpenGL device (on a
-// hidden window; skipped without a display), arg 1 the reference device.
-void BM_Rebuild(benchmark::State& state) {
-  const bool opengl = state.range(0) == 0;
-  g_nTexSize = std::uint32_t(state.range(1));
-  SDL_Window* window = nullptr;
-  gfx::DeviceDesc desc;
-  if (opengl) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      state.SkipWithError("no display");
-      return;
-    }
-    window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    desc.window = window;
-  }
-  std::unique_ptr<gfx::Device> device;
-  if (gfx::Failed(gfx::CreateDevice(opengl ? gfx::DeviceType::Hardware : gfx::DeviceType::Reference, desc, &device))) {
-    state.SkipWithError("no device");
-  } else {
-    for (auto _ : state) {
-      g_pRandTexture.reset();
-      if (gfx::Failed(CreateRandomEdgeMap(device.get()))) state.SkipWithError("rebuild failed");
-    }
-    g_pRandTexture.reset();
-    SetDrawRate(state, g_nTexSize);
-  }
-  device.reset();
-  if (window) SDL_DestroyWindow(window);
-}
-
-BENCHMARK(BM_BuildEdgeMap)->Arg(1)->Arg(32)->Arg(256);
-BENCHMARK(BM_Rebuild)->ArgNames({"reference", "N"})->Args({0, 256})->Args({1, 256})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareDraws)->Arg(1)->Arg(32)->Arg(256);
-BENCHMARK(BM_UploadToReferenceTexture)->Arg(1)->Arg(32)->Arg(256);
-
-// Console output as usual, plus the time ratios of the runs of one N after all runs.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console output as usual, then one line per size with the medians over the repetitions.
+class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      const std::size_t slash = name.find('/');
-      if (slash == std::string::npos || run.iterations == 0) continue;
-      times_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        medians_.push_back({run.run_name.str(), run.counters});
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (auto& [n, t] : times_) {
-      auto build = t.find("BM_BuildEdgeMap"), bare = t.find("BM_BareDraws"), up = t.find("BM_UploadToReferenceTexture");
-      if (build == t.end() || bare == t.end()) continue;
-      std::printf("N = %s: build / bare draws = %.2f", n.c_str(), build->second / bare->second);
-      if (up != t.end()) std::printf(", upload / build = %.3f", up->second / build->second);
+    std::printf("\nMedians over the repetitions (times in microseconds):\n");
+    for (const auto& [name, counters] : medians_) {
+      std::printf("%-20s", name.c_str());
+      for (const Part& part : kParts) {
+        auto it = counters.find(std::string(part.name) + "_us");
+        if (it != counters.end()) std::printf("  %s %.1f", part.name, double(it->second));
+      }
+      for (const Ratio& r : kRatios) {
+        auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
+        if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
+      }
       std::printf("\n");
     }
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> times_;
+  std::vector<std::pair<std::string, benchmark::UserCounters>> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  gfx::DeviceDesc desc;
+  if (gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &g_devices.reference))) {
+    std::fprintf(stderr, "edge-map benchmark: no reference device\n");
+    return 1;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    gfx::RequestOpenGlWindowFormat();
+    g_devices.window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    desc.window = g_devices.window;
+    desc.width = desc.height = 64;
+    if (!g_devices.window || gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &g_devices.opengl))) {
+      g_devices.opengl.reset();
+    }
+  }
+  if (!g_devices.opengl) std::fprintf(stderr, "edge-map benchmark: no OpenGL device (no display?)\n");
+
+  benchmark::RegisterBenchmark("edge_map", BM_EdgeMap)
+      ->ArgName("N")
+      ->Arg(1)
+      ->Arg(32)
+      ->Arg(256)
+      ->Repetitions(7)
+      ->ReportAggregatesOnly(true)
+      ->MinTime(0.2)
+      ->Unit(benchmark::kMicrosecond);
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+
+  g_devices.opengl.reset();
+  g_devices.reference.reset();
+  if (g_devices.window) SDL_DestroyWindow(g_devices.window);
+  SDL_Quit();
   return 0;
 }

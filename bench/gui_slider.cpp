@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/gui.h"
-#include "gfx/texture_fill.h"
 #include "src/random_edge_map.h"
 #include "tests/messages.h"
 
@@ -22,7 +21,7 @@ void RebuildOnEvent(int /*event*/, int /*id*/, fw::Control* /*control*/, void* c
   auto* rebuild = static_cast<Rebuild*>(context);
   ++rebuild->events;
   rebuild->map = gfx::Image(int(kMapSize), int(kMapSize));
-  benchmark::DoNotOptimize(gfx::FillImage(rebuild->map, FillRandomTexel, nullptr));
+  benchmark::DoNotOptimize(FillRandomEdgeMap(rebuild->map));
 }
 
 // The application's size panel at 640 x 480: slider from x 320 to 620, thumb centre at y 455.
@@ -54,7 +53,7 @@ void BareRebuild(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kEvents; ++i) {
       map = gfx::Image(int(kMapSize), int(kMapSize));
-      benchmark::DoNotOptimize(gfx::FillImage(map, FillRandomTexel, nullptr));
+      benchmark::DoNotOptimize(FillRandomEdgeMap(map));
     }
   }
   state.SetItemsProcessed(state.iterations() * kEvents);

@@ -3,7 +3,6 @@
 // it does not touch the floating-point environment and does not fill mip levels itself.
 #include "gfx/texture_fill.h"
 
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -20,6 +19,13 @@ std::uint8_t ComponentToByte(float v, float d) {
   // is the floor of the single-precision one. The sum is never negative, so truncation floors.
   int byte = static_cast<int>(c * 255.0 + double(d));
   return byte >= 255 ? 255 : static_cast<std::uint8_t>(byte);
+}
+
+DitherRow DitherRowAt(int y) {
+  DitherRow row{};
+  for (int k = 0; k < 4; ++k) row.offsets[k] = float(2 * kDitherOffsets[y % 4][k] + 1) / 32.0f;
+  row.fromRight = y % 2 == 1;
+  return row;
 }
 
 Status FillImage(Image& image, FillFn fn, void* userData) {
@@ -47,14 +53,11 @@ Status FillImage(Image& image, FillFn fn, void* userData) {
       row[std::size_t(x)] = glm::vec4(0.0f);
       fn(&row[std::size_t(x)], &centre, &texelSize, userData);
     }
-    // This row's four dither offsets, by column (counted from the right on odd rows) mod 4.
-    float offsets[4];
-    for (int k = 0; k < 4; ++k) offsets[k] = float(2 * kDitherOffsets[y % 4][k] + 1) / 32.0f;
-    const bool fromRight = y % 2 == 1;
+    const DitherRow dither = DitherRowAt(y);
     std::uint32_t* out = &image.at(0, y);
     for (int x = 0; x < image.width; ++x) {
       const glm::vec4& c = row[std::size_t(x)];
-      float d = offsets[(fromRight ? image.width - 1 - x : x) & 3];
+      float d = dither.At(x, image.width);
       out[x] = PackArgb(ComponentToByte(c.w, d), ComponentToByte(c.x, d), ComponentToByte(c.y, d), ComponentToByte(c.z, d));
     }
   }

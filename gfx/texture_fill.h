@@ -2,6 +2,7 @@
 // the CPU: the callback returns four floats per texel, converted to bytes with an ordered dither.
 // Relies on gfx::Image (0xAARRGGBB texels) and GLM vectors; it knows nothing of devices or uploads.
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include "gfx/image.h"
@@ -25,6 +26,15 @@ inline constexpr int kDitherOffsets[4][4] = {
 // One component in [0, 1] (clamped; NaN counts as 0) to a byte with offset d:
 // floor(v * 255 + d), product and sum in single precision rounded toward zero, limited to 0..255.
 std::uint8_t ComponentToByte(float v, float d);
+
+// The dither offsets of row y: its four offsets by k mod 4, k counted from the left on even rows
+// and from the right on odd ones.
+struct DitherRow {
+  float offsets[4];
+  bool fromRight;
+  float At(int x, int width) const { return offsets[(fromRight ? width - 1 - x : x) & 3]; }
+};
+DitherRow DitherRowAt(int y);
 
 // Visits rows y = 0..H-1 and, in each, columns x = 0..W-1, calling `fn` with the texel centre
 // ((x + 0.5) / W, (y + 0.5) / H) and texel size (1 / W, 1 / H); each row is converted once it is

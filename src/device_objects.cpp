@@ -14,7 +14,10 @@
 gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   gfx::Status status = device->CreateTexture(int(g_nTexSize), int(g_nTexSize), 1, gfx::Format::A8R8G8B8, &g_pRandTexture);
   if (gfx::Failed(status)) return status;
-  return gfx::FillTexture(g_pRandTexture.get(), FillRandomTexel, nullptr);
+  gfx::Image map{int(g_nTexSize), int(g_nTexSize)};
+  status = FillRandomEdgeMap(map);
+  if (gfx::Failed(status)) return status;
+  return g_pRandTexture->Upload(0, map);
 }
 
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {

@@ -1,8 +1,9 @@
 // The random edge map: the system's one pseudo-random source and the N x N texture contents
 // whose red and green bytes give each cell's west and north edge colours.
-// The map is made by filling its texture through FillRandomTexel (gfx::FillTexture, which converts
-// through gfx::FillImage); this file does not create or upload device textures.
+// The map's contents are those of a texture fill through FillRandomTexel (gfx::FillImage), written
+// directly by FillRandomEdgeMap; this file does not create or upload device textures.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -18,3 +19,13 @@ std::uint32_t NextRandom();
 // Texture fill callback: x and y get the next two random values scaled by the float nearest
 // 1/32767 (x first), z and w get 0. The last three arguments are ignored.
 void FillRandomTexel(glm::vec4* out, const glm::vec2* texCoord, const glm::vec2* texelSize, void* userData);
+
+// The next `count` values of NextRandom, in order, leaving g_nRandState where `count` calls of
+// it leave it (several steps are taken at once).
+void NextRandomValues(std::uint16_t* out, std::size_t count);
+
+// The map's contents: what filling `map` through FillRandomTexel gives (row by row, the same
+// dithered bytes), its red and green bytes written directly, blue and alpha 0. Draws two values
+// per texel; kErrInvalidCall for an image without texels and kErrOutOfMemory when the row
+// buffer cannot be had, both before any value is drawn.
+gfx::Status FillRandomEdgeMap(gfx::Image& map);

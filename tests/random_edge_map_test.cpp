@@ -24,10 +24,42 @@ TEST(NextRandom, FirstValuesFromTheInitialState) {
   for (std::uint32_t value : expected) EXPECT_EQ(NextRandom(), value);
 }
 
-// The map's contents as the program makes them: its texture filled through FillRandomTexel.
+// The map's contents as the program makes them.
 gfx::Status BuildEdgeMap(int n, gfx::Image* map) {
   *map = gfx::Image(n, n);
-  return gfx::FillImage(*map, FillRandomTexel, nullptr);
+  return FillRandomEdgeMap(*map);
+}
+
+// Several values at once are the values one at a time, and leave the same state.
+TEST(NextRandom, ValuesAtOnceAreTheValuesOneAtATime) {
+  for (std::size_t count : {0, 1, 3, 4, 5, 7, 8, 9, 1000}) {
+    SCOPED_TRACE(count);
+    g_nRandState = 0x9E3779B9u;
+    std::vector<std::uint16_t> atOnce(count);
+    NextRandomValues(atOnce.data(), count);
+    const std::uint32_t stateAtOnce = g_nRandState;
+    g_nRandState = 0x9E3779B9u;
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(atOnce[i], NextRandom()) << i;
+    EXPECT_EQ(stateAtOnce, g_nRandState);
+  }
+}
+
+// The program's map writes the bytes a texture fill through FillRandomTexel gives: every side,
+// odd and even (the dither counts odd rows from the right), from states along the sequence.
+TEST(RandomEdgeMap, SameBytesAsTheFillThroughFillRandomTexel) {
+  for (int n : {1, 2, 3, 5, 32, 33, 255, 256}) {
+    for (std::uint32_t seed : {1u, 0x1BA3E801u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << "N = " << n << ", state " << seed);
+      gfx::Image direct(n, n), filled(n, n);
+      g_nRandState = seed;
+      ASSERT_EQ(FillRandomEdgeMap(direct), gfx::kOk);
+      const std::uint32_t stateDirect = g_nRandState;
+      g_nRandState = seed;
+      ASSERT_EQ(gfx::FillImage(filled, FillRandomTexel, nullptr), gfx::kOk);
+      EXPECT_EQ(direct.texels, filled.texels);
+      EXPECT_EQ(stateDirect, g_nRandState);
+    }
+  }
 }
 
 TEST(RandomEdgeMap, FirstBuildAt32) {
@@ -79,6 +111,7 @@ TEST(RandomEdgeMap, BadSizeDrawsNothing) {
   g_nRandState = 1;
   gfx::Image map;
   EXPECT_EQ(BuildEdgeMap(0, &map), gfx::kErrInvalidCall);
+  EXPECT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kErrInvalidCall);
   EXPECT_EQ(gfx::FillTexture(nullptr, FillRandomTexel, nullptr), gfx::kErrInvalidCall);
   EXPECT_EQ(g_nRandState, 1u);
 }

@@ -18,7 +18,6 @@
 #include <vector>
 #include <glm/common.hpp>
 #include "gfx/image_load.h"
-#include "gfx/texture_fill.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
 #include "tests/test_folder.h"
@@ -103,7 +102,7 @@ TEST(Seamless, SynthesizedTextureHasNoSeams) {
       if (trial == 0) {
         g_nRandState = 1;
         map = gfx::Image(n, n);
-        ASSERT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kOk);
+        ASSERT_EQ(FillRandomEdgeMap(map), gfx::kOk);
       } else {
         map = gfx::Image(n, n);
         for (auto& texel : map.texels) texel = gfx::PackArgb(0, rng() & 0xFF, rng() & 0xFF, 0);
@@ -130,7 +129,7 @@ TEST(Seamless, MeasureSeesMovedTiles) {
     }
   g_nRandState = 1;
   gfx::Image map(7, 7);
-  ASSERT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kOk);
+  ASSERT_EQ(FillRandomEdgeMap(map), gfx::kOk);
   std::vector<int> border, near;
   MeasureSeams(map, moved, border, near);
   const Summary b = Summarize(border), in = Summarize(near);

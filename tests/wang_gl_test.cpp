@@ -10,7 +10,6 @@
 #include "app_glsl.h"
 #include "gfx/device.h"
 #include "gfx/image_load.h"
-#include "gfx/texture_fill.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
 #include "tests/test_devices.h"
@@ -56,7 +55,7 @@ TEST(WangProgramOnOpenGl, MatchesTheCpuLookup) {
       SCOPED_TRACE(n);
       g_nRandState = 1;
       gfx::Image map(n, n);
-      ASSERT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kOk);
+      ASSERT_EQ(FillRandomEdgeMap(map), gfx::kOk);
       edges.reset();
       ASSERT_EQ(device->CreateTexture(n, n, 1, gfx::Format::A8R8G8B8, &edges), gfx::kOk);
       ASSERT_EQ(edges->Upload(0, map), gfx::kOk);
