@@ -67,6 +67,12 @@ std::string UsageText() {
          "  WANGTILES_DEBUG     when set, unrecognized options are traced to stderr\n";
 }
 
-std::string VersionText() { return "wangtiles " WANGTILES_VERSION; }
+std::string VersionText() {
+  return "wangtiles " WANGTILES_VERSION "\n"
+         "Copyright (c) 2026 the wangtiles authors\n"
+         "License: MIT <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.";
+}
 
 }  // namespace fw

@@ -9,7 +9,7 @@ namespace fw {
 // environment variables the program reads. Ends with a newline.
 std::string UsageText();
 
-// "wangtiles <version>", without a newline.
+// "wangtiles <version>", then the copyright and licence lines; without a final newline.
 std::string VersionText();
 
 }  // namespace fw

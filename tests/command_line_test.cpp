@@ -336,6 +336,8 @@ TEST(CommandLine, HelpTextNamesEveryOptionInBothForms) {
     EXPECT_NE(usage.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(fw::VersionText().rfind("wangtiles ", 0), 0u);
+  EXPECT_NE(fw::VersionText().find("\nCopyright (c) "), std::string::npos);
+  EXPECT_NE(fw::VersionText().find("\nLicense: MIT"), std::string::npos);
 }
 
 }  // namespace

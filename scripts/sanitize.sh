@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The checked build in build-san/: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer on every target; runs the whole test suite there (under Xvfb when there is no
+# display), then each libFuzzer target of tests/fuzz for FUZZ_SECONDS (default 60) on its corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
+export WANGTILES_SANITIZED=1  # resident-memory figures mean nothing with shadow memory
+# Mesa unloads its driver when the display closes, before the leak check, which then cannot name
+# the driver's frames; preloaded, it stays (see tests/sanitizer/lsan.supp).
+driver=$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)
+
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DWANGTILES_SANITIZE=address,undefined -DWANGTILES_FUZZ=ON -DWANGTILES_BENCH=OFF >/dev/null
+cmake --build build-san -j"$(nproc)"
+
+(
+  cd build-san
+  if [ -n "$driver" ]; then export LD_PRELOAD="$driver"; fi
+  if [ -n "${DISPLAY:-}" ]; then
+    ctest --output-on-failure -j"$(nproc)" "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)" "$@"
+  fi
+)
+
+# New inputs go to a scratch folder; the corpus in the repository is only read.
+for name in command_line image_load media_search; do
+  scratch=$(mktemp -d)
+  echo "fuzzing $name for $FUZZ_SECONDS s"
+  build-san/tests/fuzz/fuzz_$name -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 "$scratch" "tests/fuzz/corpus/$name" 2>&1 | tail -12
+  rm -rf "$scratch"
+done
