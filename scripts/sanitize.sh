@@ -10,6 +10,7 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initial
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 export WANGTILES_SANITIZED=1  # resident-memory figures mean nothing with shadow memory
+export STRESS_CYCLES=${STRESS_CYCLES:-200}  # tests/e2e/stress.sh: device changes under the leak check
 # Mesa unloads its driver when the display closes, before the leak check, which then cannot name
 # the driver's frames; preloaded, it stays (see tests/sanitizer/lsan.supp).
 driver=$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What a distribution ships: the desktop file and the AppStream metadata pass their validators,
+# the man pages format without a warning, and CPack's Debian package declares its dependencies,
+# installs (simulated) and runs from wherever its tree is unpacked, finding its tile set beside it.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.bash" "$@"
+BUILD=$3
+
+check "desktop file passes with no hint" eq "$(desktop-file-validate "$SRC/res/wangtiles.desktop" 2>&1)" ""
+check "AppStream metadata validates" appstreamcli validate --no-net --pedantic "$SRC/res/wangtiles.metainfo.xml"
+for page in wangtiles tilegen; do
+  check "man page $page formats without a warning" eq "$(groff -man -Tutf8 -ww -z "$SRC/docs/man/$page.1" 2>&1)" ""
+done
+
+(cd "$BUILD" && cpack -G DEB -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; false; }
+deb=$(ls "$WORK"/pkg/wangtiles_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 fonts-liberation2 libgl1-mesa-dri; do
+  check "the package depends on $dependency" grep -q "$dependency" <<<"$depends"
+done
+for file in usr/bin/wangtiles usr/bin/tilegen usr/share/wangtiles/wang.bmp usr/share/doc/wangtiles/copyright \
+  usr/share/man/man1/wangtiles.1 usr/share/man/man1/tilegen.1 usr/share/applications/wangtiles.desktop \
+  usr/share/metainfo/io.github.wangtiles.wangtiles.metainfo.xml usr/share/icons/hicolor/scalable/apps/wangtiles.svg \
+  usr/share/icons/hicolor/256x256/apps/wangtiles.png usr/share/icons/hicolor/64x64/apps/wangtiles.png; do
+  check "the package holds /$file" grep -q " ./$file\$" <<<"$(dpkg-deb -c "$deb")"
+done
+check "the package installs with its dependencies (simulated)" apt-get install -s -qq "$deb" >/dev/null
+
+# Unpacked anywhere, without WANGTILES_DATA_DIR: the tile set beside the program is found.
+dpkg-deb -x "$deb" "$WORK/root"
+mkdir -p "$WORK/elsewhere"
+(
+  cd "$WORK/elsewhere"
+  BIN="$WORK/root/usr/bin/wangtiles" run_app WANGTILES_DATA_DIR= XDG_DATA_DIRS=/nonexistent -- \
+    quitafterframe:1 noerrormsgboxes "screenshot:$WORK/installed.png"
+  echo "$rc" >"$WORK/rc"
+)
+check "the unpacked program runs (exit 0)" eq "$(cat "$WORK/rc")" 0
+check "the unpacked program drew a frame" eq "$(size_of "$WORK/installed.png")" "640 480"
+"$WORK/root/usr/bin/wangtiles" --version >"$WORK/version"
+check "--version names the copyright" contains "$WORK/version" "Copyright (c) "
+check "--version names the licence" contains "$WORK/version" "License: MIT"
+check "tilegen --version" contains <("$WORK/root/usr/bin/tilegen" --version) "tilegen (wangtiles)"
+
+finish
