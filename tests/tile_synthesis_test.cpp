@@ -64,7 +64,7 @@ gfx::Image MakeTurbulence(int side) {
     for (int x = 0; x < side; ++x) {
       const float n = stb_perlin_turbulence_noise3(float(x) / 24.0f, float(y) / 24.0f, 0.5f, 2.0f, 0.5f, 5);
       const float gradient = float(x + y) / float(2 * side);
-      auto byte = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      const auto byte = gfx::UnitToByte;
       image.at(x, y) = gfx::PackArgb(0xFF, byte(0.25f + 0.5f * n + 0.2f * gradient), byte(0.2f + 0.45f * n),
                                      byte(0.15f + 0.3f * n + 0.1f * (1 - gradient)));
     }

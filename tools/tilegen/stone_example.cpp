@@ -151,8 +151,6 @@ struct StoneShader {
   }
 };
 
-std::uint32_t ToByte(float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // One block: fields on a grid of 3 x 3 samples per texel with one more sample around, heights
 // differenced for the light, and each texel the mean of its samples. `centres` are in the
 // block's coordinates.
@@ -190,7 +188,7 @@ void ShadeBlock(const StoneShader& shader, const std::vector<StoneCentre>& centr
           for (int c = 0; c < 3; ++c) sum[c] += rgb[c] * light;
         }
       image.at(x0 + tx, y0 + ty) =
-          gfx::PackArgb(0xFF, ToByte(sum[0] / 9.0f), ToByte(sum[1] / 9.0f), ToByte(sum[2] / 9.0f));
+          gfx::PackArgb(0xFF, gfx::UnitToByte(sum[0] / 9.0f), gfx::UnitToByte(sum[1] / 9.0f), gfx::UnitToByte(sum[2] / 9.0f));
     }
 }
 
