@@ -372,11 +372,19 @@ TEST_F(RefDeviceTest, DepthTestLessOrEqualAndDepthWrite) {
     EXPECT_EQ(Rgb(Frame(), 2, 2), c.expected);
     TearDown();
   }
-  // Cleared depth 0.3 hides everything farther.
+  // Cleared depth 0.3 hides everything farther, also in a later frame without a clear whose
+  // frame of the clear drew only without the depth test.
   Make(4, 4);
   device->Clear(0, 0.3f);
   DrawFullScreen({1, 1, 1, 1}, 0.5f);
   EXPECT_EQ(Rgb(Frame(), 2, 2), 0u);
+  device->Clear(0, 0.3f);
+  SetStates([](gfx::RenderState& s) { s.depthTest = false; });
+  DrawFullScreen({0, 0, 1, 1}, 0.9f);
+  EXPECT_EQ(Rgb(Frame(), 2, 2), 0x0000FFu);
+  SetStates([](gfx::RenderState& s) { s.depthTest = true; });
+  DrawFullScreen({1, 1, 1, 1}, 0.5f);
+  EXPECT_EQ(Rgb(Frame(), 2, 2), 0x0000FFu);
 }
 
 TEST_F(RefDeviceTest, ScissorLimitsDrawingButNotClearing) {

@@ -84,6 +84,7 @@ class RefDevice final : public Device {
     height_ = height;
     colour_ = Image(width, height, 0);
     depth_.assign(std::size_t(width) * std::size_t(height), 1.0f);
+    depthClearPending_.assign(std::size_t((height + kBandRows - 1) / kBandRows), 0);
     inScene_ = false;
     ResetStates();
     return kOk;
@@ -193,6 +194,9 @@ class RefDevice final : public Device {
   // The queue of the frame so far; kept between frames to avoid allocating.
   bool clearQueued_ = false;
   ClearValue clear_;
+  // Per band of rows: whether its depth still waits for the latest clear's value.
+  std::vector<std::uint8_t> depthClearPending_;
+  float clearedDepth_ = 1.0f;
   std::vector<QueuedDraw> draws_;
   std::vector<QueuedPrimitive> primitives_;
   std::vector<TriangleSetup> triangles_;
@@ -324,14 +328,20 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
 
 void RefDevice::RunBand(int band, int rowBegin, int rowEnd) {
   RenderTarget target{colour_.texels.data(), depth_.data(), width_, height_};
+  const std::ptrdiff_t begin = std::ptrdiff_t(rowBegin) * width_, end = std::ptrdiff_t(rowEnd) * width_;
+  // The clear writes the colour now; the band's depth is written when a draw first tests it
+  // (often never, in the frame's empty rows), in this frame or a later one.
   if (clearQueued_) {
-    std::size_t begin = std::size_t(rowBegin) * std::size_t(width_), end = std::size_t(rowEnd) * std::size_t(width_);
-    std::fill(colour_.texels.begin() + std::ptrdiff_t(begin), colour_.texels.begin() + std::ptrdiff_t(end), clear_.argb);
-    std::fill(depth_.begin() + std::ptrdiff_t(begin), depth_.begin() + std::ptrdiff_t(end), clear_.depth);
+    std::fill(colour_.texels.begin() + begin, colour_.texels.begin() + end, clear_.argb);
+    depthClearPending_[std::size_t(band)] = 1;
   }
   for (int item : bins_[std::size_t(band)]) {
     const QueuedPrimitive& p = primitives_[std::size_t(item)];
     const PixelPipeline& pipe = draws_[std::size_t(p.draw)].pipe;
+    if (pipe.depthTest && depthClearPending_[std::size_t(band)]) {
+      std::fill(depth_.begin() + begin, depth_.begin() + end, clearedDepth_);
+      depthClearPending_[std::size_t(band)] = 0;
+    }
     if (p.line) {
       const Line& line = lines_[std::size_t(p.index)];
       RasterizeLine(line.a, line.b, pipe, target, rowBegin, rowEnd);
@@ -343,6 +353,7 @@ void RefDevice::RunBand(int band, int rowBegin, int rowEnd) {
 
 void RefDevice::RunQueue() {
   if (!clearQueued_ && primitives_.empty()) return;
+  if (clearQueued_) clearedDepth_ = clear_.depth;
   // The pipelines point at their own copies of constants and samplers (draws_ no longer grows).
   for (QueuedDraw& draw : draws_) {
     draw.pipe.constants = draw.constants;
