@@ -40,7 +40,7 @@ void BM_FromWoodPhoto512(benchmark::State& state) {
 
 void BM_FromStoneTexture512(benchmark::State& state) {
   static gfx::Image stone;
-  if (stone.empty()) tilegen::MakeStoneExample(512, 64, 1, &stone, nullptr);
+  if (stone.empty()) tilegen::MakeStoneExample(512, 64, 1, &stone, nullptr, nullptr);
   Synthesize(state, &stone);
 }
 

@@ -23,8 +23,10 @@ struct Example {
   int width = 0, height = 0;
   std::vector<std::array<int, 3>> rgb;
   std::vector<float> luma;
+  const std::vector<float>* solid = nullptr;  // see ExampleSynthesisOptions::solid
 
-  explicit Example(const gfx::Image& image) : width(image.width), height(image.height) {
+  Example(const gfx::Image& image, const std::vector<float>* solidity)
+      : width(image.width), height(image.height), solid(solidity) {
     rgb.resize(image.texels.size());
     luma.resize(image.texels.size());
     for (std::size_t i = 0; i < image.texels.size(); ++i) {
@@ -35,6 +37,10 @@ struct Example {
   }
   const std::array<int, 3>& At(int x, int y) const { return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
   float Luma(int x, int y) const { return luma[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  // How solid the example is at a texel that At() returned.
+  float Solid(const std::array<int, 3>& texel) const {
+    return solid ? (*solid)[std::size_t(&texel - rgb.data())] : 0.0f;
+  }
 };
 
 // Mean and standard deviation of the luminance and its mean absolute step to the right and down,
@@ -75,6 +81,8 @@ struct EdgeSample {
 };
 
 struct Synthesis {
+  // What a cut pays for joining two solid texels, against squared colour distances (up to 3 * 255^2).
+  static constexpr float kSolidSeam = 3000000.0f;
   const Example& e;
   int t = 64, band = 6;
   EdgeSample westEast[2], northSouth[2];
@@ -213,29 +221,35 @@ struct Synthesis {
   // Tile (c, r) with its inside at (ix, iy), written at (ox, oy) of `out`.
   void MakeTile(int c, int r, int ix, int iy, gfx::Image& out, int ox, int oy) const {
     auto inside = [&](int x, int y) -> const std::array<int, 3>& { return e.At(ix + x, iy + y); };
-    auto cutAlong = [&](auto reach, int lowest, auto disagreement) {
+    // One side's cut; `bandAt(k, d)` and `insideAt(k, d)` are what the band and the inside show
+    // at depth d from the edge, at position k along it.
+    auto cutAlong = [&](auto reach, auto bandAt, auto insideAt) {
       std::vector<int> lo(static_cast<std::size_t>(t)), hi(static_cast<std::size_t>(t));
       for (int k = 0; k < t; ++k) {
         hi[std::size_t(k)] = reach(k);
-        lo[std::size_t(k)] = std::min(lowest, hi[std::size_t(k)]);
+        lo[std::size_t(k)] = std::min(1, hi[std::size_t(k)]);
       }
-      // A cut at p leaves texels 0 .. p - 1 (from the edge inwards) to the band: it costs the
-      // disagreement of band and inside on both texels next to it.
+      // A cut at p leaves texels 0 .. p - 1 to the band and the rest to the inside: it costs the
+      // disagreement of band and inside on both texels next to it, and much more where it would
+      // join a solid part of the band to a solid part of the inside.
       return MinimumErrorCut(lo, hi, [&](int k, int p) {
-        return p == 0 ? 0.0f : float(disagreement(k, p - 1) + disagreement(k, p));
+        if (p == 0) return 0.0f;
+        const auto &b0 = bandAt(k, p - 1), &b1 = bandAt(k, p), &i0 = insideAt(k, p - 1), &i1 = insideAt(k, p);
+        return float(SquaredDistance(b0, i0) + SquaredDistance(b1, i1)) + kSolidSeam * e.Solid(b0) * e.Solid(i1);
       });
     };
+    using Texel = const std::array<int, 3>&;
     auto weReach = [&](int k) { return WestEastReach(k); };
     auto nsReach = [&](int k) { return NorthSouthReach(k); };
     const int w = kColumnWest[c], ea = kColumnEast[c], n = kRowNorth[r], s = kRowSouth[r];
-    const std::vector<int> west = cutAlong(weReach, 1, [&](int k, int d) { return SquaredDistance(West(w, d, k), inside(d, k)); });
-    const std::vector<int> east = cutAlong(weReach, 1, [&](int k, int d) {
-      return SquaredDistance(East(ea, t - 1 - d, k), inside(t - 1 - d, k));
-    });
-    const std::vector<int> north = cutAlong(nsReach, 1, [&](int k, int d) { return SquaredDistance(North(n, k, d), inside(k, d)); });
-    const std::vector<int> south = cutAlong(nsReach, 1, [&](int k, int d) {
-      return SquaredDistance(South(s, k, t - 1 - d), inside(k, t - 1 - d));
-    });
+    const std::vector<int> west = cutAlong(weReach, [&](int k, int d) -> Texel { return West(w, d, k); },
+                                           [&](int k, int d) -> Texel { return inside(d, k); });
+    const std::vector<int> east = cutAlong(weReach, [&](int k, int d) -> Texel { return East(ea, t - 1 - d, k); },
+                                           [&](int k, int d) -> Texel { return inside(t - 1 - d, k); });
+    const std::vector<int> north = cutAlong(nsReach, [&](int k, int d) -> Texel { return North(n, k, d); },
+                                            [&](int k, int d) -> Texel { return inside(k, d); });
+    const std::vector<int> south = cutAlong(nsReach, [&](int k, int d) -> Texel { return South(s, k, t - 1 - d); },
+                                            [&](int k, int d) -> Texel { return inside(k, t - 1 - d); });
     for (int y = 0; y < t; ++y)
       for (int x = 0; x < t; ++x) {
         const std::array<int, 3>* v = nullptr;
@@ -268,7 +282,11 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
                std::to_string(need);
     return false;
   }
-  const Example e(example);
+  if (options.solid && options.solid->size() != example.texels.size()) {
+    if (error) *error = "the example's solidity does not match its size";
+    return false;
+  }
+  const Example e(example, options.solid);
   Synthesis s{e, t, std::min(options.band, t / 4), {}, {}};
   std::mt19937 rng(options.seed);
   s.ChooseEdgeSamples(rng);

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "gfx/image.h"
 
 namespace tilegen {
@@ -15,6 +16,9 @@ struct ExampleSynthesisOptions {
   int tile = 64;           // the tile's side in texels
   std::uint32_t seed = 1;  // varies which samples are taken
   int band = 6;            // how far from its edge a cut may lie, in texels
+  // Optional, one value per example texel: 1 inside solid things a cut must not join to others
+  // (stones), 0 in the gaps between them. Cuts then keep to the gaps where they can.
+  const std::vector<float>* solid = nullptr;
 };
 
 // The smallest side an example must have for tiles of side `tile`.

@@ -129,6 +129,9 @@ struct StoneShader {
     return rise * (top + tiltX * f.rx + tiltY * f.ry + bumps * look.scale) + (1.0f - rise) * 0.15f * look.scale * f.moss;
   }
 
+  // How much of a point is stone rather than the soil of a joint, 0..1.
+  float Cover(const Field& f) const { return Smoothstep(f.gap - 0.4f * look.scale, f.gap + 0.5f * look.scale, f.joint); }
+
   // Colour before lighting.
   void Albedo(const Field& f, float rgb[3]) const {
     // Stones: each a mix of sandstone, grey and rust tones, with mottling and fine grain.
@@ -146,7 +149,7 @@ struct StoneShader {
     // Joints: dark soil, green with moss in places.
     const float moss = Smoothstep(0.0f, 0.4f, f.moss);
     const float soil[3] = {0.33f - 0.08f * moss, 0.29f + 0.02f * moss, 0.22f - 0.05f * moss};
-    const float s = Smoothstep(f.gap - 0.4f * look.scale, f.gap + 0.5f * look.scale, f.joint);
+    const float s = Cover(f);
     for (int i = 0; i < 3; ++i) rgb[i] = soil[i] + (stone[i] - soil[i]) * s;
   }
 };
@@ -155,7 +158,7 @@ struct StoneShader {
 // differenced for the light, and each texel the mean of its samples. `centres` are in the
 // block's coordinates.
 void ShadeBlock(const StoneShader& shader, const std::vector<StoneCentre>& centres, int block, int x0, int y0,
-                gfx::Image& image) {
+                gfx::Image& image, std::vector<float>& cover) {
   constexpr int kSub = 3, kPad = 1;
   const int n = block * kSub + 2 * kPad;
   std::vector<Field> fields(std::size_t(n) * std::size_t(n));
@@ -171,7 +174,7 @@ void ShadeBlock(const StoneShader& shader, const std::vector<StoneCentre>& centr
   const float lx = -0.55f, ly = -0.55f, lz = 0.63f;
   for (int ty = 0; ty < block; ++ty)
     for (int tx = 0; tx < block; ++tx) {
-      float sum[3] = {};
+      float sum[3] = {}, stone = 0;
       for (int sj = 0; sj < kSub; ++sj)
         for (int si = 0; si < kSub; ++si) {
           const int i = tx * kSub + si + kPad, j = ty * kSub + sj + kPad;
@@ -186,7 +189,9 @@ void ShadeBlock(const StoneShader& shader, const std::vector<StoneCentre>& centr
           float rgb[3];
           shader.Albedo(f, rgb);
           for (int c = 0; c < 3; ++c) sum[c] += rgb[c] * light;
+          stone += shader.Cover(f);
         }
+      cover[std::size_t(y0 + ty) * std::size_t(image.width) + std::size_t(x0 + tx)] = stone / 9.0f;
       image.at(x0 + tx, y0 + ty) =
           gfx::PackArgb(0xFF, gfx::UnitToByte(sum[0] / 9.0f), gfx::UnitToByte(sum[1] / 9.0f), gfx::UnitToByte(sum[2] / 9.0f));
     }
@@ -236,7 +241,8 @@ struct Darts {
 
 int StoneExampleSide(int tile) { return 6 * tile; }
 
-bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, std::string* error) {
+bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, std::vector<float>* stoneCover,
+                      std::string* error) {
   if (tile < 16 || side < tile || side > 8192) {
     if (error) *error = "the stone texture needs tiles of at least 16 texels";
     return false;
@@ -257,6 +263,7 @@ bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, s
   darts.Throw(rng, tries, 0.7f);
 
   gfx::Image image(side, side);
+  std::vector<float> cover(image.texels.size());
   const int block = 32;
   const float reach = 2.5f * darts.spacing;  // centres farther than this from a block never matter
   for (int y0 = 0; y0 < side; y0 += block)
@@ -273,15 +280,20 @@ bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, s
       local.originX = float(x0);
       local.originY = float(y0);
       if (bw == block && bh == block) {
-        ShadeBlock(local, near, block, x0, y0, image);
+        ShadeBlock(local, near, block, x0, y0, image, cover);
       } else {  // a last, narrower block: shade a whole one and keep what fits
         gfx::Image scratch(block, block);
-        ShadeBlock(local, near, block, 0, 0, scratch);
+        std::vector<float> scratchCover(scratch.texels.size());
+        ShadeBlock(local, near, block, 0, 0, scratch, scratchCover);
         for (int y = 0; y < bh; ++y)
-          for (int x = 0; x < bw; ++x) image.at(x0 + x, y0 + y) = scratch.at(x, y);
+          for (int x = 0; x < bw; ++x) {
+            image.at(x0 + x, y0 + y) = scratch.at(x, y);
+            cover[std::size_t(y0 + y) * std::size_t(side) + std::size_t(x0 + x)] = scratchCover[std::size_t(y * block + x)];
+          }
       }
     }
   *out = std::move(image);
+  if (stoneCover) *stoneCover = std::move(cover);
   return true;
 }
 

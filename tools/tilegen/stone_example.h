@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "gfx/image.h"
 
 namespace tilegen {
@@ -12,7 +13,9 @@ namespace tilegen {
 int StoneExampleSide(int tile);
 
 // A side x side picture (alpha 0xFF) whose stones are sized for tiles of side `tile` (about four
-// stones across a tile). False with `error` set when the tile is smaller than 16 texels.
-bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, std::string* error);
+// stones across a tile), and, when `stoneCover` is given, how much of each texel is stone (0..1,
+// 0 in the joints). False with `error` set when the tile is smaller than 16 texels.
+bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, std::vector<float>* stoneCover,
+                      std::string* error);
 
 }  // namespace tilegen

@@ -48,16 +48,18 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
   }
   const int tile = options.size / 4;
   gfx::Image example;
+  std::vector<float> stoneCover;
+  ExampleSynthesisOptions synthesis;
   if (options.example) {
     if (!ScaleExample(*options.example, options.scale, &example, error)) return false;
   } else {
-    if (!MakeStoneExample(StoneExampleSide(tile), tile, options.seed, &example, error)) return false;
+    if (!MakeStoneExample(StoneExampleSide(tile), tile, options.seed, &example, &stoneCover, error)) return false;
+    synthesis.solid = &stoneCover;  // cuts between stones, not through them
   }
-  ExampleSynthesisOptions synthesis;
   synthesis.tile = tile;
   synthesis.seed = options.seed;
   // The stones need room for the cuts to find the joints between them.
-  synthesis.band = std::max(1, tile * (options.example ? 6 : 12) / 64);
+  synthesis.band = std::max(1, tile * (options.example ? 6 : 10) / 64);
   return SynthesizeFromExample(example, synthesis, out, error);
 }
 
