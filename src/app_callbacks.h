@@ -3,6 +3,7 @@
 #pragma once
 #include "framework/framework.h"
 #include "framework/gui.h"
+#include <glm/mat4x4.hpp>
 
 // The callbacks below and the start-up choices, as the framework runs them.
 fw::AppDesc WangtilesAppDesc();
@@ -22,6 +23,8 @@ void HandleDeviceDestroyed(void* context);
 void UpdateFrame(gfx::Device* device, double time, float elapsedTime, void* context);
 void RenderFrame(gfx::Device* device, double time, float elapsedTime, void* context);
 void DrawOverlayText();
+// The plane through the tiling effect in the current texture mode (inside a scene).
+void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection);
 
 // Controls and input.
 gfx::Status BuildControls();

@@ -7,6 +7,32 @@ void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, vo
   g_ViewCamera.FrameMove(elapsedTime);
 }
 
+// The plane through the tiling effect in the current texture mode, inside a scene.
+void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
+  if (!g_pTileEffect) return;
+  float n = float(g_nTexSize);
+  g_pTileEffect->SetTechnique(TextureModeTechnique(g_TextureMode));
+  g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
+  g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
+  g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
+  g_pTileEffect->SetFloat("g_fTexSize", n);
+  g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
+  if (g_TextureMode != TextureMode::Exact) {
+    g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
+    g_pTileEffect->SetTexture("TileTexture", g_pRepeatTileTexture.get());
+    g_pTileEffect->SetFloat("g_fLodBias", g_fLodBias);
+  }
+
+  unsigned passCount = 0;
+  g_pTileEffect->Begin(&passCount, 0);
+  for (unsigned pass = 0; pass < passCount; ++pass) {
+    g_pTileEffect->BeginPass(pass);
+    device->Draw(gfx::Primitive::TriangleStrip, 2, g_QuadVertices, sizeof(QuadVertex));
+    g_pTileEffect->EndPass();
+  }
+  g_pTileEffect->End();
+}
+
 void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* /*context*/) {
   device->Clear(0x002D32AAu, 1.0f);
   if (gfx::Failed(device->BeginScene())) return;
@@ -17,30 +43,7 @@ void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* 
   glm::mat4 projection = g_ViewCamera.Proj();
   glm::mat4 worldView = world * view;
   glm::mat4 worldViewProjection = worldView * projection;
-
-  if (g_pTileEffect) {
-    float n = float(g_nTexSize);
-    g_pTileEffect->SetTechnique(TextureModeTechnique(g_TextureMode));
-    g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
-    g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
-    g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
-    g_pTileEffect->SetFloat("g_fTexSize", n);
-    g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
-    if (g_TextureMode != TextureMode::Exact) {
-      g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
-      g_pTileEffect->SetTexture("TileTexture", g_pRepeatTileTexture.get());
-      g_pTileEffect->SetFloat("g_fLodBias", g_fLodBias);
-    }
-
-    unsigned passCount = 0;
-    g_pTileEffect->Begin(&passCount, 0);
-    for (unsigned pass = 0; pass < passCount; ++pass) {
-      g_pTileEffect->BeginPass(pass);
-      device->Draw(gfx::Primitive::TriangleStrip, 2, g_QuadVertices, sizeof(QuadVertex));
-      g_pTileEffect->EndPass();
-    }
-    g_pTileEffect->End();
-  }
+  DrawPlane(device, worldViewProjection);
 
   DrawOverlayText();
   if (gfx::Sprite* sprite = g_Framework.GuiSprite(); sprite && g_Framework.GuiFont()) {
