@@ -1,0 +1,93 @@
+// Start-up side by side in one run: the program from its start to its end after two frames
+// (`wangtiles quitafterframe:1 forcehal`, 640 x 480, on OpenGL) against a bare SDL2 + OpenGL
+// program that opens a window of the same size, draws two cleared frames and ends
+// (bench_bare_window). Each round starts each once, as processes, and takes their wall-clock
+// times; each repetition prints the mean times and their ratio, the summary the medians.
+// Needs a display (xvfb-run -a bench/bench_startup).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs `argv` to its end with its output discarded; its wall-clock seconds, or -1 when it could
+// not be started or did not end with status 0.
+double RunSeconds(std::vector<const char*> argv) {
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_StartUp(benchmark::State& state) {
+  double program = 0, bare = 0;
+  for (auto _ : state) {
+    double p = RunSeconds({WANGTILES_BIN, "quitafterframe:1", "forcehal", "noerrormsgboxes"});
+    double b = RunSeconds({BARE_WINDOW_BIN, "640", "480"});
+    if (p < 0 || b < 0) {
+      state.SkipWithError(p < 0 ? "the program did not run to its end (no display?)" : "the bare window did not run");
+      return;
+    }
+    program += p;
+    bare += b;
+  }
+  double n = double(state.iterations());
+  state.counters["program_ms"] = 1000.0 * program / n;
+  state.counters["bare_ms"] = 1000.0 * bare / n;
+  state.counters["program/bare"] = program / bare;
+}
+
+// The console output as usual, then the medians over the repetitions.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+        median_ = run.counters;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (median_.empty()) return;
+    std::printf("\nMedians over the repetitions: program %.1f ms, bare window %.1f ms, program/bare %.2f\n",
+                double(median_["program_ms"]), double(median_["bare_ms"]), double(median_["program/bare"]));
+  }
+
+ private:
+  benchmark::UserCounters median_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("start_up", BM_StartUp)
+      ->Iterations(5)
+      ->Repetitions(7)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
