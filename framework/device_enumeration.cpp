@@ -1,21 +1,20 @@
-// Device enumeration and choice. Adapters are SDL displays; the OpenGL device's availability is
-// probed once per run, since making a context is slow on a software rasteriser.
+// Device enumeration and choice. Adapters are SDL displays; the OpenGL device's caps are those of
+// the device the framework made to learn them (and then keeps), since making a context is slow
+// on a software rasteriser.
 #include "framework/device_enumeration.h"
 
 #include <SDL.h>
 
 namespace fw {
 
-std::vector<gfx::DeviceCaps> ProbeDeviceTypes(SDL_Window* window) {
+std::vector<gfx::DeviceCaps> ProbeDeviceTypes(const gfx::Device* hardwareDevice) {
   std::vector<gfx::DeviceCaps> types;
   int adapters = SDL_GetNumVideoDisplays();
   if (adapters < 1) adapters = 1;
-  gfx::DeviceCaps hardware;
   gfx::DeviceDesc desc;
-  desc.window = window;
-  bool hasHardware = gfx::Succeeded(gfx::ProbeDevice(gfx::DeviceType::Hardware, desc, &hardware));
   for (int adapter = 0; adapter < adapters; ++adapter) {
-    if (hasHardware) {
+    if (hardwareDevice) {
+      gfx::DeviceCaps hardware = hardwareDevice->Caps();
       hardware.adapterOrdinal = adapter;
       types.push_back(hardware);
     }

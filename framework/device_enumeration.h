@@ -6,8 +6,6 @@
 #include "framework/device_settings.h"
 #include "gfx/device.h"
 
-struct SDL_Window;
-
 namespace fw {
 
 using AcceptFn = bool (*)(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::Format backBufferFormat,
@@ -33,9 +31,9 @@ struct DeviceRequest {
   std::uint32_t behaviorFlags = 0;  // 0 = not asked
 };
 
-// The caps of each device type on each adapter that can be made here (hardware is probed once
-// by making an OpenGL context on the window).
-std::vector<gfx::DeviceCaps> ProbeDeviceTypes(SDL_Window* window);
+// The caps of each device type on each adapter that can be made here: the hardware device's
+// (those of the one made on the window, or none without it) and the reference device's.
+std::vector<gfx::DeviceCaps> ProbeDeviceTypes(const gfx::Device* hardware);
 
 // All combinations the acceptance callback accepts, hardware before reference.
 std::vector<DeviceCombo> EnumerateCombos(const std::vector<gfx::DeviceCaps>& deviceTypes, AcceptFn accept,

@@ -140,9 +140,16 @@ gfx::Status Framework::CreateAppDevice() {
       .behaviorFlags = options_.ResolvedVertexProcessing().value_or(0),
   };
 
-  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(platform_->Window()), app_.acceptDevice, app_.context);
+  // The OpenGL device is made once: its caps take part in the choice, and it is the device if
+  // chosen (a second context only to learn the caps would cost a context creation more).
+  if (!request.forceReference) {
+    const gfx::DeviceDesc desc{.window = platform_->Window(), .adapterOrdinal = request.adapterOrdinal};
+    if (gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &startHardware_))) startHardware_.reset();
+  }
+  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(startHardware_.get()), app_.acceptDevice, app_.context);
   DeviceCombo combo;
   if (!ChooseCombo(combos, request, &combo)) {
+    startHardware_.reset();
     startupFailed_ = true;
     ReportStatus(gfx::kErrNoCompatibleDevice);
     return gfx::kErrNoCompatibleDevice;
@@ -234,7 +241,15 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
                              .width = settings_.backBufferWidth,
                              .height = settings_.backBufferHeight,
                              .vsync = settings_.presentInterval == PresentInterval::Default};
-  gfx::Status status = gfx::CreateDevice(settings_.deviceType, desc, &device_);
+  gfx::Status status;
+  if (startHardware_ && settings_.deviceType == gfx::DeviceType::Hardware &&
+      startHardware_->Caps().adapterOrdinal == settings_.adapterOrdinal) {
+    device_ = std::move(startHardware_);
+    status = device_->Reset(desc.width, desc.height, desc.vsync);
+  } else {
+    startHardware_.reset();
+    status = gfx::CreateDevice(settings_.deviceType, desc, &device_);
+  }
   if (gfx::Failed(status)) return FailDeviceCreation(gfx::kErrCreatingDevice, onFailure);
   UpdateStatistics();
   wireframe_ = false;

@@ -180,6 +180,7 @@ class Framework {
 
   DeviceSettings settings_;
   std::unique_ptr<gfx::Device> device_;
+  std::unique_ptr<gfx::Device> startHardware_;  // made at start-up for its caps; the first device if chosen
   // How far the application's objects on the current device got: created (its device-created
   // callback succeeded), then reset (its device-reset callback succeeded too).
   enum class DeviceObjects : std::uint8_t { None, Created, Reset };

@@ -9,17 +9,26 @@ Status Effect::Create(Device& device, const EffectDesc& desc, std::unique_ptr<Ef
   if (desc.techniques.empty()) return kErrInvalidArg;
   std::unique_ptr<Effect> effect(new Effect(device, desc));
   effect->values_.resize(desc.parameters.size());
-  for (const EffectTechniqueDesc& technique : desc.techniques) {
-    auto& programs = effect->programs_.emplace_back();
-    for (const EffectPassDesc& pass : technique.passes) {
-      std::unique_ptr<Program> program;
-      Status status = device.CreateProgram(pass.program, &program);
-      if (Failed(status)) return status;
-      programs.push_back(std::move(program));
-    }
-  }
+  for (const EffectTechniqueDesc& technique : desc.techniques) effect->programs_.emplace_back(technique.passes.size());
+  effect->programsMade_.resize(desc.techniques.size());
+  // The first technique's programs now, so that a device that cannot make them fails here; the
+  // others when a pass of theirs first begins (making a program is slow on a software device).
+  Status status = effect->MakePrograms(0);
+  if (Failed(status)) return status;
   *out = std::move(effect);
   return kOk;
+}
+
+Status Effect::MakePrograms(int technique) {
+  std::optional<Status>& made = programsMade_[std::size_t(technique)];
+  if (made) return *made;  // asked once: a failure is not tried again every frame
+  made = kOk;
+  const auto& passes = desc_.techniques[std::size_t(technique)].passes;
+  auto& programs = programs_[std::size_t(technique)];
+  for (std::size_t pass = 0; pass < passes.size() && Succeeded(*made); ++pass) {
+    made = device_.CreateProgram(passes[pass].program, &programs[pass]);
+  }
+  return *made;
 }
 
 int Effect::FindParameter(std::string_view name, ParameterType type) const {
@@ -72,6 +81,8 @@ Status Effect::BeginPass(unsigned pass) {
   const auto& passes = desc_.techniques[technique_].passes;
   if (!begun_ || activePass_ >= 0 || pass >= passes.size()) return kErrInvalidCall;
   activePass_ = int(pass);
+  // A program that cannot be made leaves the pass without one: it draws nothing.
+  Status made = MakePrograms(technique_);
   device_.SetProgram(programs_[technique_][pass].get());
   // Numeric parameters into their registers.
   for (std::size_t i = 0; i < desc_.parameters.size(); ++i) {
@@ -97,7 +108,7 @@ Status Effect::BeginPass(unsigned pass) {
     device_.SetTexture(stage, t >= 0 ? values_[t].texture : nullptr);
     device_.SetSamplerState(stage, sampler.samplerState);
   }
-  return kOk;
+  return made;
 }
 
 Status Effect::EndPass() {

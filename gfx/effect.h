@@ -5,6 +5,7 @@
 // time beyond what the OpenGL driver does with the embedded GLSL.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,8 @@ struct EffectDesc {
 
 class Effect {
  public:
-  // Makes every pass's program on the device; fails with the device's status if one cannot be made.
+  // Makes the first technique's programs on the device, failing with the device's status if one
+  // cannot be made; another technique's are made when a pass of it first begins.
   static Status Create(Device& device, const EffectDesc& desc, std::unique_ptr<Effect>* out);
 
   Status SetTechnique(std::string_view name);
@@ -54,7 +56,8 @@ class Effect {
   Status SetFloat(std::string_view name, float value);
   Status SetTexture(std::string_view name, Texture* texture);
 
-  // Begin captures the device's shader state and reports the technique's pass count.
+  // Begin captures the device's shader state and reports the technique's pass count. BeginPass
+  // returns the device's status when the pass's program could not be made (it then draws nothing).
   Status Begin(unsigned* passCount, unsigned flags);
   Status BeginPass(unsigned pass);
   Status EndPass();
@@ -72,11 +75,14 @@ class Effect {
   };
   Effect(Device& device, EffectDesc desc) : device_(device), desc_(std::move(desc)) {}
   int FindParameter(std::string_view name, ParameterType type) const;
+  // Makes the technique's programs not made yet; the first failing status, if any.
+  Status MakePrograms(int technique);
 
   Device& device_;
   EffectDesc desc_;
   std::vector<Value> values_;
   std::vector<std::vector<std::unique_ptr<Program>>> programs_;  // [technique][pass]
+  std::vector<std::optional<Status>> programsMade_;                // [technique]: none until asked
   int technique_ = 0;
   bool begun_ = false;
   int activePass_ = -1;
