@@ -109,7 +109,8 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SampleLinearSpan(D d, const CpuSampl
 template <class D>
 HWY_INLINE SpanRgba<D> UnpackSpan(D d, hn::Vec<hn::RebindToUnsigned<D>> t) {
   const hn::RebindToSigned<D> di;
-  const auto mask = hn::Set(hn::RebindToUnsigned<D>(), 0xFFu), k = hn::Set(d, 1.0f / 255.0f);
+  const auto mask = hn::Set(hn::RebindToUnsigned<D>(), 0xFFu);
+  const auto k = hn::Set(d, 1.0f / 255.0f);
   auto channel = [&](auto shifted) { return hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::And(shifted, mask))), k); };
   return {channel(hn::ShiftRight<16>(t)), channel(hn::ShiftRight<8>(t)), channel(t), channel(hn::ShiftRight<24>(t))};
 }
