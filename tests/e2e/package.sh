@@ -30,6 +30,7 @@ check "the package installs with its dependencies (simulated)" apt-get install -
 # Unpacked anywhere, without WANGTILES_DATA_DIR: the tile set beside the program is found.
 dpkg-deb -x "$deb" "$WORK/root"
 mkdir -p "$WORK/elsewhere"
+private_display  # here, not in the subshell below, so that the cleanup knows the server and stops it
 (
   cd "$WORK/elsewhere"
   BIN="$WORK/root/usr/bin/wangtiles" run_app WANGTILES_DATA_DIR= XDG_DATA_DIRS=/nonexistent -- \
