@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <cinttypes>
 
+#include "framework/termination.h"
+
 namespace fw {
 namespace {
 
@@ -142,6 +144,8 @@ int ReportError(gfx::Status status, const ReportOptions& options) {
         status == gfx::kWarnSwitchedToRef ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
     ShowMessageBoxFn show = options.showBox ? options.showBox : &SDL_ShowSimpleMessageBox;
     // A box that cannot be shown (no display) is not an error of its own: the line above stands.
+    // A termination signal cannot reach the main loop while the box runs its own loop.
+    const ModalScope modal(ExitCodeForStatus(status));
     show(flags, caption, BreakLongLines(text).c_str(), options.parent);
   }
   return ExitCodeForStatus(status);

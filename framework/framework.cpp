@@ -69,6 +69,7 @@ int Framework::Run(const AppDesc& desc, int argc, char** argv) {
   Start(desc, argc, argv);
   MainLoop();
   Shutdown(exitCode_);
+  platform_->Stop();  // nothing of the window system outlives the run, whatever the caller keeps
   return exitCode_;
 }
 
@@ -107,6 +108,19 @@ gfx::Status Framework::Init(int argc, char** argv) {
 gfx::Status Framework::CreateAppWindow() {
   if (startupFailed_ || !initialized_) return gfx::kErrNoVideo;
   title_ = std::string(app_.title ? app_.title : "wangtiles").substr(0, 255);
+  // A size beyond the display cannot be shown (and far beyond it cannot be made at all): it is
+  // cut to the display's, with a line that says so.
+  if (const std::optional<DisplayMode> desktop = platform_->DesktopMode(options_.adapter.value_or(app_.adapter))) {
+    const int askedWidth = options_.width > 0 ? options_.width : kDefaultClientWidth;
+    const int askedHeight = options_.height > 0 ? options_.height : kDefaultClientHeight;
+    if (askedWidth > desktop->width || askedHeight > desktop->height) {
+      if (options_.width > desktop->width) options_.width = desktop->width;
+      if (options_.height > desktop->height) options_.height = desktop->height;
+      std::fprintf(stderr, "wangtiles: a %d x %d window is larger than the %d x %d display; using %d x %d\n",
+                   askedWidth, askedHeight, desktop->width, desktop->height, std::min(askedWidth, desktop->width),
+                   std::min(askedHeight, desktop->height));
+    }
+  }
   std::optional<int> x = app_.x, y = app_.y;
   int width = options_.width > 0 ? options_.width : kDefaultClientWidth;
   int height = options_.height > 0 ? options_.height : kDefaultClientHeight;
@@ -255,8 +269,12 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   wireframe_ = false;
 
   // The framework's own device objects come first; without them the application is not called.
-  status = gfx::Font::Create(*device_, {.height = 14}, &guiFont_);
-  if (gfx::Failed(status)) return FailDeviceCreation(CreationFailure(status), onFailure);
+  std::string fontError;
+  status = gfx::Font::Create(*device_, {.height = 14}, &guiFont_, &fontError);
+  if (gfx::Failed(status)) {
+    std::fprintf(stderr, "wangtiles: %s\n", fontError.c_str());
+    return FailDeviceCreation(CreationFailure(status), onFailure);
+  }
 
   BackBufferDesc bb = BackBuffer();
   if (app_.deviceCreated) {

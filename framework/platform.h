@@ -35,6 +35,8 @@ class Platform {
 
   // Starts the window system; a failure is already written to stderr.
   virtual PlatformStart Start() = 0;
+  // Ends it, the window first; nothing of the window system is left (Start may follow again).
+  virtual void Stop() = 0;
   // Creates the window hidden; false (written to stderr) when it cannot.
   virtual bool CreateWindow(const WindowDesc& desc) = 0;
   virtual void ShowWindow() = 0;

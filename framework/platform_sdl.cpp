@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "framework/platform.h"
 #include "framework/sdl_messages.h"
+#include "framework/termination.h"
 #include "framework/window_icon.h"
+#include "framework/x11_guard.h"
+#include "framework/x11_placement.h"
 #include "gfx/device.h"
 
 namespace fw {
@@ -17,15 +22,22 @@ namespace {
 
 class SdlPlatform final : public Platform {
  public:
-  ~SdlPlatform() override {
+  ~SdlPlatform() override { Stop(); }
+
+  void Stop() override {
     DestroyWindow();
     if (started_) SDL_Quit();
+    started_ = false;
   }
 
   PlatformStart Start() override {
     // A program started without a display must say so rather than run invisibly: SDL's
     // offscreen and dummy drivers count only when asked for by name.
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    // SIGTERM and SIGINT are ours (termination.h): SDL's handlers could not end a message box.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallTerminationHandlers();
+    InstallX11Handlers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
       std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
       return PlatformStart::NoVideo;
@@ -52,6 +64,8 @@ class SdlPlatform final : public Platform {
     }
     SDL_SetWindowMinimumSize(window_, desc.minSide, desc.minSide);
     SetWindowIcon(window_);
+    WatchX11Window(window_);
+    closeSent_ = false;
     return true;
   }
 
@@ -63,6 +77,7 @@ class SdlPlatform final : public Platform {
     if (!window_) return;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    WatchX11Window(nullptr);
   }
 
   SDL_Window* Window() const override { return window_; }
@@ -73,10 +88,16 @@ class SdlPlatform final : public Platform {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
+    // Moved to the display's origin by us (no window manager): back to where it stood.
+    if (placeBeforeCover_) SDL_SetWindowPosition(window_, placeBeforeCover_->first, placeBeforeCover_->second);
+    placeBeforeCover_.reset();
   }
 
   std::optional<DisplayMode> SetFullScreen(int display, const DisplayMode& wanted) override {
     if (!window_) return std::nullopt;
+    std::pair<int, int> place;
+    SDL_GetWindowPosition(window_, &place.first, &place.second);
+    const bool wasWindowed = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
       mode.w = wanted.width;
@@ -88,8 +109,15 @@ class SdlPlatform final : public Platform {
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return std::nullopt;
     // SDL takes the display's mode closest to the one asked for.
     SDL_DisplayMode taken;
-    if (SDL_GetWindowDisplayMode(window_, &taken) != 0) return wanted;
-    return DisplayMode{taken.w, taken.h, taken.refresh_rate};
+    const DisplayMode result = SDL_GetWindowDisplayMode(window_, &taken) == 0
+                                   ? DisplayMode{taken.w, taken.h, taken.refresh_rate}
+                                   : wanted;
+    // At the display's origin at the mode's size, also where no window manager places it.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 &&
+        CoverDisplayWithoutWindowManager(window_, bounds.x, bounds.y, result.width, result.height) && wasWindowed)
+      placeBeforeCover_ = place;
+    return result;
   }
 
   void ClientSize(int* width, int* height) const override {
@@ -121,6 +149,13 @@ class SdlPlatform final : public Platform {
   void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
   bool PollMessages(std::vector<Message>* out) override {
+    InstallX11Handlers();
+    // A termination signal, or the window destroyed by another client: closed as by its close box.
+    if (!closeSent_ && window_ && (TerminationRequested() || WindowDestroyedFromOutside())) {
+      closeSent_ = true;
+      out->push_back(Message{MessageKind::Close});
+      return true;
+    }
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return false;
     TranslateEvent(event, out);
@@ -136,6 +171,8 @@ class SdlPlatform final : public Platform {
  private:
   bool started_ = false;
   SDL_Window* window_ = nullptr;
+  bool closeSent_ = false;
+  std::optional<std::pair<int, int>> placeBeforeCover_;  // the windowed place, when we moved the window
 };
 
 }  // namespace

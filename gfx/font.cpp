@@ -293,12 +293,21 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
-Status Font::Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out) {
+Status Font::Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out, std::string* error) {
   out->reset();
   std::unique_ptr<Font> font(new Font());
   font->impl_->device = &device;
-  if (Status st = BuildGlyphAtlas(desc, &font->impl_->atlas); Failed(st)) return st;
-  if (Status st = font->impl_->Upload(); Failed(st)) return st;
+  if (Status st = BuildGlyphAtlas(desc, &font->impl_->atlas); Failed(st)) {
+    if (error) {
+      *error = "no usable font (asked for \"" + (desc.file.empty() ? desc.face : desc.file) + "\"" +
+               (desc.bold ? ", bold, " : ", ") + std::to_string(desc.height) + " pixels)";
+    }
+    return st;
+  }
+  if (Status st = font->impl_->Upload(); Failed(st)) {
+    if (error) *error = "cannot make the font's texture on the device";
+    return st;
+  }
   *out = std::move(font);
   return kOk;
 }

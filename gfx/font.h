@@ -53,8 +53,10 @@ Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out);
 class Font {
  public:
   // Builds the atlas and uploads it to the device. Fails as BuildGlyphAtlas does, or with the
-  // device's status when the texture cannot be made; never crashes.
-  static Status Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out);
+  // device's status when the texture cannot be made; never crashes. On failure `error`, when
+  // given, says why in one line ("no usable font (asked for "Arial", bold, 15 pixels)").
+  static Status Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out,
+                       std::string* error = nullptr);
   ~Font();
 
   // Device loss and reset: the atlas texture is released on loss and made again on reset from

@@ -30,10 +30,14 @@ cmake --build build-san -j"$(nproc)"
 )
 
 # New inputs go to a scratch folder; the corpus in the repository is only read.
-for name in command_line image_load media_search; do
+# Inputs up to 64 KiB; folder names up to 4 KiB, the longest path the system takes.
+for fuzzer in command_line:65536 image_load:65536 media_search:4096; do
+  name=${fuzzer%%:*}
   scratch=$(mktemp -d)
   echo "fuzzing $name for $FUZZ_SECONDS s"
   build-san/tests/fuzz/fuzz_$name -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 "$scratch" "tests/fuzz/corpus/$name" 2>&1 | tail -12
-  rm -rf "$scratch"
+    -max_len="${fuzzer#*:}" -print_final_stats=1 "$scratch" "tests/fuzz/corpus/$name" >"$scratch.log" 2>&1 ||
+    { tail -40 "$scratch.log"; echo "fuzz_$name failed" >&2; exit 1; }
+  grep -E "^Done|number_of_executed_units|peak_rss" "$scratch.log"
+  rm -rf "$scratch" "$scratch.log"
 done

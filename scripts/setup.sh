@@ -7,14 +7,14 @@ set -euo pipefail
 # To build and run the program and tools/tilegen.
 PROGRAM_PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev
+  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev
   glslang-tools fonts-liberation2 libgl1-mesa-dri
 )
 # To build and run the tests and benchmarks, on top of the above; clang for the checked build
 # (scripts/sanitize.sh), a window manager for the full-screen tests, and the packaging checks.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-xserver-utils imagemagick python3
+  xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick python3
   clang libclang-rt-14-dev openbox
   desktop-file-utils appstream groff-base dpkg-dev
 )

@@ -1,15 +1,18 @@
 // Storage of the application's globals; their meaning is in app_state.h.
 #include "src/app_state.h"
 
-fw::Framework g_Framework;
+// None of these is destroyed at exit: their destructors would release device objects or end SDL
+// after the device or the X connection may be gone (an exit() from inside a library). The device
+// callbacks release the objects while the device lives, and the framework's run ends SDL itself.
+fw::Framework& g_Framework = *new fw::Framework;
 
-std::unique_ptr<gfx::Font> g_pOverlayFont;
-std::unique_ptr<gfx::Sprite> g_pOverlaySprite;
-std::unique_ptr<gfx::Texture> g_pWangTexture;
-std::unique_ptr<gfx::Texture> g_pRandTexture;
-std::unique_ptr<gfx::Effect> g_pTileEffect;
-std::unique_ptr<gfx::Texture> g_pFilteredWangTexture;
-std::unique_ptr<gfx::Texture> g_pRepeatTileTexture;
+std::unique_ptr<gfx::Font>& g_pOverlayFont = *new std::unique_ptr<gfx::Font>;
+std::unique_ptr<gfx::Sprite>& g_pOverlaySprite = *new std::unique_ptr<gfx::Sprite>;
+std::unique_ptr<gfx::Texture>& g_pWangTexture = *new std::unique_ptr<gfx::Texture>;
+std::unique_ptr<gfx::Texture>& g_pRandTexture = *new std::unique_ptr<gfx::Texture>;
+std::unique_ptr<gfx::Effect>& g_pTileEffect = *new std::unique_ptr<gfx::Effect>;
+std::unique_ptr<gfx::Texture>& g_pFilteredWangTexture = *new std::unique_ptr<gfx::Texture>;
+std::unique_ptr<gfx::Texture>& g_pRepeatTileTexture = *new std::unique_ptr<gfx::Texture>;
 gfx::Device* g_pDevice = nullptr;
 
 QuadVertex g_QuadVertices[4];

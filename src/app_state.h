@@ -29,16 +29,17 @@ struct QuadVertex {
 };
 static_assert(sizeof(QuadVertex) == 20);
 
-extern fw::Framework g_Framework;
+// The framework and the device objects are never destroyed at exit (see app_state.cpp).
+extern fw::Framework& g_Framework;
 
-extern std::unique_ptr<gfx::Font> g_pOverlayFont;
-extern std::unique_ptr<gfx::Sprite> g_pOverlaySprite;
-extern std::unique_ptr<gfx::Texture> g_pWangTexture;
-extern std::unique_ptr<gfx::Texture> g_pRandTexture;
-extern std::unique_ptr<gfx::Effect> g_pTileEffect;
+extern std::unique_ptr<gfx::Font>& g_pOverlayFont;
+extern std::unique_ptr<gfx::Sprite>& g_pOverlaySprite;
+extern std::unique_ptr<gfx::Texture>& g_pWangTexture;
+extern std::unique_ptr<gfx::Texture>& g_pRandTexture;
+extern std::unique_ptr<gfx::Effect>& g_pTileEffect;
 // What the filtered texture modes read: the tile set with a wrapped mip chain, and tile (0, 3) alone.
-extern std::unique_ptr<gfx::Texture> g_pFilteredWangTexture;
-extern std::unique_ptr<gfx::Texture> g_pRepeatTileTexture;
+extern std::unique_ptr<gfx::Texture>& g_pFilteredWangTexture;
+extern std::unique_ptr<gfx::Texture>& g_pRepeatTileTexture;
 extern gfx::Device* g_pDevice;  // borrowed: the device of the latest creation
 
 extern QuadVertex g_QuadVertices[4];

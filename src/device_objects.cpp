@@ -23,8 +23,13 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
 
-  gfx::Status status = gfx::Font::Create(*device, {.height = 15, .bold = true, .face = "Arial"}, &g_pOverlayFont);
-  if (gfx::Failed(status)) return status;
+  std::string fontError;
+  gfx::Status status =
+      gfx::Font::Create(*device, {.height = 15, .bold = true, .face = "Arial"}, &g_pOverlayFont, &fontError);
+  if (gfx::Failed(status)) {
+    std::fprintf(stderr, "wangtiles: %s\n", fontError.c_str());
+    return status;
+  }
 
   std::string path;
   status = FindTileSet(&path);

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The program where its surroundings fail it: the window destroyed by another client, the X
+# connection killed, SIGTERM and SIGINT (also while an error box is shown), no OpenGL driver, no
+# fonts, and a window asked larger than the display. Each ends cleanly with its exit code and a
+# line that says why; nothing crashes, hangs or outlives the program.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/interaction.bash"
+start_display
+
+# ended_within SECONDS: waits for the program; sets $rc (124 when it is still running, then killed).
+ended_within() {
+  local i
+  for i in $(seq $(($1 * 10))); do kill -0 "$IA_APP_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$IA_APP_PID" 2>/dev/null; then
+    pkill -9 -P "$IA_APP_PID" 2>/dev/null || true
+    kill -9 "$IA_APP_PID"; wait "$IA_APP_PID" 2>/dev/null || true; rc=124
+  else
+    set +e; wait "$IA_APP_PID"; rc=$?; set -e
+  fi
+  IA_APP_PID=
+}
+windows_left() { xwininfo -root -children 2>/dev/null | grep -c '"main"' || true; }
+
+# The window destroyed from outside: the program ends as if closed (it crashed with SIGSEGV).
+start_app
+xdotool windowclose "$WID"
+ended_within 20
+check "window destroyed from outside: exit 0" eq "$rc" 0
+check "window destroyed from outside: told" contains "$WORK/err" "wangtiles: the window was destroyed from outside"
+
+# The X connection killed: exit 1 with the reason (it crashed with SIGSEGV).
+start_app
+xdotool windowkill "$WID"
+ended_within 20
+check "X connection killed: exit 1" eq "$rc" 1
+check "X connection killed: told" contains "$WORK/err" "wangtiles: the connection to the X server was lost"
+
+# SIGTERM and SIGINT in the main loop: a normal end.
+for signal in TERM INT; do
+  start_app
+  kill -"$signal" "$IA_APP_PID"
+  ended_within 20
+  check "SIG$signal: exit 0" eq "$rc" 0
+  check "SIG$signal: no window left" eq "$(windows_left)" 0
+done
+
+# SIGTERM while an error box is shown: the program ends at once with the error's exit code and
+# the box goes with it (SIGTERM was ignored until the box was closed).
+mkdir -p "$WORK/broken"
+echo "not an image" >"$WORK/broken/wang.bmp"
+(cd "$WORK/broken" && exec env WANGTILES_DATA_DIR=/nonexistent "$BIN" >"$WORK/out" 2>"$WORK/err") &
+IA_APP_PID=$!
+box=
+for _ in $(seq 200); do
+  box=$(xwininfo -root -children 2>/dev/null | awk '/"main": \(\)/ { print $1; exit }') || true
+  [ -n "$box" ] && break
+  sleep 0.05
+done
+check "the error box is shown" test -n "$box"
+kill -TERM "$IA_APP_PID"
+ended_within 10
+check "SIGTERM during the error box: the error's exit code 8" eq "$rc" 8
+sleep 0.3
+check "SIGTERM during the error box: the box is gone" eq "$(windows_left)" 0
+
+# No OpenGL driver at all: the reference device after its warning (it exited 1 inside Xlib).
+run_app LIBGL_DRIVERS_PATH=/nonexistent -- quitafterframe:1 noerrormsgboxes "screenshot:$WORK/nogl.png"
+check "no OpenGL driver: exit 0" eq "$rc" 0
+check "no OpenGL driver: the reference device's warning" contains "$WORK/err" "Switching to the reference rasterizer"
+check "no OpenGL driver: a frame" eq "$(size_of "$WORK/nogl.png")" "640 480"
+
+# No fonts: exit 8 with the reason and the font asked for (the reason was not told).
+cat >"$WORK/no-fonts.conf" <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig></fontconfig>
+XML
+run_app "FONTCONFIG_FILE=$WORK/no-fonts.conf" -- quitafterframe:1 noerrormsgboxes
+check "no fonts: exit 8" eq "$rc" 8
+check "no fonts: told, with the font asked for" contains "$WORK/err" 'wangtiles: no usable font (asked for "Arial"'
+
+# A window far larger than the display: made as large as the display (it failed with exit 2).
+run_app -- width:99999999 quitafterframe:1 noerrormsgboxes "screenshot:$WORK/wide.png"
+check "huge width: exit 0" eq "$rc" 0
+check "huge width: cut to the display" eq "$(size_of "$WORK/wide.png")" "1280 480"
+check "huge width: told" contains "$WORK/err" "wangtiles: a 99999999 x 480 window is larger than the 1280 x 1024 display; using 1280 x 480"
+
+finish
