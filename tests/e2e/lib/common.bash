@@ -7,8 +7,13 @@ SRC=$2
 WORK=$(mktemp -d)
 XVFB_PID=
 APP_DISPLAY=
+# Every private server this script started goes at its end, also one started inside a subshell
+# (which cannot set XVFB_PID here): their ids are kept in a file as well.
 _common_cleanup() {
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true; fi
+  local pid
+  for pid in $XVFB_PID $(cat "$WORK/app_xvfb.pids" 2>/dev/null); do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap _common_cleanup EXIT
@@ -23,6 +28,7 @@ private_display() {
   mkfifo "$WORK/app_displayfd"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/app_displayfd" >"$WORK/app_xvfb.log" 2>&1 &
   XVFB_PID=$!
+  echo "$XVFB_PID" >>"$WORK/app_xvfb.pids"
   local number
   read -r -t 20 number <"$WORK/app_displayfd" || { echo "Xvfb did not start" >&2; cat "$WORK/app_xvfb.log" >&2; exit 1; }
   APP_DISPLAY=":$number"
