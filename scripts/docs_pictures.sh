@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures with the program and tilegen themselves, on a private Xvfb server:
+# docs/screenshot.png (the default tile set at N = 4, the plane turned and zoomed in with xdotool,
+# written by the program's screenshot option) and docs/own_tile_set.png (a test photograph, the
+# tile set tilegen makes from it, and the program showing that set, side by side with ImageMagick).
+# Needs a build (scripts/build.sh) and the test packages (Xvfb, xdotool, ImageMagick).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BIN=build/src/wangtiles
+TILEGEN=build/tools/tilegen/tilegen
+WORK=$(mktemp -d)
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset 2>/dev/null & echo "pid $!")
+read -r _ XVFB <&3
+read -r DISPLAY_NUMBER <&3
+export DISPLAY=":$DISPLAY_NUMBER"
+trap 'kill "$XVFB" 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# shot OUT [options...]: the program with the slider at 4, the plane tilted towards the viewer
+# and three notches of zoom; the frame is written when Esc ends it.
+shot() {
+  local out=$1
+  shift
+  "$BIN" noerrormsgboxes "screenshot:$out" "$@" &
+  local app=$!
+  sleep 2
+  local window
+  window=$(xdotool search --sync --name '^main$' | head -1)
+  xdotool mousemove --window "$window" 356 455 mousedown 1 mousemove --window "$window" 340 455 \
+    mousemove --window "$window" 324 455 mouseup 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 300 300 mousedown 1 mousemove --window "$window" 300 280 \
+    mousemove --window "$window" 300 250 mouseup 1
+  sleep 0.3
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$window" 320 240 click 4
+    sleep 0.1
+  done
+  sleep 1
+  xdotool key --window "$window" Escape
+  wait "$app"
+}
+
+WANGTILES_DATA_DIR="$PWD/media" shot docs/screenshot.png
+EXAMPLE=tests/fixtures/textures/stone_pebbles.png
+"$TILEGEN" --example "$EXAMPLE" -o "$WORK/tiles.bmp"
+shot "$WORK/shown.png" "tileset:$WORK/tiles.bmp"
+convert "$EXAMPLE" "$WORK/tiles.bmp" \( "$WORK/shown.png" -crop 500x240+70+150 +repage -resize x256 \) \
+  -bordercolor white -border 4 +append docs/own_tile_set.png
+echo "wrote docs/screenshot.png and docs/own_tile_set.png"
