@@ -24,7 +24,12 @@ vec4 FilteredRead(sampler2D s, vec2 uv, vec2 ddx, vec2 ddy, float lodBias) {
     step = (xMajor ? ddx : ddy) / n;
   }
   vec2 first = uv - step * (0.5 * float(probes - 1));
+  // Tested at the end of each probe, so that a single probe runs the body once.
   vec4 sum = vec4(0.0);
-  for (int i = 0; i < probes; ++i) sum += textureLod(s, first + step * float(i), lod);
+  int i = 0;
+  do {
+    sum += textureLod(s, first + step * float(i), lod);
+    ++i;
+  } while (i < probes);
   return sum / float(probes);
 }
