@@ -377,6 +377,24 @@ TEST_F(Lifecycle, SettingsDialogKeysNeverReachTheHotkeys) {
   EXPECT_TRUE(fw.RunOneTurn());
 }
 
+// A description names only what it changes: left zero, the window is "wangtiles" with a windowed
+// 640 x 480 device and the default hotkeys.
+TEST_F(Lifecycle, ZeroFieldsTakeTheDefaults) {
+  ASSERT_EQ(Start({.noErrorMessageBoxes = true}), gfx::kOk);
+  EXPECT_STREQ(fw.WindowTitle(), "wangtiles");
+  EXPECT_TRUE(fw.IsWindowed());
+  EXPECT_EQ(fw.BackBuffer().width, 640);
+  EXPECT_EQ(fw.BackBuffer().height, 480);
+  fw.ProcessMessage(Key(fw::Key::F8));
+  EXPECT_TRUE(fw.IsWireframe());
+}
+
+TEST_F(Lifecycle, WithoutTheDefaultHotkeysF8IsTheApplicationsAlone) {
+  ASSERT_EQ(Start({.noDefaultHotkeys = true, .noErrorMessageBoxes = true}), gfx::kOk);
+  fw.ProcessMessage(Key(fw::Key::F8));
+  EXPECT_FALSE(fw.IsWireframe());
+}
+
 TEST_F(Lifecycle, MessagesStoppedByTheApplicationNeverReachTheHotkeys) {
   fw::AppDesc app = TracedApp();
   app.message = [](const fw::Message&, bool* stop, void*) -> long {
