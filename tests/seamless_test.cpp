@@ -226,11 +226,17 @@ TEST_F(Tilegen, BadExampleNamesTheFileAndWritesNothing) {
   const std::vector<unsigned char> small(80 * 80 * 3, 100);
   ASSERT_NE(stbi_write_png(Path("small.png").c_str(), 80, 80, 3, small.data(), 80 * 3), 0);
   std::filesystem::create_directory(Path("folder.png"));
+  {  // A PNG header that claims 10000 x 10000 pixels, and nothing after it.
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(Path("huge.png"), std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+  }
   struct Row { std::string example, reason; } rows[] = {
       {Path("missing.png"), "No such file or directory"},
       {Path("text.png"), "not an image"},
       {Path("folder.png"), "folder"},
       {Path("small.png"), "need at least 96 x 96"},
+      {Path("huge.png"), "10000 x 10000 pixels, too large"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.example);

@@ -39,6 +39,9 @@ const char kUsage[] =
     "  --preview renders an N x N random arrangement of TILESET with the lookup\n"
     "  --help, --version  print and exit\n";
 
+// The largest picture read: 8192 x 8192 pixels.
+constexpr double kMaxImagePixels = 8192.0 * 8192.0;
+
 // Reads an image file; false with the file's name and the reason on stderr.
 bool ReadImage(const std::string& path, gfx::Image* out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -47,6 +50,14 @@ bool ReadImage(const std::string& path, gfx::Image* out) {
     return false;
   }
   int w = 0, h = 0, n = 0;
+  // The size from the header first, so that a file claiming a huge picture is refused before
+  // anything is allocated for it.
+  if (stbi_info_from_file(f, &w, &h, &n) && double(w) * double(h) > kMaxImagePixels) {
+    std::fclose(f);
+    std::fprintf(stderr, "tilegen: cannot read %s: the image is %d x %d pixels, too large (at most %.0f pixels)\n",
+                 path.c_str(), w, h, kMaxImagePixels);
+    return false;
+  }
   unsigned char* p = stbi_load_from_file(f, &w, &h, &n, 4);
   std::fclose(f);
   if (!p) {
