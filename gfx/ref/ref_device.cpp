@@ -21,7 +21,7 @@ namespace {
 constexpr int kMaxBackBufferSize = 8192;
 constexpr int kBandRows = 8;                   // rows per job handed to a worker
 constexpr std::int64_t kInlinePixels = 8192;   // frames touching fewer pixels stay on the caller
-constexpr std::size_t kMaxQueued = 1 << 20;    // primitives queued before they are drawn anyway
+constexpr std::size_t kMaxQueued = 1 << 16;    // primitives queued before they are drawn anyway
 
 class RefDevice;
 void RunQueuedWork(RefDevice& device);
