@@ -46,12 +46,13 @@ glm::vec4 HexPixelProgram(const float* varyings, const float* ddx, const float* 
 // on stage 0 and (for the Wang lookup) the edge map on stage 1.
 gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelProgram cpuPixel, const char* texture,
                                  bool edgeMap) {
-  gfx::EffectPassDesc pass;
-  pass.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, glslPixel, PlaneVertexProgram, nullptr, 2};
-  pass.program.cpuPixelWithGradients = cpuPixel;
-  pass.samplers[0] = texture;
-  if (edgeMap) pass.samplers[1] = "RandSampler";
-  return pass;
+  return {.program = {.layout = gfx::VertexLayout::PositionTex,
+                     .glslVertex = kPlaneVertGlsl,
+                     .glslPixel = glslPixel,
+                     .cpuVertex = PlaneVertexProgram,
+                     .varyingCount = 2,
+                     .cpuPixelWithGradients = cpuPixel},
+          .samplers = {texture, edgeMap ? "RandSampler" : nullptr}};
 }
 
 glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
@@ -85,16 +86,22 @@ gfx::EffectDesc MakeTileEffectDesc() {
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
   };
 
-  gfx::EffectPassDesc wang;
-  wang.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, kWangFragGlsl, PlaneVertexProgram,
-                  WangPixelProgram, 2, WangPixelSpan};
-  wang.samplers[0] = "WangSampler";
-  wang.samplers[1] = "RandSampler";
-
-  gfx::EffectPassDesc simple;
-  simple.program = {gfx::VertexLayout::PositionTex, kPlaneVertGlsl, kSimpleFragGlsl, PlaneVertexProgram,
-                    SimplePixelProgram, 2, SimplePixelSpan};
-  simple.samplers[0] = "Sampler";
+  const gfx::EffectPassDesc wang{.program = {.layout = gfx::VertexLayout::PositionTex,
+                                              .glslVertex = kPlaneVertGlsl,
+                                              .glslPixel = kWangFragGlsl,
+                                              .cpuVertex = PlaneVertexProgram,
+                                              .cpuPixel = WangPixelProgram,
+                                              .varyingCount = 2,
+                                              .cpuPixelSpan = WangPixelSpan},
+                                  .samplers = {"WangSampler", "RandSampler"}};
+  const gfx::EffectPassDesc simple{.program = {.layout = gfx::VertexLayout::PositionTex,
+                                                .glslVertex = kPlaneVertGlsl,
+                                                .glslPixel = kSimpleFragGlsl,
+                                                .cpuVertex = PlaneVertexProgram,
+                                                .cpuPixel = SimplePixelProgram,
+                                                .varyingCount = 2,
+                                                .cpuPixelSpan = SimplePixelSpan},
+                                    .samplers = {"Sampler"}};
 
   desc.techniques = {
       {"WangTechnique", {wang}},
