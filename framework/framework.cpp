@@ -76,6 +76,8 @@ int Framework::Run(const AppDesc& desc, int argc, char** argv) {
 gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
   app_ = desc;
   gfx::Status status = Init(argc, argv);
+  // The first font needs the font configuration: it loads while the window opens.
+  if (gfx::Succeeded(status)) gfx::PreloadFontConfiguration();
   if (gfx::Succeeded(status)) status = CreateAppWindow();
   if (gfx::Succeeded(status)) status = CreateAppDevice();
   return status;
