@@ -180,6 +180,8 @@ class Device {
   virtual void Clear(std::uint32_t argb, float depth) = 0;  // colour and depth of the whole target
   virtual Status BeginScene() = 0;
   virtual void EndScene() = 0;
+  // Shows the frame. Depth is the frame's own: a frame that tests depth clears it first (after
+  // Present the OpenGL device may have dropped depth a frame never tested twice).
   virtual Status Present() = 0;
   // The back buffer's current contents (what the frame drew so far), alpha set to 0xFF.
   virtual Status ReadBack(Image* out) = 0;

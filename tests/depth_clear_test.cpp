@@ -1,6 +1,8 @@
 // A frame's depth clear holds for its draws that test depth, however late the first of them
-// comes (the OpenGL device clears depth only when such a draw comes): on the OpenGL device
-// drawing into its window and through its offscreen framebuffer, and on the reference device.
+// comes, and each sees the depth the earlier ones wrote (the OpenGL device clears depth only
+// when such a draw comes, and draws the first against depth cleared to 1 without its test,
+// writing its depth when a second comes): on the OpenGL device drawing into its window and
+// through its offscreen framebuffer, and on the reference device.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,6 +46,7 @@ struct Step {
   bool leftHalf = false;           // Draw: the left half only
   std::uint32_t color = 0;         // Draw
   bool depthTest = true;           // Draw
+  bool depthWrite = true;          // Draw
 };
 
 struct Case {
@@ -67,6 +70,13 @@ const Case kCases[] = {
     {"depth written in the frame hides what lies behind",
      {{Step::Clear}, {Step::Draw, 0.2f, true, kRed}, {Step::Draw, 0.8f, false, kGreen}},
      kRed, kGreen},
+    {"a depth-tested draw that does not write depth hides nothing",
+     {{Step::Clear}, {Step::Draw, 0.2f, true, kRed, true, false}, {Step::Draw, 0.8f, false, kGreen}},
+     kGreen, kGreen},
+    {"the third depth-tested draw sees the first two",
+     {{Step::Clear}, {Step::Draw, 0.5f, true, kRed}, {Step::Draw, 0.2f, false, kGreen},
+      {Step::Draw, 0.3f, false, kYellow}},
+     kGreen, kGreen},
 };
 
 glm::vec4 ToColor(std::uint32_t argb) {
@@ -92,6 +102,7 @@ gfx::Image RunSteps(gfx::Device& device, const std::vector<Step>& steps) {
         glm::vec4 color = ToColor(step.color);
         device.SetPixelConstants(0, &color, 1);
         state.depthTest = step.depthTest;
+        state.depthWrite = step.depthWrite;
         device.SetRenderState(state);
         device.BeginScene();
         device.Draw(gfx::Primitive::TriangleStrip, 2, quad.vertices, 20);

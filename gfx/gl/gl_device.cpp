@@ -1,10 +1,12 @@
 // The OpenGL 3.3 core device. Frames are drawn straight into the window's back buffer, its rows
 // flipped by the clip origin (so rows stay top-down as the reference device's, with one fill
-// rule); the depth buffer is cleared only for a frame that tests depth. Where the window cannot
-// take a frame as it is (no clip-origin control, no depth buffer, or a back buffer of another
-// size than the window until the next reset), the frame goes to an offscreen framebuffer that
-// Present blits to the window. States recorded through the device interface are applied at each
-// draw; textures keep their 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
+// rule). Depth is cleared only for a frame that tests it; the frame's first depth-tested draw
+// against depth cleared to 1 goes without the test (it passes everywhere), its depth written
+// only when a second such draw comes, so a frame with one touches no depth at all. Where the
+// window cannot take a frame as it is (no clip-origin control, no depth buffer, or a back buffer
+// of another size than the window until the next reset), the frame goes to an offscreen
+// framebuffer that Present blits to the window. States recorded through the device interface
+// are applied at each draw; textures keep their 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
 #include "gfx/gl/gl_device.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "gfx/backend.h"
 
@@ -189,6 +192,7 @@ class GlDevice final : public Device {
     if (!windowTakesFrames_ && !MakeOffscreen()) return kErrResettingDevice;
     frameStarted_ = false;
     depthClearPending_ = false;
+    owed_.pending = false;
     ResetStates();
     return kOk;
   }
@@ -218,6 +222,7 @@ class GlDevice final : public Device {
     // Depth is cleared when the first draw that tests it comes, if one does.
     depthClearPending_ = true;
     depthClearValue_ = depth;
+    owed_.pending = false;
   }
 
   Status BeginScene() override {
@@ -241,6 +246,13 @@ class GlDevice final : public Device {
     }
     SDL_GL_SwapWindow(window_);
     frameStarted_ = false;
+    // Depth does not outlive the frame: a debt is dropped, and a next frame that tests depth
+    // without clearing it finds it cleared.
+    if (owed_.pending) {
+      owed_.pending = false;
+      depthClearPending_ = true;
+      depthClearValue_ = 1.0f;
+    }
     return kOk;
   }
 
@@ -265,18 +277,29 @@ class GlDevice final : public Device {
   }
 
   void Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) override {
-    auto* program = static_cast<GlProgram*>(shader_.program);
-    if (!program || primitiveCount <= 0 || !vertices) return;
-    int vertexCount = primitive == Primitive::TriangleStrip ? primitiveCount + 2 : primitiveCount * 3;
+    if (!shader_.program || primitiveCount <= 0 || !vertices) return;
     StartFrame();
-    if (render_.depthTest && depthClearPending_) {
-      glDisable(GL_SCISSOR_TEST);
-      glDepthMask(GL_TRUE);
-      glClearDepth(depthClearValue_);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      depthClearPending_ = false;
+    bool depthTest = render_.depthTest;
+    if (depthTest && depthClearPending_) {
+      if (depthClearValue_ >= 1.0f && !owed_.pending) {
+        // Against depth cleared to 1 a less-or-equal test passes everywhere: this draw goes
+        // without depth, and owes what it would write to a later draw that tests depth.
+        depthTest = false;
+        if (render_.depthWrite) Owe(primitive, primitiveCount, vertices, stride);
+      } else {
+        PayDepth();
+      }
     }
-    ApplyRenderState();
+    Submit(primitive, primitiveCount, vertices, stride, depthTest);
+  }
+
+ private:
+  // A draw through the bound program and the current states; depth tested (and written) only
+  // when `depthTest`.
+  void Submit(Primitive primitive, int primitiveCount, const void* vertices, int stride, bool depthTest) {
+    auto* program = static_cast<GlProgram*>(shader_.program);
+    int vertexCount = primitive == Primitive::TriangleStrip ? primitiveCount + 2 : primitiveCount * 3;
+    ApplyRenderState(depthTest);
     program->Apply(shader_);
     ApplyTextures();
     glBindVertexArray(vertexArray_);
@@ -286,7 +309,39 @@ class GlDevice final : public Device {
     glDrawArrays(primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, vertexCount);
   }
 
- private:
+  // Keeps what a draw made without its depth test needs to write its depth later.
+  void Owe(Primitive primitive, int primitiveCount, const void* vertices, int stride) {
+    int vertexCount = primitive == Primitive::TriangleStrip ? primitiveCount + 2 : primitiveCount * 3;
+    const auto* bytes = static_cast<const std::uint8_t*>(vertices);
+    owed_.vertices.assign(bytes, bytes + std::size_t(vertexCount) * std::size_t(stride));
+    owed_.primitive = primitive;
+    owed_.primitiveCount = primitiveCount;
+    owed_.stride = stride;
+    owed_.shader = shader_;
+    owed_.render = render_;
+    owed_.pending = true;
+  }
+
+  // Clears the depth the frame asked for, then writes the owed draw's depth (colour untouched).
+  void PayDepth() {
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(depthClearValue_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    depthClearPending_ = false;
+    if (!owed_.pending) return;
+    owed_.pending = false;
+    ShaderState shader = shader_;
+    RenderState render = render_;
+    shader_ = owed_.shader;
+    render_ = owed_.render;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    Submit(owed_.primitive, owed_.primitiveCount, owed_.vertices.data(), owed_.stride, true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    shader_ = shader;
+    render_ = render;
+  }
+
   // The first call of a frame picks where it is drawn: the window when it takes the frame as it
   // is at the back buffer's size, else the offscreen framebuffer.
   void StartFrame() {
@@ -333,7 +388,7 @@ class GlDevice final : public Device {
     framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
   }
 
-  void ApplyRenderState() {
+  void ApplyRenderState(bool depthTest) {
     const RenderState& rs = render_;
     glPolygonMode(GL_FRONT_AND_BACK, rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
     // With y negated, a triangle the viewer sees clockwise is counter-clockwise in GL's window
@@ -345,7 +400,7 @@ class GlDevice final : public Device {
       glEnable(GL_CULL_FACE);
       glCullFace(rs.cullMode == CullMode::CounterClockwise ? GL_BACK : GL_FRONT);
     }
-    if (rs.depthTest) {
+    if (depthTest) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
     } else {
@@ -420,6 +475,16 @@ class GlDevice final : public Device {
   Target target_ = Target::Window;  // where the current frame is drawn
   bool depthClearPending_ = false;
   float depthClearValue_ = 1.0f;
+  // A draw made without its depth test against depth cleared to 1, whose depth is written when
+  // a later draw of the frame tests depth (never, in a frame with one depth-tested draw).
+  struct OwedDepth {
+    bool pending = false;
+    Primitive primitive = Primitive::TriangleList;
+    int primitiveCount = 0, stride = 0;
+    std::vector<std::uint8_t> vertices;
+    ShaderState shader;
+    RenderState render;
+  } owed_;
   bool inScene_ = false;
 };
 
