@@ -285,6 +285,30 @@ TEST_F(Lifecycle, QuitAfterFrameCountsFramesAndEnds) {
   EXPECT_EQ(frames, 3);
 }
 
+// The frame limit of the command line: quitafterframe:N ends after frame N + 1, and a negative
+// N after the first frame (it never ended before).
+TEST_F(Lifecycle, FrameLimitOfTheCommandLine) {
+  const struct {
+    const char* option;
+    int frames;
+  } rows[] = {{"quitafterframe:1", 2}, {"quitafterframe:-5", 1}, {"--quitafterframe=-1", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.option);
+    int frames = 0;
+    fw::AppDesc app = TracedApp();
+    app.frameRender = [](gfx::Device*, double, float, void* count) { ++*static_cast<int*>(count); };
+    app.context = &frames;
+    char program[] = "wangtiles";
+    std::string option = row.option;
+    char* argv[] = {program, option.data(), nullptr};
+    fw::Framework framework;
+    ASSERT_EQ(framework.Start(app, 2, argv), gfx::kOk);
+    for (int turn = 0; turn < 10 && framework.RunOneTurn(); ++turn) {
+    }
+    EXPECT_EQ(frames, row.frames);
+  }
+}
+
 }  // namespace
 
 namespace {
