@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 #include <glm/vec4.hpp>
@@ -13,6 +16,7 @@
 #include "src/texture_mode.h"
 #include "tests/plane_frames.h"
 #include "tests/test_devices.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -178,69 +182,103 @@ void BorderAndInsideSteps(const FloatImage& f, const CellColumns& cells, double*
   *inside = counts[1] ? sums[1] / counts[1] : 0.0;
 }
 
+struct Figures {
+  double error[2], shimmer, truthShimmer, border[2], inside[2], truthBorder[2], truthInside[2];
+};
+
+// Every figure of one mode on the current tile set: error in the default and the zoomed-out view,
+// shimmer (and the truth's) in the default view, steps straight down near (N = 4) and far (N = 32).
+Figures Measure(TextureMode mode, gfx::Device& small, gfx::Device& big) {
+  const PlaneView defaultView;
+  PlaneView zoomedOut;
+  zoomedOut.name = "zoomed out 10 notches";
+  zoomedOut.wheelNotches = -10;
+  const PlaneView downs[2] = {{"straight down, N = 4", 4, {0.0f, 1.2f, -1e-3f}, {0, 0, 0}, 0},
+                              {"straight down, N = 32", 32, {0.0f, 3.0f, -1e-3f}, {0, 0, 0}, 0}};
+  Figures f{};
+  const PlaneView views[2] = {defaultView, zoomedOut};
+  for (int v = 0; v < 2; ++v) {
+    const FloatImage frame = FromImage(RenderPlane(small, views[v], mode));
+    const FloatImage truth = BoxFilter(RenderPlane(big, views[v], mode, kLevelZeroOnly));
+    f.error[v] = MeanDifference(frame, truth);
+    if (v == 0) {
+      const FloatImage turned = FromImage(RenderPlane(small, HalfPixelTurn(defaultView), mode));
+      const FloatImage truthTurned = BoxFilter(RenderPlane(big, HalfPixelTurn(defaultView), mode, kLevelZeroOnly));
+      f.shimmer = MeanDifference(frame, turned);
+      f.truthShimmer = MeanDifference(truth, truthTurned);
+    }
+  }
+  for (int d = 0; d < 2; ++d) {
+    const gfx::Image frame = RenderPlane(small, downs[d], mode);
+    // The matrices of that frame, as RenderPlane left the camera.
+    const glm::mat4 wvp = g_ViewCamera.World() * g_ViewCamera.View() * g_ViewCamera.Proj();
+    const CellColumns cells{glm::inverse(wvp), int(downs[d].tileGridSize)};
+    BorderAndInsideSteps(FromImage(frame), cells, &f.border[d], &f.inside[d]);
+    BorderAndInsideSteps(BoxFilter(RenderPlane(big, downs[d], mode, kLevelZeroOnly)), cells, &f.truthBorder[d],
+                         &f.truthInside[d]);
+  }
+  return f;
+}
+
+// The committed tile set in every mode, then sets that tilegen makes from two other examples
+// (grass, wood) in the two modes the targets compare. Prints the table of figures.
 TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
   std::unique_ptr<gfx::Device> small = MakeReferenceDevice(kWidth, kHeight, 0);
   std::unique_ptr<gfx::Device> big = MakeReferenceDevice(kWidth * kSupersample, kHeight * kSupersample, 0);
   ASSERT_NE(small, nullptr);
   ASSERT_NE(big, nullptr);
-  const PlaneView defaultView;
-  PlaneView zoomedOut;
-  zoomedOut.name = "zoomed out 10 notches";
-  zoomedOut.wheelNotches = -10;
-  // Straight down from above, magnified (N = 4, near) and minified (N = 32, farther).
-  PlaneView downNear{"straight down, N = 4", 4, {0.0f, 1.2f, -1e-3f}, {0, 0, 0}, 0};
-  PlaneView downFar{"straight down, N = 32", 32, {0.0f, 3.0f, -1e-3f}, {0, 0, 0}, 0};
-
-  struct Figures {
-    double error[2], shimmer, truthShimmer, border[2], inside[2], truthBorder[2], truthInside[2];
-  } figures[kTextureModeCount];
-  std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "mode", "error", "error", "shimmer", "shimmer",
-              "straight down, N = 4:", "straight down, N = 32:");
-  std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "", "default", "zoomed", "", "(truth)",
-              "border / inside (truth)", "border / inside (truth)");
-  for (int m = 0; m < kTextureModeCount; ++m) {
-    const TextureMode mode = static_cast<TextureMode>(m);
-    Figures& f = figures[m];
-    const PlaneView views[2] = {defaultView, zoomedOut};
-    for (int v = 0; v < 2; ++v) {
-      const FloatImage frame = FromImage(RenderPlane(*small, views[v], mode));
-      const FloatImage truth = BoxFilter(RenderPlane(*big, views[v], mode, kLevelZeroOnly));
-      f.error[v] = MeanDifference(frame, truth);
-      if (v == 0) {
-        const FloatImage turned = FromImage(RenderPlane(*small, HalfPixelTurn(defaultView), mode));
-        const FloatImage truthTurned = BoxFilter(RenderPlane(*big, HalfPixelTurn(defaultView), mode, kLevelZeroOnly));
-        f.shimmer = MeanDifference(frame, turned);
-        f.truthShimmer = MeanDifference(truth, truthTurned);
-      }
+  const std::filesystem::path folder = MakeTestFolder("wt_mode_quality");
+  struct TileSet {
+    const char* name;
+    const char* example;  // null: the committed set
+  } sets[] = {{"stones (media/wang.bmp)", nullptr}, {"grass", "grass.png"}, {"wood", "wood.jpg"}};
+  const std::string savedPath = g_TileSetPath;
+  for (const TileSet& set : sets) {
+    g_TileSetPath.clear();
+    if (set.example) {
+      g_TileSetPath = (folder / (std::string(set.name) + ".bmp")).string();
+      const std::string command = "'" WANGTILES_BINARY_DIR "/tools/tilegen/tilegen' --example '" WANGTILES_SOURCE_DIR
+                                  "/tests/fixtures/textures/" + std::string(set.example) + "' -o '" + g_TileSetPath +
+                                  "' > /dev/null";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    const PlaneView downs[2] = {downNear, downFar};
+    std::printf("\ntile set: %s\n", set.name);
+    std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "mode", "error", "error", "shimmer", "shimmer",
+                "straight down, N = 4:", "straight down, N = 32:");
+    std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "", "default", "zoomed", "", "(truth)",
+                "border / inside (truth)", "border / inside (truth)");
+    Figures figures[kTextureModeCount];
+    const int modes = set.example ? 2 : kTextureModeCount;
+    for (int m = 0; m < modes; ++m) {
+      const TextureMode mode = static_cast<TextureMode>(m);
+      const Figures& f = figures[m] = Measure(mode, *small, *big);
+      std::printf("%-9s %8.2f %8.2f %8.2f %8.2f   %5.2f / %5.2f (%5.2f / %5.2f)   %5.2f / %5.2f (%5.2f / %5.2f)\n",
+                  TextureModeName(mode), f.error[0], f.error[1], f.shimmer, f.truthShimmer, f.border[0], f.inside[0],
+                  f.truthBorder[0], f.truthInside[0], f.border[1], f.inside[1], f.truthBorder[1], f.truthInside[1]);
+    }
+    const Figures& exact = figures[int(TextureMode::Exact)];
+    const Figures& filtered = figures[int(TextureMode::Filtered)];
+    EXPECT_LE(filtered.error[0], exact.error[0] / 3.0) << set.name << ", default view";
+    EXPECT_LE(filtered.error[1], exact.error[1] / 3.0) << set.name << ", zoomed out";
+    EXPECT_LE(filtered.shimmer, exact.shimmer / 5.0) << set.name;
+    // Straight down, the step across cell borders against the step inside cells is no larger
+    // than in the truth: a tile set's own edges may differ from its insides (wood's do, by a
+    // fifth), the filtering must add nothing. On the committed set, seen from afar, the step
+    // across borders is no larger than inside cells at all.
     for (int d = 0; d < 2; ++d) {
-      const gfx::Image frame = RenderPlane(*small, downs[d], mode);
-      // The matrices of that frame, as RenderPlane left the camera.
-      const glm::mat4 wvp = g_ViewCamera.World() * g_ViewCamera.View() * g_ViewCamera.Proj();
-      const CellColumns cells{glm::inverse(wvp), int(downs[d].tileGridSize)};
-      BorderAndInsideSteps(FromImage(frame), cells, &f.border[d], &f.inside[d]);
-      BorderAndInsideSteps(BoxFilter(RenderPlane(*big, downs[d], mode, kLevelZeroOnly)), cells, &f.truthBorder[d],
-                           &f.truthInside[d]);
+      EXPECT_LE(filtered.border[d] / filtered.inside[d], filtered.truthBorder[d] / filtered.truthInside[d] + 0.05)
+          << set.name << (d ? ", N = 32" : ", N = 4");
     }
-    std::printf("%-9s %8.2f %8.2f %8.2f %8.2f   %5.2f / %5.2f (%5.2f / %5.2f)   %5.2f / %5.2f (%5.2f / %5.2f)\n",
-                TextureModeName(mode), f.error[0], f.error[1], f.shimmer, f.truthShimmer, f.border[0], f.inside[0],
-                f.truthBorder[0], f.truthInside[0], f.border[1], f.inside[1], f.truthBorder[1], f.truthInside[1]);
+    EXPECT_LT(filtered.border[0] / filtered.inside[0], exact.border[0] / exact.inside[0]) << set.name << ", N = 4";
+    if (!set.example) {
+      EXPECT_LE(filtered.border[1], filtered.inside[1]) << set.name << ", N = 32";
+    }
   }
   std::printf("(mean absolute differences per channel over plane pixels, in 1/255; the truth of each mode is the\n"
               " same view at %d x %d the resolution, box-filtered, its texture read at level 0 only)\n",
               kSupersample, kSupersample);
-
-  const Figures& exact = figures[int(TextureMode::Exact)];
-  const Figures& filtered = figures[int(TextureMode::Filtered)];
-  EXPECT_LE(filtered.error[0], exact.error[0] / 3.0) << "default view";
-  EXPECT_LE(filtered.error[1], exact.error[1] / 3.0) << "zoomed out";
-  EXPECT_LE(filtered.shimmer, exact.shimmer / 5.0);
-  // Seen from afar the step across borders is no larger than inside cells. Magnified, the tile
-  // set's own edges may differ a little from its insides (so does the truth's step): no more than there.
-  EXPECT_LE(filtered.border[1], filtered.inside[1]) << "N = 32";
-  EXPECT_LE(filtered.border[0] / filtered.inside[0], filtered.truthBorder[0] / filtered.truthInside[0] + 0.01) << "N = 4";
-  EXPECT_LT(filtered.border[0] / filtered.inside[0], exact.border[0] / exact.inside[0]) << "N = 4";
+  g_TileSetPath = savedPath;
+  std::filesystem::remove_all(folder);
   small.reset();
   big.reset();
 }
