@@ -39,7 +39,8 @@ AnisotropicFootprint ComputeAnisotropicFootprint(glm::vec2 ddx, glm::vec2 ddy, i
   AnisotropicFootprint f;
   f.lod = std::log2(footprint) + lodBias;
   if (major > 1.0f) {
-    const float probes = std::min(std::ceil(major / footprint), maxRatio);
+    float probes = std::min(std::ceil(major / footprint), maxRatio);
+    if (!(probes >= 1.0f)) probes = 1.0f;  // an infinite gradient
     f.probes = int(probes);
     f.step = (xMajor ? ddx : ddy) / probes;
   }

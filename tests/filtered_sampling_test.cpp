@@ -85,6 +85,12 @@ TEST(FilteredSamplingTest, FootprintTakesTheLevelFromTheShortAxisAndProbesTheLon
   const gfx::AnisotropicFootprint still = gfx::ComputeAnisotropicFootprint({0, 0}, {0, 0}, 64, 64, 8, 0.0f);
   EXPECT_LT(still.lod, -20.0f);
   EXPECT_EQ(still.probes, 1);
+  // Gradients that are not finite still give a count of probes the read can run.
+  for (float bad : {INFINITY, NAN}) {
+    const gfx::AnisotropicFootprint f = gfx::ComputeAnisotropicFootprint({bad, 0}, {0, 1 / 64.0f}, 64, 64, 8, 0.0f);
+    EXPECT_GE(f.probes, 1);
+    EXPECT_LE(f.probes, 8);
+  }
 }
 
 // Columns alternating black and white with their box-filtered mip chain: every level below
