@@ -25,8 +25,12 @@ void DrawOverlayText() {
     text.DrawTextLine("Controls (F1 to hide):");
     text.SetInsertionPos(40, height - 75);
     text.DrawTextLine("Quit: ESC");
-    text.SetInsertionPos(40, height - 30);
-    text.DrawTextLine("Texture: F4");
+    // The key for the texture modes joins the help once a mode other than the exact lookup is
+    // shown; with the exact lookup the help keeps its two lines.
+    if (g_TextureMode != TextureMode::Exact) {
+      text.SetInsertionPos(40, height - 30);
+      text.DrawTextLine("Texture: F4");
+    }
   } else {
     text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
     text.SetInsertionPos(10, height - 30);

@@ -312,6 +312,7 @@ TEST_F(App, OverlayLinesStandInTheirPlacesAndColours) {
         EXPECT_GT(Count(frame, height - 45, height - 30, Orangeish), 50) << height;
         EXPECT_GT(Count(frame, height - 75, height - 60, Orangeish), 20) << height;
         EXPECT_EQ(Count(frame, height - 30, height, Whitish), 0) << height;
+        EXPECT_EQ(Count(frame, height - 30, height, Orangeish), 0) << height;  // exact lookup: two help lines
       } else {
         EXPECT_GT(Count(frame, height - 30, height - 15, Whitish), 50) << height;
         EXPECT_EQ(Count(frame, height - 80, height, Orangeish), 0) << height;

@@ -9,12 +9,13 @@ WHITE='rgb(255,255,255)'
 
 run_app -- quitafterframe:1 noerrormsgboxes "screenshot:$WORK/exact.png"
 check "default: no texture line" eq "$(colour_count "$WORK/exact.png" "$LABEL" "$WHITE")" 0
-check "the help lists F4" test "$(colour_count "$WORK/exact.png" 160x15+0+450 'rgb(255,191,0)')" -gt 100
+check "default: the help keeps its two lines" eq "$(colour_count "$WORK/exact.png" 160x15+0+450 'rgb(255,191,0)')" 0
 
 run_app -- mode:Filtered quitafterframe:1 noerrormsgboxes "screenshot:$WORK/filtered.png"
 check "mode:Filtered runs" eq "$rc" 0
 check "mode:Filtered names itself" test "$(colour_count "$WORK/filtered.png" "$LABEL" "$WHITE")" -gt 300
 check "mode:Filtered says nothing on stderr" eq "$(wc -c <"$WORK/err")" 0
+check "beside a mode the help lists F4" test "$(colour_count "$WORK/filtered.png" 160x15+0+450 'rgb(255,191,0)')" -gt 100
 check "filtered draws another plane" test "$(compare -metric AE "$WORK/exact.png" "$WORK/filtered.png" null: 2>&1 || true)" -gt 20000
 
 run_app -- mode:mipmap quitafterframe:1 noerrormsgboxes "screenshot:$WORK/unknown.png"
