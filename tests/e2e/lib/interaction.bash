@@ -66,14 +66,16 @@ grab() {
   import -window root -crop "${WW}x${WH}+${WX}+${WY}" +repage "$WORK/$1.png"
 }
 
-# settle NAME: grabs until two grabs in a row agree; keeps the last as NAME. (The frame rate in
-# the first line changes about once a second, which costs one more grab at most.)
+# settle NAME: grabs until two grabs in a row agree; keeps the last as NAME. The grabs stand
+# 0.15 s apart, so that on a busy machine the program has had time to take the input and draw
+# (two grabs a few milliseconds apart can both show the frame from before it). The frame rate in
+# the first line changes about once a second, which costs one more grab at most.
 settle() {
   local name=$1 i
   sleep 0.05
   grab "$name"
   for i in $(seq 40); do
-    sleep 0.02
+    sleep 0.15
     mv "$WORK/$name.png" "$WORK/_previous.png"
     grab "$name"
     [ "$(differing _previous "$name")" = 0 ] && return 0
