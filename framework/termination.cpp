@@ -31,9 +31,11 @@ void OnTerminationSignal(int signal) {
 
 // In a child made by fork (SDL shows its X11 message boxes from one): it ends with this process,
 // so a box left open by a signal does not outlive the program.
+pid_t g_forkingProcess = 0;
+void BeforeFork() { g_forkingProcess = getpid(); }
 void EndWithParent() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() == 1) _exit(0);  // the parent is already gone
+  if (getppid() != g_forkingProcess) _exit(0);  // the parent is already gone
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ void InstallTerminationHandlers() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  pthread_atfork(nullptr, nullptr, EndWithParent);
+  pthread_atfork(BeforeFork, nullptr, EndWithParent);
 }
 
 bool TerminationRequested() { return g_requested != 0; }
