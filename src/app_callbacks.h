@@ -42,3 +42,6 @@ void UseDroppedTileSet(const std::string& path);
 
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.
 gfx::Status CreateRandomEdgeMap(gfx::Device* device);
+// Makes the filtered texture modes' textures on the device unless it has them: only those modes
+// read them, so the default mode never pays for them. Nothing is kept on a failure.
+gfx::Status EnsureModeTextures(gfx::Device* device);

@@ -20,6 +20,18 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   return g_pRandTexture->Upload(0, map);
 }
 
+gfx::Status EnsureModeTextures(gfx::Device* device) {
+  if (g_pFilteredWangTexture && g_pRepeatTileTexture) return gfx::kOk;
+  std::string path;
+  gfx::Status status = FindTileSet(&path);
+  if (gfx::Succeeded(status)) status = CreateModeTextures(device, path);
+  if (gfx::Failed(status)) {
+    g_pFilteredWangTexture.reset();
+    g_pRepeatTileTexture.reset();
+  }
+  return status;
+}
+
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
 
@@ -41,9 +53,6 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
     if (!error.empty()) std::fprintf(stderr, "wangtiles: %s: %s\n", path.c_str(), error.c_str());
     return status;
   }
-  status = CreateModeTextures(device, path);
-  if (gfx::Failed(status)) return status;
-
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
 

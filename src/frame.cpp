@@ -1,5 +1,7 @@
 // The frame: the camera moves, then the plane is drawn through the Wang tiling effect, then the
 // overlay text and the two panels, in one scene. Nothing is allocated per frame.
+#include <cstdio>
+
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 
@@ -10,6 +12,13 @@ void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, vo
 // The plane through the tiling effect in the current texture mode, inside a scene.
 void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
   if (!g_pTileEffect) return;
+  // The filtered modes' textures are made the first time such a mode is drawn on this device;
+  // if they cannot be made, the plane goes back to the exact mode.
+  if (g_TextureMode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device))) {
+    std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n",
+                 TextureModeName(g_TextureMode));
+    g_TextureMode = TextureMode::Exact;
+  }
   float n = float(g_nTexSize);
   g_pTileEffect->SetTechnique(TextureModeTechnique(g_TextureMode));
   g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
