@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "gfx/device.h"
 #include "gfx/texture_fill.h"
 #include "src/app_callbacks.h"
@@ -97,37 +98,22 @@ void BM_EdgeMap(benchmark::State& state) {
   }
 }
 
-// The console output as usual, then one line per size with the medians over the repetitions.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        medians_.push_back({run.run_name.str(), run.counters});
-      }
+// One line per size with the medians over the repetitions.
+void PrintMedians(const std::vector<CaseMedian>& medians) {
+  std::printf("\nMedians over the repetitions (times in microseconds):\n");
+  for (const auto& [name, counters] : medians) {
+    std::printf("%-20s", name.c_str());
+    for (const Part& part : kParts) {
+      auto it = counters.find(std::string(part.name) + "_us");
+      if (it != counters.end()) std::printf("  %s %.1f", part.name, double(it->second));
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nMedians over the repetitions (times in microseconds):\n");
-    for (const auto& [name, counters] : medians_) {
-      std::printf("%-20s", name.c_str());
-      for (const Part& part : kParts) {
-        auto it = counters.find(std::string(part.name) + "_us");
-        if (it != counters.end()) std::printf("  %s %.1f", part.name, double(it->second));
-      }
-      for (const Ratio& r : kRatios) {
-        auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
-        if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
-      }
-      std::printf("\n");
+    for (const Ratio& r : kRatios) {
+      auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
+      if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
     }
+    std::printf("\n");
   }
-
- private:
-  std::vector<std::pair<std::string, benchmark::UserCounters>> medians_;
-};
+}
 
 }  // namespace
 
@@ -158,7 +144,7 @@ int main(int argc, char** argv) {
       ->ReportAggregatesOnly(true)
       ->MinTime(0.2)
       ->Unit(benchmark::kMicrosecond);
-  MedianReporter reporter;
+  MedianReporter reporter(PrintMedians);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

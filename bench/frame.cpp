@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bare_window.h"
+#include "bench/median_reporter.h"
 #include "bench/program.h"
 #include "src/tile_effect.h"
 
@@ -204,37 +205,22 @@ void BM_Frames(benchmark::State& state, const Case& c) {
 
 // ---- Output ---------------------------------------------------------------------------------
 
-// The console output as usual, then one line per case with the medians over the repetitions.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        medians_.push_back({run.run_name.str(), run.counters});
-      }
+// One line per case with the medians over the repetitions.
+void PrintMedians(const std::vector<CaseMedian>& medians) {
+  std::printf("\nMedians over the repetitions (frame times in ms):\n");
+  for (const auto& [name, counters] : medians) {
+    std::printf("%-28s", name.c_str());
+    for (const FrameKind& kind : kKinds) {
+      auto it = counters.find(std::string(kind.name) + "_ms");
+      if (it != counters.end()) std::printf("  %s %.2f", kind.name, double(it->second));
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nMedians over the repetitions (frame times in ms):\n");
-    for (const auto& [name, counters] : medians_) {
-      std::printf("%-28s", name.c_str());
-      for (const FrameKind& kind : kKinds) {
-        auto it = counters.find(std::string(kind.name) + "_ms");
-        if (it != counters.end()) std::printf("  %s %.2f", kind.name, double(it->second));
-      }
-      for (const Ratio& r : kRatios) {
-        auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
-        if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
-      }
-      std::printf("\n");
+    for (const Ratio& r : kRatios) {
+      auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
+      if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
     }
+    std::printf("\n");
   }
-
- private:
-  std::vector<std::pair<std::string, benchmark::UserCounters>> medians_;
-};
+}
 
 // Drops the bare window's window events, so that the program never sees them as its own.
 int DropBareWindowEvents(void* bareWindowId, SDL_Event* event) {
@@ -271,7 +257,7 @@ int main(int argc, char** argv) {
         ->MinTime(0.3)
         ->Unit(benchmark::kMillisecond);
   }
-  MedianReporter reporter;
+  MedianReporter reporter(PrintMedians);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
+
 extern char** environ;
 
 namespace {
@@ -55,27 +57,13 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["program/bare"] = program / bare;
 }
 
-// The console output as usual, then the medians over the repetitions.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        median_ = run.counters;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (median_.empty()) return;
-    std::printf("\nMedians over the repetitions: program %.1f ms, bare window %.1f ms, program/bare %.2f\n",
-                double(median_["program_ms"]), double(median_["bare_ms"]), double(median_["program/bare"]));
-  }
-
- private:
-  benchmark::UserCounters median_;
-};
+// The medians over the repetitions.
+void PrintMedians(const std::vector<CaseMedian>& medians) {
+  if (medians.empty()) return;
+  benchmark::UserCounters median = medians.back().counters;
+  std::printf("\nMedians over the repetitions: program %.1f ms, bare window %.1f ms, program/bare %.2f\n",
+              double(median["program_ms"]), double(median["bare_ms"]), double(median["program/bare"]));
+}
 
 }  // namespace
 
@@ -86,7 +74,7 @@ int main(int argc, char** argv) {
       ->Repetitions(7)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
-  MedianReporter reporter;
+  MedianReporter reporter(PrintMedians);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

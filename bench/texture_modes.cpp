@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "bench/program.h"
 #include "framework/screenshot.h"
 
@@ -124,36 +125,24 @@ void BM_Modes(benchmark::State& state, const Case& c) {
   }
 }
 
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-        medians_.push_back({run.run_name.str(), run.counters});
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nMedians over the repetitions (frame times in ms):\n");
-    for (const auto& [name, counters] : medians_) {
-      for (const char* prefix : {"plane_", "program_"}) {
-        std::printf("%-20s %-9s", name.substr(0, name.find("/min_time")).c_str(), prefix);
-        for (int m = 0; m < kTextureModeCount; ++m) {
-          const char* mode = TextureModeName(static_cast<TextureMode>(m));
-          if (auto it = counters.find(prefix + std::string(mode) + "_ms"); it != counters.end())
-            std::printf("  %s %.2f", mode, double(it->second));
-        }
-        for (const Ratio& r : kRatios)
-          if (auto it = counters.find(prefix + RatioName(r)); it != counters.end())
-            std::printf("  %s %.2f", RatioName(r).c_str(), double(it->second));
-        std::printf("\n");
+// Two lines per case (the plane alone, the program's frame) with the medians over the repetitions.
+void PrintMedians(const std::vector<CaseMedian>& medians) {
+  std::printf("\nMedians over the repetitions (frame times in ms):\n");
+  for (const auto& [name, counters] : medians) {
+    for (const char* prefix : {"plane_", "program_"}) {
+      std::printf("%-20s %-9s", name.substr(0, name.find("/min_time")).c_str(), prefix);
+      for (int m = 0; m < kTextureModeCount; ++m) {
+        const char* mode = TextureModeName(static_cast<TextureMode>(m));
+        if (auto it = counters.find(prefix + std::string(mode) + "_ms"); it != counters.end())
+          std::printf("  %s %.2f", mode, double(it->second));
       }
+      for (const Ratio& r : kRatios)
+        if (auto it = counters.find(prefix + RatioName(r)); it != counters.end())
+          std::printf("  %s %.2f", RatioName(r).c_str(), double(it->second));
+      std::printf("\n");
     }
   }
-
- private:
-  std::vector<std::pair<std::string, benchmark::UserCounters>> medians_;
-};
+}
 
 // The four modes in a 2 x 2 grid (exact, filtered / repeat, hex), each 640 x 480, in a view
 // close enough over the plane (N = 8) to show the tiles, and far enough to show their repetition.
@@ -212,7 +201,7 @@ int main(int argc, char** argv) {
           ->MinTime(0.3)
           ->Unit(benchmark::kMillisecond);
     }
-    MedianReporter reporter;
+    MedianReporter reporter(PrintMedians);
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
   benchmark::Shutdown();
