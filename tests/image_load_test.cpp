@@ -175,7 +175,7 @@ TEST_F(ImageLoad, DamagedFilesNeverCrash) {
 }
 
 // A BMP put together field by field, so that a header can claim what the file does not hold.
-struct BmpSpec {
+struct BmpFields {
   std::uint32_t headerSize = 40;
   std::int64_t width = 4, height = 4;  // written as 16 bits for a 12-byte header, else 32 bits
   std::uint16_t bits = 24;
@@ -191,7 +191,7 @@ void PutLe(std::vector<unsigned char>& b, std::size_t at, std::uint64_t v, int b
   for (int i = 0; i < bytes; ++i) b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-std::vector<unsigned char> MakeBmp(const BmpSpec& s) {
+std::vector<unsigned char> MakeBmp(const BmpFields& s) {
   std::vector<unsigned char> b(14 + s.headerSize, 0);
   b[0] = 'B';
   b[1] = 'M';
@@ -228,7 +228,7 @@ std::vector<unsigned char> MakeBmp(const BmpSpec& s) {
 TEST_F(ImageLoad, HeadersThatLieAreRefusedWithTheirReason) {
   struct Row {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     const char* reason;
   } rows[] = {
       {"width 0", {.width = 0}, "a side below 1"},
@@ -258,7 +258,7 @@ TEST_F(ImageLoad, HeadersThatLieAreRefusedWithTheirReason) {
     SCOPED_TRACE(r.name);
     std::vector<gfx::Image> levels;
     std::string error;
-    EXPECT_EQ(gfx::DecodeTextureImage(MakeBmp(r.spec), levels, &error), gfx::kErrInvalidData);
+    EXPECT_EQ(gfx::DecodeTextureImage(MakeBmp(r.fields), levels, &error), gfx::kErrInvalidData);
     EXPECT_NE(error.find(r.reason), std::string::npos) << error;
     EXPECT_TRUE(levels.empty());
   }
@@ -269,7 +269,7 @@ TEST_F(ImageLoad, HeadersThatLieAreRefusedWithTheirReason) {
 TEST_F(ImageLoad, SmallestAndOddShapesLoad) {
   struct Row {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     int width, height;
   } rows[] = {
       {"1 x 1", {.width = 1, .height = 1}, 1, 1},
@@ -282,7 +282,7 @@ TEST_F(ImageLoad, SmallestAndOddShapesLoad) {
     SCOPED_TRACE(r.name);
     std::vector<gfx::Image> levels;
     std::string error;
-    ASSERT_EQ(gfx::DecodeTextureImage(MakeBmp(r.spec), levels, &error), gfx::kOk) << error;
+    ASSERT_EQ(gfx::DecodeTextureImage(MakeBmp(r.fields), levels, &error), gfx::kOk) << error;
     EXPECT_EQ(levels[0].width, r.width);
     EXPECT_EQ(levels[0].height, r.height);
     EXPECT_EQ(levels.back().width, 1);
