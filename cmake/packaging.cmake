@@ -29,8 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/wangtiles/wangtiles")
 # The shared libraries the programs link come from dpkg-shlibdeps; what they load at run time is
 # named here: the font the overlay asks for ("Arial" resolves to Liberation Sans), and an OpenGL
-# driver (Mesa's, with llvmpipe where there is no GPU), and Highway's library, opened when the
-# reference device first draws.
+# driver (Mesa's, with llvmpipe where there is no GPU).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libgl1-mesa-dri, libgl1, libhwy1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libgl1-mesa-dri, libgl1")
 include(CPack)
