@@ -16,7 +16,7 @@ done
 deb=$(ls "$WORK"/pkg/wangtiles_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 fonts-liberation2 libgl1-mesa-dri; do
+for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 fonts-liberation2 libgl1-mesa-dri libhwy1; do
   check "the package depends on $dependency" grep -q "$dependency" <<<"$depends"
 done
 for file in usr/bin/wangtiles usr/bin/tilegen usr/share/wangtiles/wang.bmp usr/share/doc/wangtiles/copyright \
