@@ -17,19 +17,12 @@
 #include "bench/bare_window.h"
 #include "bench/median_reporter.h"
 #include "bench/program.h"
+#include "bench/views.h"
 #include "src/tile_effect.h"
 
 namespace {
 
 // ---- The cases and the frames ---------------------------------------------------------------
-
-enum class View { Start, Filling };
-
-struct Case {
-  const char* name;
-  int width, height;
-  View view;
-};
 
 constexpr Case kCases[] = {
     {"640x480/start", 640, 480, View::Start},
@@ -113,17 +106,6 @@ const std::vector<Ratio> kRatios = {
 };
 
 // ---- Setting a case up ----------------------------------------------------------------------
-
-void SetView(View view) {
-  if (view == View::Start) {
-    g_ViewCamera.SetViewParams(glm::vec3(0.0f, 3.0f, -3.0f), glm::vec3(0.0f));
-  } else {
-    // Looking down steeply from the camera's least distance (1), so that the plane covers the
-    // window at 4:3 and 16:9.
-    g_ViewCamera.SetViewParams(glm::vec3(0.0f, 0.966f, -0.259f), glm::vec3(0.0f));
-  }
-  g_ViewCamera.FrameMove(0.0f);
-}
 
 // Pixels of the Wang pass's frame that show the clear colour (the plane does not cover them).
 long UncoveredPixels() {

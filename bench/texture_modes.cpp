@@ -17,6 +17,7 @@
 
 #include "bench/median_reporter.h"
 #include "bench/program.h"
+#include "bench/views.h"
 #include "framework/screenshot.h"
 
 namespace {
@@ -38,28 +39,10 @@ void PlaneFrame(TextureMode mode, gfx::Image* out = nullptr) {
   device->Present();
 }
 
-enum class View { Start, Filling };
-
-struct Case {
-  const char* name;
-  int width, height;
-  View view;
-};
-
 constexpr Case kCases[] = {
     {"1920x1080/filling", 1920, 1080, View::Filling},
     {"1920x1080/start", 1920, 1080, View::Start},
 };
-
-void SetView(View view) {
-  if (view == View::Start) {
-    g_ViewCamera.SetViewParams(glm::vec3(0.0f, 3.0f, -3.0f), glm::vec3(0.0f));
-  } else {
-    // Steeply down from the camera's least distance (1): the plane covers a 16:9 window.
-    g_ViewCamera.SetViewParams(glm::vec3(0.0f, 0.966f, -0.259f), glm::vec3(0.0f));
-  }
-  g_ViewCamera.FrameMove(0.0f);
-}
 
 std::string Prepare(const Case& c) {
   if (gfx::Failed(g_Framework.ResizeBackBuffer(c.width, c.height))) return "the device could not be reset";
