@@ -158,6 +158,25 @@ class Tilegen : public testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Log() const { return FileBytes((dir_ / "log.txt").string()); }
 
+  // Writes `name` in the temporary folder: the committed set with each texel chosen by
+  // texel(set, tile side, x, y). Returns its path, or an empty string when it could not.
+  template <class TexelAt>
+  std::string WriteAlteredSet(const std::string& name, TexelAt texel) const {
+    std::vector<gfx::Image> levels;
+    if (gfx::LoadTextureImage(WANGTILES_SOURCE_DIR "/media/wang.bmp", levels) != gfx::kOk) return {};
+    const gfx::Image& src = levels[0];
+    const int t = src.width / 4;
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < src.height; ++y)
+      for (int x = 0; x < src.width; ++x) {
+        const std::uint32_t value = texel(src, t, x, y);
+        for (std::uint32_t channel : {gfx::RedOf(value), gfx::GreenOf(value), gfx::BlueOf(value)})
+          rgb.push_back(static_cast<unsigned char>(channel));
+      }
+    if (stbi_write_bmp(Path(name).c_str(), src.width, src.height, 3, rgb.data()) == 0) return {};
+    return Path(name);
+  }
+
   fs::path dir_;
   std::string tool_ = WANGTILES_BINARY_DIR "/tools/tilegen/tilegen";
 };
@@ -198,20 +217,12 @@ TEST_F(Tilegen, MadeSetsPassTheCheck) {
 TEST_F(Tilegen, CheckRejectsSeamsAndBadInput) {
   // Tiles moved: columns swapped in pairs (0 <-> 1, 2 <-> 3) and rows shifted by two, so tiles
   // that touch in the image no longer share edge colours.
-  std::vector<gfx::Image> levels;
-  ASSERT_EQ(gfx::LoadTextureImage(WANGTILES_SOURCE_DIR "/media/wang.bmp", levels), gfx::kOk);
-  const gfx::Image& src = levels[0];
-  const int t = src.width / 4;
-  std::vector<unsigned char> rgb;
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width; ++x) {
-      const int c = (x / t) ^ 1, r = (y / t + 2) % 4;
-      const std::uint32_t texel = src.at(c * t + x % t, r * t + y % t);
-      for (std::uint32_t channel : {gfx::RedOf(texel), gfx::GreenOf(texel), gfx::BlueOf(texel)})
-        rgb.push_back(static_cast<unsigned char>(channel));
-    }
-  ASSERT_NE(stbi_write_bmp(Path("shuffled.bmp").c_str(), src.width, src.height, 3, rgb.data()), 0);
-  EXPECT_EQ(Run("--check '" + Path("shuffled.bmp") + "'"), 1);
+  const std::string shuffled = WriteAlteredSet("shuffled.bmp", [](const gfx::Image& src, int t, int x, int y) {
+    const int c = (x / t) ^ 1, r = (y / t + 2) % 4;
+    return src.at(c * t + x % t, r * t + y % t);
+  });
+  ASSERT_FALSE(shuffled.empty());
+  EXPECT_EQ(Run("--check '" + shuffled + "'"), 1);
 
   std::ofstream(Path("text.bmp")) << "not an image";
   EXPECT_EQ(Run("--check '" + Path("text.bmp") + "'"), 2);
@@ -272,20 +283,12 @@ TEST_F(Tilegen, WritesByExtensionAndPrintsTheFigures) {
 // A set whose tiles are framed in flat grey passes the old step test (no border step beyond the
 // inner ones) but shows a grid: --check fails it on border/inner.
 TEST_F(Tilegen, CheckFailsAFaintGrid) {
-  std::vector<gfx::Image> levels;
-  ASSERT_EQ(gfx::LoadTextureImage(WANGTILES_SOURCE_DIR "/media/wang.bmp", levels), gfx::kOk);
-  const gfx::Image& src = levels[0];
-  const int t = src.width / 4;
-  std::vector<unsigned char> rgb;
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width; ++x) {
-      const bool frame = x % t == 0 || x % t == t - 1 || y % t == 0 || y % t == t - 1;
-      const std::uint32_t texel = frame ? gfx::PackArgb(0xFF, 110, 104, 92) : src.at(x, y);
-      for (std::uint32_t channel : {gfx::RedOf(texel), gfx::GreenOf(texel), gfx::BlueOf(texel)})
-        rgb.push_back(static_cast<unsigned char>(channel));
-    }
-  ASSERT_NE(stbi_write_bmp(Path("framed.bmp").c_str(), src.width, src.height, 3, rgb.data()), 0);
-  EXPECT_EQ(Run("--check '" + Path("framed.bmp") + "'"), 1);
+  const std::string framed = WriteAlteredSet("framed.bmp", [](const gfx::Image& src, int t, int x, int y) {
+    const bool frame = x % t == 0 || x % t == t - 1 || y % t == 0 || y % t == t - 1;
+    return frame ? gfx::PackArgb(0xFF, 110, 104, 92) : src.at(x, y);
+  });
+  ASSERT_FALSE(framed.empty());
+  EXPECT_EQ(Run("--check '" + framed + "'"), 1);
   EXPECT_NE(Log().find("outside 0.8 to 1.25"), std::string::npos) << Log();
 }
 
