@@ -1,7 +1,8 @@
 // The tiling effect's pixel programs over spans, compiled once per processor target by Highway's
-// foreach_target and called through its dispatch table. Each lane follows ComputeWangTileCoord and
+// foreach_target and called for the target gfx/simd_target.h chose. Each lane follows ComputeWangTileCoord and
 // WangPixel (wang_lookup.h) operation for operation, so the bytes equal the scalar programs'.
 #include "src/tile_span_programs.h"
+#include "gfx/simd_target.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "tile_span_programs.cpp"  // found through its folder (src/CMakeLists.txt)
@@ -56,16 +57,16 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace wang_span {
-HWY_EXPORT(WangPixelSpan);
-HWY_EXPORT(SimplePixelSpan);
+constexpr auto kWangPixelSpan = GFX_SIMD_FUNCTION_TABLE(WangPixelSpan);
+constexpr auto kSimplePixelSpan = GFX_SIMD_FUNCTION_TABLE(SimplePixelSpan);
 }  // namespace wang_span
 
 void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::WangPixelSpan)(in, c, s, out);
+  wang_span::kWangPixelSpan.Chosen()(in, c, s, out);
 }
 
 void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s,
                      gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::SimplePixelSpan)(in, c, s, out);
+  wang_span::kSimplePixelSpan.Chosen()(in, c, s, out);
 }
 #endif  // HWY_ONCE

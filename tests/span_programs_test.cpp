@@ -1,15 +1,14 @@
 // The reference device's span programs against its pixel-by-pixel path, which is the readable
 // oracle: the same bytes for the application's frames (plane, overlay, panels) and for texture
-// reads of every filter and addressing mode, on every processor target Highway can run here,
-// whatever the thread count.
+// reads of every filter and addressing mode, on every compiled processor target this machine can
+// run, whatever the thread count.
 #include <gtest/gtest.h>
-
-#include <hwy/targets.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 #include "gfx/font.h"
+#include "gfx/simd_target.h"
 #include "gfx/sprite.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
@@ -29,14 +28,15 @@ std::unique_ptr<gfx::Device> MakeRef(int width, int height, int threads, bool pi
   return device;
 }
 
-// Runs `check` once per processor target Highway has code for and this machine supports.
+// Runs `check` once per processor target the span code is compiled for and this machine runs.
 void ForEachTarget(const std::function<void()>& check) {
-  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    SCOPED_TRACE(hwy::TargetName(target));
-    hwy::SetSupportedTargetsForTest(target);
+  for (gfx::SimdTarget target : gfx::RunnableSimdTargets()) {
+    SCOPED_TRACE(gfx::SimdTargetName(target));
+    gfx::ForceSimdTargetForTest(target);
+    EXPECT_EQ(gfx::ChosenSimdTarget(), target);
     check();
   }
-  hwy::SetSupportedTargetsForTest(0);
+  gfx::ForceSimdTargetForTest(std::nullopt);
 }
 
 struct AppScene {

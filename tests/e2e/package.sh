@@ -16,9 +16,11 @@ done
 deb=$(ls "$WORK"/pkg/wangtiles_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 fonts-liberation2 libgl1-mesa-dri libhwy1; do
+for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 fonts-liberation2 libgl1-mesa-dri; do
   check "the package depends on $dependency" grep -q "$dependency" <<<"$depends"
 done
+# Highway is compiled in from its headers; its library is neither linked nor a dependency.
+check "the package does not depend on Highway's library" eq "$(grep -o 'libhwy[^ ,]*' <<<"$depends")" ""
 for file in usr/bin/wangtiles usr/bin/tilegen usr/share/wangtiles/wang.bmp usr/share/doc/wangtiles/copyright \
   usr/share/man/man1/wangtiles.1 usr/share/man/man1/tilegen.1 usr/share/applications/wangtiles.desktop \
   usr/share/metainfo/io.github.wangtiles.wangtiles.metainfo.xml usr/share/icons/hicolor/scalable/apps/wangtiles.svg \
@@ -29,6 +31,7 @@ check "the package installs with its dependencies (simulated)" apt-get install -
 
 # Unpacked anywhere, without WANGTILES_DATA_DIR: the tile set beside the program is found.
 dpkg-deb -x "$deb" "$WORK/root"
+check "the program does not link Highway's library" eq "$(readelf -d "$WORK/root/usr/bin/wangtiles" 2>&1 | grep -o 'libhwy[^]]*')" ""
 mkdir -p "$WORK/elsewhere"
 private_display  # here, not in the subshell below, so that the cleanup knows the server and stops it
 (
