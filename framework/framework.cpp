@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "framework/device_enumeration.h"
 #include "framework/error_report.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int kDefaultClientWidth = 640;  // the client area without width and height asked for
 constexpr int kDefaultClientHeight = 480;
 constexpr int kMinClientSide = 200;  // a windowed back buffer is never smaller on either side
+const gfx::FontDesc kGuiFontDesc{.height = 14};
 
 // A status from a device callback, as the user hears of it: missing media stays missing media.
 gfx::Status CreationFailure(gfx::Status s) {
@@ -76,11 +78,23 @@ int Framework::Run(const AppDesc& desc, int argc, char** argv) {
 gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
   app_ = desc;
   gfx::Status status = Init(argc, argv);
-  // The first font needs the font configuration: it loads while the window opens.
-  if (gfx::Succeeded(status)) gfx::PreloadFontConfiguration();
+  // The work that needs no device goes on while the window and the device are made.
+  if (gfx::Succeeded(status)) StartPreparation();
   if (gfx::Succeeded(status)) status = CreateAppWindow();
   if (gfx::Succeeded(status)) status = CreateAppDevice();
   return status;
+}
+
+void Framework::StartPreparation() {
+  if (preparation_.valid()) return;
+  preparation_ = std::async(std::launch::async, [this] {
+    preparedGuiFont_ = gfx::PrepareGlyphAtlas(kGuiFontDesc);
+    if (app_.prepare) app_.prepare(app_.context);
+  });
+}
+
+void Framework::FinishPreparation() {
+  if (preparation_.valid()) preparation_.get();
 }
 
 gfx::Status Framework::Init(int argc, char** argv) {
@@ -271,8 +285,14 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   wireframe_ = false;
 
   // The framework's own device objects come first; without them the application is not called.
+  // The first device's wait for the start-up work, and the GUI font's atlas it made.
+  FinishPreparation();
   std::string fontError;
-  status = gfx::Font::Create(*device_, {.height = 14}, &guiFont_, &fontError);
+  if (std::optional<gfx::PreparedGlyphAtlas> prepared = std::exchange(preparedGuiFont_, std::nullopt)) {
+    status = gfx::Font::Create(*device_, std::move(*prepared), &guiFont_, &fontError);
+  } else {
+    status = gfx::Font::Create(*device_, kGuiFontDesc, &guiFont_, &fontError);
+  }
   if (gfx::Failed(status)) {
     std::fprintf(stderr, "wangtiles: %s\n", fontError.c_str());
     return FailDeviceCreation(CreationFailure(status), onFailure);
@@ -459,6 +479,9 @@ bool Framework::IsSettingsDialogShown() const { return settingsDialog_.IsShown()
 void Framework::Shutdown(int exitCode) {
   exitCode_ = exitCode;
   quit_ = true;
+  // No worker outlives the run, also one whose work was never used.
+  if (preparation_.valid()) preparation_.wait();
+  preparedGuiFont_.reset();
   if (device_) {
     if (deviceObjects_ != DeviceObjects::None) {
       DeviceLost();

@@ -4,6 +4,7 @@
 // and reports errors with exit codes. The application hands it plain functions; one instance.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,11 @@ using FrameFn = void (*)(gfx::Device* device, double time, float elapsedTime, vo
 using AcceptDeviceFn = bool (*)(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::Format backBufferFormat,
                                 bool windowed, void* context);
 using ModifyDeviceSettingsFn = void (*)(DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
+// Device-free start-up work (finding and decoding media, rasterising fonts) run on a worker
+// thread while the window and the first device are made. It must not print or report: it keeps
+// what it made, and the application's first device-created callback, which the framework calls
+// only once the work is done, uses it and reports what went wrong there, as it would have.
+using PrepareFn = void (*)(void* context);
 
 // What the application hands the framework, in one place. Every field left zero takes its
 // default, so a description names only what it changes.
@@ -55,6 +61,7 @@ struct AppDesc {
   FrameFn frameMove = nullptr;
   AcceptDeviceFn acceptDevice = nullptr;            // null: every device the framework finds
   ModifyDeviceSettingsFn modifyDeviceSettings = nullptr;
+  PrepareFn prepare = nullptr;
   void* context = nullptr;
 
   // The window and the first device; the command line overrides them.
@@ -132,6 +139,11 @@ class Framework {
 
  private:
   gfx::Status Init(int argc, char** argv);
+  // Starts the start-up work that needs no device (the GUI font's atlas, the application's
+  // prepare) on a worker thread, once per framework; FinishPreparation waits for it and hands on
+  // what it threw, and does nothing after its first call.
+  void StartPreparation();
+  void FinishPreparation();
   gfx::Status CreateAppWindow();
   gfx::Status CreateAppDevice();
   void DeviceLost() const;
@@ -185,6 +197,8 @@ class Framework {
   // callback succeeded), then reset (its device-reset callback succeeded too).
   enum class DeviceObjects : std::uint8_t { None, Created, Reset };
   DeviceObjects deviceObjects_ = DeviceObjects::None;
+  std::future<void> preparation_;
+  std::optional<gfx::PreparedGlyphAtlas> preparedGuiFont_;  // the worker's, for the first device
   std::unique_ptr<gfx::Font> guiFont_;
   std::unique_ptr<gfx::Sprite> guiSprite_;
   SettingsDialog settingsDialog_;

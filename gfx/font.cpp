@@ -306,17 +306,30 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
+PreparedGlyphAtlas PrepareGlyphAtlas(const FontDesc& desc) {
+  PreparedGlyphAtlas prepared;
+  prepared.desc = desc;
+  prepared.status = BuildGlyphAtlas(desc, &prepared.atlas);
+  return prepared;
+}
+
 Status Font::Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out, std::string* error) {
+  return Create(device, PrepareGlyphAtlas(desc), out, error);
+}
+
+Status Font::Create(Device& device, PreparedGlyphAtlas prepared, std::unique_ptr<Font>* out, std::string* error) {
   out->reset();
-  std::unique_ptr<Font> font(new Font());
-  font->impl_->device = &device;
-  if (Status st = BuildGlyphAtlas(desc, &font->impl_->atlas); Failed(st)) {
+  const FontDesc& desc = prepared.desc;
+  if (Failed(prepared.status)) {
     if (error) {
       *error = "no usable font (asked for \"" + (desc.file.empty() ? desc.face : desc.file) + "\"" +
                (desc.bold ? ", bold, " : ", ") + std::to_string(desc.height) + " pixels)";
     }
-    return st;
+    return prepared.status;
   }
+  std::unique_ptr<Font> font(new Font());
+  font->impl_->device = &device;
+  font->impl_->atlas = std::move(prepared.atlas);
   if (Status st = font->impl_->Upload(); Failed(st)) {
     if (error) *error = "cannot make the font's texture on the device";
     return st;

@@ -55,12 +55,25 @@ void PreloadFontConfiguration();
 // name, kErrFileNotFound when no font file is found, kErrFail when FreeType cannot read it.
 Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out);
 
+// An atlas built ahead of its device, on any thread (fontconfig and FreeType need no device):
+// what was asked for, how the build went and, when it went well, the atlas.
+struct PreparedGlyphAtlas {
+  FontDesc desc;
+  Status status = kErrFail;
+  GlyphAtlas atlas;
+};
+PreparedGlyphAtlas PrepareGlyphAtlas(const FontDesc& desc);
+
 class Font {
  public:
   // Builds the atlas and uploads it to the device. Fails as BuildGlyphAtlas does, or with the
   // device's status when the texture cannot be made; never crashes. On failure `error`, when
   // given, says why in one line ("no usable font (asked for "Arial", bold, 15 pixels)").
   static Status Create(Device& device, const FontDesc& desc, std::unique_ptr<Font>* out,
+                       std::string* error = nullptr);
+  // The same with the atlas built already: only the upload is left, and a failed build is
+  // reported as Create reports it.
+  static Status Create(Device& device, PreparedGlyphAtlas prepared, std::unique_ptr<Font>* out,
                        std::string* error = nullptr);
   ~Font();
 

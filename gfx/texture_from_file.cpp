@@ -12,6 +12,12 @@ Status CreateTextureFromFile(Device& device, const std::string& path, std::uniqu
   std::vector<Image> levels;
   Status status = LoadTextureImage(path, levels, error);
   if (Failed(status)) return status;
+  return CreateTextureFromImages(device, levels, out);
+}
+
+Status CreateTextureFromImages(Device& device, const std::vector<Image>& levels, std::unique_ptr<Texture>* out) {
+  out->reset();
+  if (levels.empty()) return kErrInvalidCall;
   // Sides beyond the device's limit start at the first level that fits.
   std::size_t first = 0;
   while (first + 1 < levels.size() &&
@@ -20,7 +26,7 @@ Status CreateTextureFromFile(Device& device, const std::string& path, std::uniqu
   }
   const Image& top = levels[first];
   std::unique_ptr<Texture> texture;
-  status = device.CreateTexture(top.width, top.height, int(levels.size() - first), Format::A8R8G8B8, &texture);
+  Status status = device.CreateTexture(top.width, top.height, int(levels.size() - first), Format::A8R8G8B8, &texture);
   if (Failed(status)) return status;
   for (std::size_t i = first; i < levels.size(); ++i) {
     status = texture->Upload(int(i - first), levels[i]);

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 #include "gfx/device.h"
 #include "gfx/texture_fill.h"
 
@@ -12,6 +13,9 @@ namespace gfx {
 // it cannot read; `error`, when given, says why in words.
 Status CreateTextureFromFile(Device& device, const std::string& path, std::unique_ptr<Texture>* out,
                              std::string* error = nullptr);
+
+// The same from the loader's levels, decoded already (on any thread): the texture alone.
+Status CreateTextureFromImages(Device& device, const std::vector<Image>& levels, std::unique_ptr<Texture>* out);
 
 // Fills level 0 of the texture through `fn` (see FillImage) and uploads it.
 Status FillTexture(Texture* texture, FillFn fn, void* userData);

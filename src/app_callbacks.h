@@ -1,8 +1,11 @@
 // The application's callbacks, handed to the framework by the entry point, and the helpers they
 // share. Each returns the first failing status unchanged and reports nothing itself.
 #pragma once
+#include <string>
+#include <vector>
 #include "framework/framework.h"
 #include "framework/gui.h"
+#include "gfx/image.h"
 #include <glm/mat4x4.hpp>
 
 // The callbacks below and the start-up choices, as the framework runs them.
@@ -13,7 +16,9 @@ bool AcceptDevice(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::F
                   bool windowed, void* context);
 void AdjustDeviceSettings(fw::DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
 
-// Device objects.
+// Device objects. PrepareDeviceObjects runs on the framework's worker at start-up: the overlay
+// font's atlas and the tile set's images, for the first HandleDeviceCreated to upload.
+void PrepareDeviceObjects(void* context);
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* context);
 gfx::Status HandleDeviceReset(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* context);
 void HandleDeviceLost(void* context);
@@ -35,6 +40,18 @@ void HandleKey(fw::Key key, bool keyDown, bool altDown, void* context);
 // The tile set's path: g_TileSetPath when set (missing: the media-not-found status, with the
 // file's name and the reason on stderr), else what the media search finds for "wang.bmp".
 gfx::Status FindTileSet(std::string* path);
+// The tile set found and decoded, touching no device and printing nothing (any thread): the
+// search's status, path and what FindTileSet would have printed, then the loader's status,
+// levels and reason. `loaded` is a failure when the search failed.
+struct TileSetImages {
+  gfx::Status found = gfx::kErrFail;
+  std::string path;
+  std::string searchReport;
+  gfx::Status loaded = gfx::kErrFail;
+  std::vector<gfx::Image> levels;
+  std::string loadError;
+};
+TileSetImages LoadTileSetImages();
 // A file dropped on the window: when it loads as a tile set it becomes g_TileSetPath and the
 // device is made again, as a device change does; otherwise the reason goes to stderr and the
 // tile set stays.

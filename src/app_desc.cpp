@@ -15,6 +15,7 @@ fw::AppDesc WangtilesAppDesc() {
       .frameMove = UpdateFrame,
       .acceptDevice = AcceptDevice,
       .modifyDeviceSettings = AdjustDeviceSettings,
+      .prepare = PrepareDeviceObjects,
       .title = "main",
       .width = 640,
       .height = 480,

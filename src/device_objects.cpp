@@ -2,7 +2,9 @@
 // of each loss and reset, and released when the device goes. Every step checks for its object,
 // so any callback may run again, after a partial creation, or twice in a row.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "gfx/texture_from_file.h"
 #include "src/app_callbacks.h"
@@ -32,27 +34,46 @@ gfx::Status EnsureModeTextures(gfx::Device* device) {
   return status;
 }
 
+namespace {
+
+const gfx::FontDesc kOverlayFontDesc{.height = 15, .bold = true, .face = "Arial"};
+
+// What PrepareDeviceObjects made; the first device's creation takes it, later ones make their own.
+struct PreparedDeviceObjects {
+  gfx::PreparedGlyphAtlas overlayFont;
+  TileSetImages tileSet;
+};
+std::optional<PreparedDeviceObjects> g_PreparedObjects;
+
+}  // namespace
+
+void PrepareDeviceObjects(void* /*context*/) {
+  g_PreparedObjects = PreparedDeviceObjects{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages()};
+}
+
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
+  std::optional<PreparedDeviceObjects> prepared = std::exchange(g_PreparedObjects, std::nullopt);
 
+  // Whether made now or before, failures are told here, in this order.
   std::string fontError;
-  gfx::Status status =
-      gfx::Font::Create(*device, {.height = 15, .bold = true, .face = "Arial"}, &g_pOverlayFont, &fontError);
+  gfx::Status status = prepared ? gfx::Font::Create(*device, std::move(prepared->overlayFont), &g_pOverlayFont, &fontError)
+                                : gfx::Font::Create(*device, kOverlayFontDesc, &g_pOverlayFont, &fontError);
   if (gfx::Failed(status)) {
     std::fprintf(stderr, "wangtiles: %s\n", fontError.c_str());
     return status;
   }
 
-  std::string path;
-  status = FindTileSet(&path);
-  if (gfx::Failed(status)) return status;
-
-  std::string error;
-  status = gfx::CreateTextureFromFile(*device, path, &g_pWangTexture, &error);
-  if (gfx::Failed(status)) {
-    if (!error.empty()) std::fprintf(stderr, "wangtiles: %s: %s\n", path.c_str(), error.c_str());
-    return status;
+  const TileSetImages tileSet = prepared ? std::move(prepared->tileSet) : LoadTileSetImages();
+  std::fputs(tileSet.searchReport.c_str(), stderr);
+  if (gfx::Failed(tileSet.found)) return tileSet.found;
+  if (gfx::Failed(tileSet.loaded)) {
+    if (!tileSet.loadError.empty())
+      std::fprintf(stderr, "wangtiles: %s: %s\n", tileSet.path.c_str(), tileSet.loadError.c_str());
+    return tileSet.loaded;
   }
+  status = gfx::CreateTextureFromImages(*device, tileSet.levels, &g_pWangTexture);
+  if (gfx::Failed(status)) return status;
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
 

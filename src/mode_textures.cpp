@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include "gfx/image_load.h"
+#include "gfx/texture_from_file.h"
 #include "src/app_state.h"
 
 gfx::Image HalveImage(const gfx::Image& level) {
@@ -66,29 +67,11 @@ std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int 
   return FullChain(std::move(tile));
 }
 
-namespace {
-
-// A texture of the chain from its first level within the device's limits.
-gfx::Status MakeTexture(gfx::Device* device, const std::vector<gfx::Image>& levels, std::unique_ptr<gfx::Texture>* out) {
-  std::size_t first = 0;
-  while (first + 1 < levels.size() && (levels[first].width > device->Caps().maxTextureWidth ||
-                                       levels[first].height > device->Caps().maxTextureHeight))
-    ++first;
-  gfx::Status status = device->CreateTexture(levels[first].width, levels[first].height, int(levels.size() - first),
-                                             gfx::Format::A8R8G8B8, out);
-  for (std::size_t i = first; gfx::Succeeded(status) && i < levels.size(); ++i)
-    status = (*out)->Upload(int(i - first), levels[i]);
-  if (gfx::Failed(status)) out->reset();
-  return status;
-}
-
-}  // namespace
-
 gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath) {
   std::vector<gfx::Image> loaded;
   gfx::Status status = gfx::LoadTextureImage(tileSetPath, loaded);
   if (gfx::Failed(status)) return status;
-  status = MakeTexture(device, TileSetMipChain(loaded[0]), &g_pFilteredWangTexture);
+  status = gfx::CreateTextureFromImages(*device, TileSetMipChain(loaded[0]), &g_pFilteredWangTexture);
   if (gfx::Failed(status)) return status;
-  return MakeTexture(device, TileMipChain(loaded[0], 0, 3), &g_pRepeatTileTexture);
+  return gfx::CreateTextureFromImages(*device, TileMipChain(loaded[0], 0, 3), &g_pRepeatTileTexture);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include "tests/test_devices.h"
 #include "gfx/font.h"
@@ -286,6 +287,35 @@ TEST_F(FontOnDevice, FailedCreationLeavesNothingOnTheDevice) {
   EXPECT_EQ(gfx::Font::Create(*device_, desc, &font), gfx::kErrFileNotFound);
   EXPECT_EQ(font, nullptr);
   EXPECT_EQ(device_->LiveObjectCount(), live);
+}
+
+TEST_F(FontOnDevice, AnAtlasPreparedOnAnotherThreadDrawsAndFailsAsOneMadeOnTheDevice) {
+  gfx::FontDesc good;
+  good.bold = true;
+  gfx::FontDesc missing;
+  missing.file = "/nonexistent/font.ttf";
+  gfx::FontDesc tooSmall;
+  tooSmall.height = 0;
+  for (const gfx::FontDesc& desc : {good, missing, tooSmall}) {
+    SCOPED_TRACE(desc.file.empty() ? std::to_string(desc.height) + " pixels" : desc.file);
+    std::future<gfx::PreparedGlyphAtlas> build = std::async(std::launch::async, gfx::PrepareGlyphAtlas, desc);
+    const int live = device_->LiveObjectCount();
+    std::unique_ptr<gfx::Font> direct, prepared;
+    std::string directError, preparedError;
+    const gfx::Status directStatus = gfx::Font::Create(*device_, desc, &direct, &directError);
+    EXPECT_EQ(gfx::Font::Create(*device_, build.get(), &prepared, &preparedError), directStatus);
+    EXPECT_EQ(preparedError, directError);
+    EXPECT_EQ(prepared == nullptr, direct == nullptr);
+    if (!prepared) {
+      EXPECT_EQ(device_->LiveObjectCount(), live);
+      continue;
+    }
+    EXPECT_EQ(prepared->Atlas().image.texels, direct->Atlas().image.texels);
+    font_ = std::move(prepared);
+    const gfx::Image fromPrepared = Render("Ag", 4, 4, sprite_.get());
+    font_ = std::move(direct);
+    EXPECT_EQ(fromPrepared.texels, Render("Ag", 4, 4, sprite_.get()).texels);
+  }
 }
 
 TEST_F(FontOnDevice, DrawingTextAllocatesNothingAfterTheFirstFrame) {

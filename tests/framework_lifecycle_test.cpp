@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/framework.h"
@@ -256,6 +259,60 @@ TEST_F(Lifecycle, NoAcceptableDeviceIsReported) {
   EXPECT_EQ(Start(TracedApp(AcceptNone)), gfx::kErrNoCompatibleDevice);
   EXPECT_TRUE(trace.calls.empty());
   fw.MainLoop();
+  EXPECT_EQ(fw.ExitCode(), 3);
+}
+
+// The start-up work: on a thread of its own while the window and the device are made, once,
+// finished before the first device-created call, and waited for also when start-up fails.
+struct Preparation {
+  std::atomic<int> runs{0};
+  std::atomic<bool> done{false};
+  std::thread::id thread;
+};
+Preparation* g_preparation = nullptr;
+
+fw::AppDesc PreparingApp(fw::AcceptDeviceFn accept = AcceptAll) {
+  fw::AppDesc app = TracedApp(accept);
+  app.prepare = [](void*) {
+    ++g_preparation->runs;
+    g_preparation->thread = std::this_thread::get_id();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // longer than the window takes
+    g_preparation->done = true;
+  };
+  app.deviceCreated = [](gfx::Device* device, const fw::BackBufferDesc& bb, void* context) {
+    g_trace->calls.push_back(g_preparation->done ? "prepared" : "not prepared");
+    return Created(device, bb, context);
+  };
+  return app;
+}
+
+TEST_F(Lifecycle, StartUpWorkRunsOnceOnAWorkerAndIsDoneBeforeTheFirstCreation) {
+  Preparation preparation;
+  g_preparation = &preparation;
+  ASSERT_EQ(Start(PreparingApp()), gfx::kOk);
+  EXPECT_EQ(trace.calls, (Calls{"prepared", "created", "reset 640x480"}));
+  EXPECT_NE(preparation.thread, std::this_thread::get_id());
+  ASSERT_NE(fw.GuiFont(), nullptr);
+  EXPECT_EQ(fw.GuiFont()->LineHeight(), 14);
+
+  // A new device makes its objects itself.
+  ASSERT_EQ(fw.ToggleReference(), gfx::kOk);
+  ASSERT_EQ(fw.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(preparation.runs, 1);
+  ASSERT_NE(fw.GuiFont(), nullptr);
+  EXPECT_EQ(fw.GuiFont()->LineHeight(), 14);
+  fw.Shutdown();
+  EXPECT_EQ(fw.ExitCode(), 0);
+}
+
+TEST_F(Lifecycle, StartUpWorkIsWaitedForWhenStartUpFails) {
+  Preparation preparation;
+  g_preparation = &preparation;
+  EXPECT_EQ(Start(PreparingApp(AcceptNone)), gfx::kErrNoCompatibleDevice);
+  fw.Shutdown(fw.ExitCode());
+  EXPECT_TRUE(preparation.done) << "the worker outlived the run";
+  EXPECT_EQ(preparation.runs, 1);
+  EXPECT_TRUE(trace.calls.empty());
   EXPECT_EQ(fw.ExitCode(), 3);
 }
 
