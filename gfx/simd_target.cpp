@@ -94,8 +94,14 @@ std::vector<SimdTarget> FindRunnableTargets() {
   return runnable;
 }
 
-// The forced target plus one, or 0 for the automatic choice.
-std::atomic<int> forcedTarget{0};
+// The target span functions run, or -1 before the first asks; a forced one replaces it.
+std::atomic<int> chosenTarget{-1};
+
+int ChooseTarget() {
+  const int best = static_cast<int>(RunnableSimdTargets().front());
+  chosenTarget.store(best, std::memory_order_relaxed);
+  return best;
+}
 
 }  // namespace
 
@@ -126,10 +132,8 @@ const std::vector<SimdTarget>& RunnableSimdTargets() {
 }
 
 SimdTarget ChosenSimdTarget() {
-  const int forced = forcedTarget.load(std::memory_order_relaxed);
-  if (forced != 0) return static_cast<SimdTarget>(forced - 1);
-  static const SimdTarget best = RunnableSimdTargets().front();
-  return best;
+  const int chosen = chosenTarget.load(std::memory_order_relaxed);
+  return static_cast<SimdTarget>(chosen >= 0 ? chosen : ChooseTarget());
 }
 
 void ForceSimdTargetForTest(std::optional<SimdTarget> target) {
@@ -138,7 +142,10 @@ void ForceSimdTargetForTest(std::optional<SimdTarget> target) {
     assert(std::find(runnable.begin(), runnable.end(), *target) != runnable.end() &&
            "ForceSimdTargetForTest: the target is not compiled in or this processor cannot run it");
   }
-  forcedTarget.store(target ? static_cast<int>(*target) + 1 : 0, std::memory_order_relaxed);
+  if (target)
+    chosenTarget.store(static_cast<int>(*target), std::memory_order_relaxed);
+  else
+    ChooseTarget();
 }
 
 }  // namespace gfx
