@@ -137,15 +137,14 @@ SimdTarget ChosenSimdTarget() {
 }
 
 void ForceSimdTargetForTest(std::optional<SimdTarget> target) {
-  if (target) {
-    [[maybe_unused]] const auto& runnable = RunnableSimdTargets();
-    assert(std::find(runnable.begin(), runnable.end(), *target) != runnable.end() &&
-           "ForceSimdTargetForTest: the target is not compiled in or this processor cannot run it");
-  }
-  if (target)
-    chosenTarget.store(static_cast<int>(*target), std::memory_order_relaxed);
-  else
+  if (!target) {
     ChooseTarget();
+    return;
+  }
+  [[maybe_unused]] const auto& runnable = RunnableSimdTargets();
+  assert(std::find(runnable.begin(), runnable.end(), *target) != runnable.end() &&
+         "ForceSimdTargetForTest: the target is not compiled in or this processor cannot run it");
+  chosenTarget.store(static_cast<int>(*target), std::memory_order_relaxed);
 }
 
 }  // namespace gfx
