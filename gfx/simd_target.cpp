@@ -1,8 +1,9 @@
 // The choice of processor target for the vectorised span code (simd_target.h). A target runs when
 // the processor has every instruction set its code is compiled with (Highway's HWY_TARGET_STR for
-// it) and the operating system saves the registers it uses: GCC's and clang's CPU feature test
-// (libgcc or compiler-rt) count AVX, FMA, F16C and AVX2 only when XCR0 enables the YMM state, and
-// AVX-512 only when it enables the opmask and ZMM states.
+// it) and the operating system saves the registers it uses: the CPU feature test behind GCC's and
+// clang's __builtin_cpu_supports (libgcc, compiler-rt) counts "avx" and "avx2", which every target
+// from AVX2 up requires, only when XCR0 enables the YMM state, and AVX-512 only when it enables the
+// opmask and ZMM states.
 #include "gfx/simd_target.h"
 
 #include <hwy/detect_targets.h>
