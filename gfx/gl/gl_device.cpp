@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/backend.h"
@@ -54,21 +58,37 @@ class GlTexture final : public Texture, public DeviceObject {
   GLuint name_ = 0;
 };
 
+// A linked GL program, shared by the device's programs made from the same two sources: they are
+// compiled once, and the driver builds one set of variants for all of them.
+class LinkedProgram {
+ public:
+  LinkedProgram(std::shared_ptr<DeviceLife> life, GLuint name) : life_(std::move(life)), name_(name) {}
+  ~LinkedProgram() {
+    if (life_->alive) glDeleteProgram(name_);
+  }
+  LinkedProgram(const LinkedProgram&) = delete;
+  LinkedProgram& operator=(const LinkedProgram&) = delete;
+  GLuint Name() const { return name_; }
+
+ private:
+  std::shared_ptr<DeviceLife> life_;
+  GLuint name_;
+};
+
+// Each draw loads all of the program's constants, so programs sharing a linked program never see
+// each other's.
 class GlProgram final : public Program, public DeviceObject {
  public:
-  GlProgram(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc, GLuint name)
-      : Program(desc), DeviceObject(std::move(life)), name_(name) {
-    vertexConstants_ = glGetUniformLocation(name, "vc");
-    pixelConstants_ = glGetUniformLocation(name, "pc");
-    glUseProgram(name);
+  GlProgram(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc, std::shared_ptr<const LinkedProgram> linked)
+      : Program(desc), DeviceObject(std::move(life)), linked_(std::move(linked)), name_(linked_->Name()) {
+    vertexConstants_ = glGetUniformLocation(name_, "vc");
+    pixelConstants_ = glGetUniformLocation(name_, "pc");
+    glUseProgram(name_);
     for (int stage = 0; stage < kMaxTextureStages; ++stage) {
       char sampler[4] = {'s', char('0' + stage), 0, 0};
-      GLint location = glGetUniformLocation(name, sampler);
+      GLint location = glGetUniformLocation(name_, sampler);
       if (location >= 0) glUniform1i(location, stage);
     }
-  }
-  ~GlProgram() override {
-    if (DeviceAlive()) glDeleteProgram(name_);
   }
 
   void Apply(const ShaderState& state) const {
@@ -78,6 +98,7 @@ class GlProgram final : public Program, public DeviceObject {
   }
 
  private:
+  std::shared_ptr<const LinkedProgram> linked_;
   GLuint name_ = 0;
   GLint vertexConstants_ = -1;
   GLint pixelConstants_ = -1;
@@ -207,9 +228,15 @@ class GlDevice final : public Device {
   Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) override {
     out->reset();
     if (!desc.glslVertex || !desc.glslPixel) return kErrInvalidCall;
-    GLuint name = LinkProgram(desc);
-    if (!name) return kErrFail;
-    *out = std::make_unique<GlProgram>(life_, desc, name);
+    std::weak_ptr<const LinkedProgram>& known = linkedPrograms_[{desc.glslVertex, desc.glslPixel}];
+    std::shared_ptr<const LinkedProgram> linked = known.lock();
+    if (!linked) {
+      GLuint name = LinkProgram(desc);
+      if (!name) return kErrFail;
+      linked = std::make_shared<const LinkedProgram>(life_, name);
+      known = linked;
+    }
+    *out = std::make_unique<GlProgram>(life_, desc, std::move(linked));
     return kOk;
   }
 
@@ -468,6 +495,8 @@ class GlDevice final : public Device {
   SDL_GLContext context_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
+  // The linked programs of the live programs, by their vertex and pixel sources.
+  std::map<std::pair<std::string, std::string>, std::weak_ptr<const LinkedProgram>> linkedPrograms_;
   bool clipOrigin_ = false;         // glClipControl is there
   bool windowTakesFrames_ = false;  // and the window has a depth buffer
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;  // offscreen, made when needed
