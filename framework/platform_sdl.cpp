@@ -38,7 +38,9 @@ class SdlPlatform final : public Platform {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallTerminationHandlers();
     InstallX11Handlers();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    // Video alone: SDL's timer subsystem (unused here) would start a thread first, and the
+    // input method's tables the video subsystem then reads would take a lock per character.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
       return PlatformStart::NoVideo;
     }
