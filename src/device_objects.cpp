@@ -42,13 +42,18 @@ const gfx::FontDesc kOverlayFontDesc{.height = 15, .bold = true, .face = "Arial"
 struct PreparedDeviceObjects {
   gfx::PreparedGlyphAtlas overlayFont;
   TileSetImages tileSet;
+  std::optional<ModeTextureImages> modeTextures;  // when the program starts in a filtered mode
 };
 std::optional<PreparedDeviceObjects> g_PreparedObjects;
 
 }  // namespace
 
 void PrepareDeviceObjects(void* /*context*/) {
-  g_PreparedObjects = PreparedDeviceObjects{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages()};
+  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages(), std::nullopt};
+  // The first frame of a filtered mode reads its own textures: made from the same decoding.
+  if (g_TextureMode != TextureMode::Exact && gfx::Succeeded(prepared.tileSet.loaded))
+    prepared.modeTextures = MakeModeTextureImages(prepared.tileSet.levels[0]);
+  g_PreparedObjects = std::move(prepared);
 }
 
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
@@ -74,6 +79,11 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   }
   status = gfx::CreateTextureFromImages(*device, tileSet.levels, &g_pWangTexture);
   if (gfx::Failed(status)) return status;
+  // Textures of the filtered modes that cannot be made now are made when first drawn, or not.
+  if (prepared && prepared->modeTextures && gfx::Failed(CreateModeTextures(device, *prepared->modeTextures))) {
+    g_pFilteredWangTexture.reset();
+    g_pRepeatTileTexture.reset();
+  }
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
 

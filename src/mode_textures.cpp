@@ -67,11 +67,19 @@ std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int 
   return FullChain(std::move(tile));
 }
 
+ModeTextureImages MakeModeTextureImages(const gfx::Image& tileSet) {
+  return {TileSetMipChain(tileSet), TileMipChain(tileSet, 0, 3)};
+}
+
+gfx::Status CreateModeTextures(gfx::Device* device, const ModeTextureImages& images) {
+  gfx::Status status = gfx::CreateTextureFromImages(*device, images.filteredWang, &g_pFilteredWangTexture);
+  if (gfx::Failed(status)) return status;
+  return gfx::CreateTextureFromImages(*device, images.repeatTile, &g_pRepeatTileTexture);
+}
+
 gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath) {
   std::vector<gfx::Image> loaded;
   gfx::Status status = gfx::LoadTextureImage(tileSetPath, loaded);
   if (gfx::Failed(status)) return status;
-  status = gfx::CreateTextureFromImages(*device, TileSetMipChain(loaded[0]), &g_pFilteredWangTexture);
-  if (gfx::Failed(status)) return status;
-  return gfx::CreateTextureFromImages(*device, TileMipChain(loaded[0], 0, 3), &g_pRepeatTileTexture);
+  return CreateModeTextures(device, MakeModeTextureImages(loaded[0]));
 }

@@ -21,6 +21,15 @@ std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet);
 // Tile (column, row) of the 4 x 4 set alone, with its full chain down to 1 x 1.
 std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int row);
 
-// Loads the tile set at `path` and makes g_pFilteredWangTexture and g_pRepeatTileTexture on
-// the device from it. The loader's status on a file it cannot read.
+// The two textures' chains, made from the tile set's level 0 (on any thread).
+struct ModeTextureImages {
+  std::vector<gfx::Image> filteredWang;  // TileSetMipChain
+  std::vector<gfx::Image> repeatTile;    // TileMipChain of tile (0, 3)
+};
+ModeTextureImages MakeModeTextureImages(const gfx::Image& tileSet);
+
+// Makes g_pFilteredWangTexture and g_pRepeatTileTexture on the device from the chains; the
+// device's status when it cannot.
+gfx::Status CreateModeTextures(gfx::Device* device, const ModeTextureImages& images);
+// The same from the tile set at `path`, loaded again. The loader's status on a file it cannot read.
 gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath);

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app_fixture.h"
@@ -132,6 +134,67 @@ TEST_F(App, DeviceObjectsLiveFromCreationToDestruction) {
   HandleDeviceDestroyed(nullptr);  // again: nothing left to release
   EXPECT_EQ(device_->LiveObjectCount(), 0);
   ASSERT_EQ(HandleDeviceCreated(device_.get(), {640, 480}, nullptr), gfx::kOk);
+}
+
+// The objects of a first device come from the start-up worker's preparation; they must draw
+// what objects made on the device draw, in every texture mode, and fail as those fail.
+class AppPreparation : public App {
+ protected:
+  // Drops the device's objects, prepares on a thread of its own when asked, and makes them again
+  // from the same random state; the creation's status and what it told on stderr.
+  gfx::Status Remake(bool prepared, std::uint32_t randState, std::string* told) {
+    HandleDeviceLost(nullptr);
+    HandleDeviceDestroyed(nullptr);
+    if (prepared) std::thread(PrepareDeviceObjects, nullptr).join();
+    g_nRandState = randState;
+    testing::internal::CaptureStderr();
+    gfx::Status status = HandleDeviceCreated(device_.get(), {640, 480}, nullptr);
+    *told = testing::internal::GetCapturedStderr();
+    if (gfx::Succeeded(status)) status = HandleDeviceReset(device_.get(), {640, 480}, nullptr);
+    return status;
+  }
+  gfx::Image Frame() {
+    RenderFrame(device_.get(), 0.0, 0.0f, nullptr);
+    gfx::Image frame;
+    EXPECT_EQ(device_->ReadBack(&frame), gfx::kOk);
+    return frame;
+  }
+};
+
+TEST_F(AppPreparation, PreparedObjectsDrawWhatObjectsMadeOnTheDeviceDraw) {
+  const std::uint32_t randState = g_nRandState;
+  for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered, TextureMode::Repeat, TextureMode::Hex}) {
+    SCOPED_TRACE(TextureModeName(mode));
+    g_TextureMode = mode;
+    std::string told;
+    ASSERT_EQ(Remake(false, randState, &told), gfx::kOk);
+    const gfx::Image made = Frame();
+    ASSERT_EQ(Remake(true, randState, &told), gfx::kOk);
+    EXPECT_EQ(told, "");
+    // A filtered mode's textures come with the preparation, before its first frame.
+    EXPECT_EQ(g_pFilteredWangTexture != nullptr, mode != TextureMode::Exact);
+    EXPECT_EQ(Frame().texels, made.texels);
+  }
+  g_TextureMode = TextureMode::Exact;
+}
+
+TEST_F(AppPreparation, PreparedTileSetsFailAsTileSetsLoadedOnTheDevice) {
+  const fs::path text = folder_ / "text.bmp";
+  std::ofstream(text) << "not an image";
+  const std::string cases[] = {(folder_ / "missing.bmp").string(), text.string()};
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    g_TileSetPath = path;
+    std::string madeTold, preparedTold;
+    const gfx::Status made = Remake(false, g_nRandState, &madeTold);
+    EXPECT_TRUE(gfx::Failed(made));
+    EXPECT_NE(madeTold.find(path), std::string::npos) << madeTold;
+    EXPECT_EQ(Remake(true, g_nRandState, &preparedTold), made);
+    EXPECT_EQ(preparedTold, madeTold);
+  }
+  g_TileSetPath.clear();
+  std::string told;
+  ASSERT_EQ(Remake(false, g_nRandState, &told), gfx::kOk);
 }
 
 TEST_F(App, PanelsAndProjectionFollowTheBackBuffer) {
