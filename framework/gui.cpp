@@ -230,6 +230,7 @@ bool Dialog::HandleMouseMessage(const Message& message) {
 
 void Dialog::Render(gfx::Sprite& sprite, gfx::Font& font, float /*elapsedSeconds*/) {
   sprite.Begin();
+  font.LendSolidTexel(sprite);  // shapes and captions in one run
   const float originX = static_cast<float>(x_);
   const float originY = static_cast<float>(y_);
   for (const auto& control : controls_) {

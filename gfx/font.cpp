@@ -187,11 +187,15 @@ std::vector<RenderedGlyph> RenderGlyphs(FT_Face face, bool embolden) {
   return rendered;
 }
 
-// Places the bitmaps in an atlas kAtlasWidth texels wide with one texel of clear border each,
-// doubling the height from 64 until they fit: rects[k] is glyph k's place (border included).
-// kErrFail when they do not fit in kMaxAtlasHeight.
+// The side of the opaque white block the atlas keeps for solid shapes; its centre texel is read.
+constexpr int kSolidBlock = 3;
+
+// Places the bitmaps, and after them the solid white block, in an atlas kAtlasWidth texels wide
+// with one texel of clear border each, doubling the height from 64 until they fit: rects[k] is
+// glyph k's place (border included), the last rect the block's. kErrFail when they do not fit in
+// kMaxAtlasHeight.
 Status PackGlyphs(const std::vector<RenderedGlyph>& rendered, std::vector<stbrp_rect>* rects, int* atlasHeight) {
-  rects->assign(rendered.size(), stbrp_rect{});
+  rects->assign(rendered.size() + 1, stbrp_rect{});
   for (int height = 64; height <= kMaxAtlasHeight; height *= 2) {
     for (std::size_t k = 0; k < rendered.size(); ++k) {
       stbrp_rect& rect = (*rects)[k];
@@ -200,6 +204,10 @@ Status PackGlyphs(const std::vector<RenderedGlyph>& rendered, std::vector<stbrp_
       rect.w = rendered[k].glyph.width > 0 ? rendered[k].glyph.width + 1 : 0;
       rect.h = rendered[k].glyph.width > 0 ? rendered[k].glyph.height + 1 : 0;
     }
+    stbrp_rect& solid = rects->back();
+    solid = {};
+    solid.id = int(rendered.size());
+    solid.w = solid.h = kSolidBlock + 1;
     std::vector<stbrp_node> nodes(kAtlasWidth);
     stbrp_context context;
     stbrp_init_target(&context, kAtlasWidth - 1, height - 1, nodes.data(), int(nodes.size()));
@@ -216,6 +224,12 @@ Status PackGlyphs(const std::vector<RenderedGlyph>& rendered, std::vector<stbrp_
 void ComposeAtlas(std::vector<RenderedGlyph>& rendered, const std::vector<stbrp_rect>& rects, int atlasHeight,
                   GlyphAtlas* atlas) {
   atlas->image = Image(kAtlasWidth, atlasHeight, 0x00FFFFFFu);
+  const stbrp_rect& solid = rects.back();
+  for (int row = 0; row < kSolidBlock; ++row) {
+    for (int col = 0; col < kSolidBlock; ++col) atlas->image.at(solid.x + 1 + col, solid.y + 1 + row) = 0xFFFFFFFFu;
+  }
+  atlas->solidX = solid.x + 1 + kSolidBlock / 2;
+  atlas->solidY = solid.y + 1 + kSolidBlock / 2;
   Glyph* question = nullptr;
   for (std::size_t k = 0; k < rendered.size(); ++k) {
     RenderedGlyph& g = rendered[k];
@@ -402,5 +416,13 @@ void Font::MeasureText(std::string_view text, int* width, int* height) const {
 
 int Font::LineHeight() const { return impl_->atlas.lineHeight; }
 const GlyphAtlas& Font::Atlas() const { return impl_->atlas; }
+
+void Font::LendSolidTexel(Sprite& sprite) const {
+  const Impl& f = *impl_;
+  if (!f.texture) return;
+  const float u = (float(f.atlas.solidX) + 0.5f) / float(f.atlas.image.width);
+  const float v = (float(f.atlas.solidY) + 0.5f) / float(f.atlas.image.height);
+  sprite.SetSolidTexel(f.texture.get(), u, v);
+}
 
 }  // namespace gfx

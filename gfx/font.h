@@ -38,6 +38,8 @@ struct GlyphAtlas {
   int ascent = 0;        // from the cell's top to the baseline
   std::string family;    // what the face resolved to, e.g. "Liberation Sans"
   std::string file;
+  // An opaque white texel inside a 3 x 3 white block, for solid shapes drawn in the glyphs' batch.
+  int solidX = 0, solidY = 0;
 
   // The glyph drawn for a code point ('?' outside Latin-1).
   const Glyph& GlyphFor(char32_t codePoint) const { return glyphs[codePoint < 256 ? codePoint : U'?']; }
@@ -92,6 +94,9 @@ class Font {
   void MeasureText(std::string_view text, int* width, int* height) const;
   int LineHeight() const;
   const GlyphAtlas& Atlas() const;
+  // Lets the sprite's solid rectangles read the atlas's white texel, so that a batch of shapes
+  // and text in this font draws as one run (Sprite::SetSolidTexel); nothing while lost.
+  void LendSolidTexel(Sprite& sprite) const;
 
  private:
   Font();

@@ -60,6 +60,8 @@ struct Sprite::Impl {
   RenderState savedRender;
   bool scissorOn = false;
   ScissorRect scissor;
+  Texture* solidTexture = nullptr;  // where solid rectangles read white, when not `white`
+  float solidU = 0, solidV = 0;
 
   void SaveStates() {
     savedShader = device->GetShaderState();
@@ -103,13 +105,20 @@ void Sprite::Begin() {
 
 void Sprite::Draw(Texture* texture, const RectF& screen, const RectF& uv, std::uint32_t argb) {
   Impl& s = *impl_;
+  const RectF* reads = &uv;
+  RectF solid;
+  if (!texture && s.solidTexture) {
+    texture = s.solidTexture;
+    solid = {s.solidU, s.solidV, s.solidU, s.solidV};
+    reads = &solid;
+  }
   if (!texture) texture = s.white.get();
   // Two triangles sharing the diagonal from top right to bottom left; the shared corners are the
   // same floats in both, so the rasterizer's fill rule gives every covered pixel exactly once.
-  const SpriteVertex tl{screen.left, screen.top, uv.left, uv.top, argb};
-  const SpriteVertex tr{screen.right, screen.top, uv.right, uv.top, argb};
-  const SpriteVertex bl{screen.left, screen.bottom, uv.left, uv.bottom, argb};
-  const SpriteVertex br{screen.right, screen.bottom, uv.right, uv.bottom, argb};
+  const SpriteVertex tl{screen.left, screen.top, reads->left, reads->top, argb};
+  const SpriteVertex tr{screen.right, screen.top, reads->right, reads->top, argb};
+  const SpriteVertex bl{screen.left, screen.bottom, reads->left, reads->bottom, argb};
+  const SpriteVertex br{screen.right, screen.bottom, reads->right, reads->bottom, argb};
   int first = int(s.vertices.size());
   s.vertices.insert(s.vertices.end(), {tl, tr, bl, tr, br, bl});
   if (!s.runs.empty() && s.runs.back().texture == texture) {
@@ -173,8 +182,16 @@ void Sprite::SetScissor(const ScissorRect* rect) {
   s.scissor = r;
 }
 
+void Sprite::SetSolidTexel(Texture* texture, float u, float v) {
+  Impl& s = *impl_;
+  s.solidTexture = texture;
+  s.solidU = u;
+  s.solidV = v;
+}
+
 void Sprite::End() {
   Impl& s = *impl_;
+  s.solidTexture = nullptr;  // lent for one batch: the texture may go with its device
   if (!s.inBatch) {
     Flush();
     return;

@@ -23,6 +23,10 @@ class Sprite {
   // Queues a quad: `uv` in the texture's 0..1 coordinates; colour multiplies the texel.
   // A null texture draws the colour alone (a solid rectangle).
   void Draw(Texture* texture, const RectF& screen, const RectF& uv, std::uint32_t argb);
+  // Until End, solid rectangles read the opaque white texel at (u, v) of `texture` (point
+  // sampled, as every sprite read is) instead of the sprite's own white texture: the same
+  // pixels, in the same run as that texture's quads. A font lends its atlas's (Font::LendSolidTexel).
+  void SetSolidTexel(Texture* texture, float u, float v);
   void DrawRect(const RectF& screen, std::uint32_t argb) { Draw(nullptr, screen, {0, 0, 1, 1}, argb); }
   // Draws what is queued so far (also done by End); use before changing the scissor.
   void Flush();

@@ -279,6 +279,43 @@ TEST_F(FontOnDevice, LossReleasesTheAtlasAndResetBringsItBack) {
   EXPECT_EQ(Render("Reset", 3, 3, sprite_.get()).texels, before.texels);
 }
 
+// Shapes drawn through the atlas's white texel (one run with the text) give the pixels the
+// sprite's own white texture gives, translucent and at fractional edges too; nothing is lent
+// while the font is lost, and a lend ends with its batch.
+TEST_F(FontOnDevice, SolidShapesThroughTheLentTexelDrawAsThroughTheSpritesOwnWhite) {
+  const gfx::GlyphAtlas& atlas = font_->Atlas();
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      EXPECT_EQ(atlas.image.at(atlas.solidX + dx, atlas.solidY + dy), 0xFFFFFFFFu) << dx << ", " << dy;
+    }
+  }
+  auto frame = [&](bool lend) {
+    EXPECT_EQ(device_->BeginScene(), gfx::kOk);
+    device_->Clear(kBlack, 1.0f);
+    sprite_->Begin();
+    if (lend) font_->LendSolidTexel(*sprite_);
+    sprite_->DrawRect({2, 2, 40, 20}, 0xFF3060A0u);
+    font_->DrawText(*sprite_, "Ok", 4.0f, 4.0f, 0xFFFFFFFFu);
+    sprite_->DrawRect({10.25f, 8.5f, 70.75f, 27.4f}, 0x80FFC000u);
+    sprite_->DrawRect({0, 29, float(kW), 31}, 0x40FFFFFFu);
+    font_->DrawText(*sprite_, "Go", 50.0f, 10.0f, 0xC0FF8040u);
+    sprite_->End();
+    device_->EndScene();
+    gfx::Image image;
+    EXPECT_EQ(device_->ReadBack(&image), gfx::kOk);
+    return image;
+  };
+  const gfx::Image own = frame(false);
+  EXPECT_EQ(frame(true).texels, own.texels);
+  font_->OnLostDevice();
+  sprite_->Begin();
+  font_->LendSolidTexel(*sprite_);  // lost: lends nothing, the shapes still draw
+  sprite_->DrawRect({0, 0, 8, 8}, 0xFFFFFFFFu);
+  sprite_->End();
+  ASSERT_EQ(font_->OnResetDevice(), gfx::kOk);
+  EXPECT_EQ(frame(true).texels, own.texels);
+}
+
 TEST_F(FontOnDevice, FailedCreationLeavesNothingOnTheDevice) {
   const int live = device_->LiveObjectCount();
   gfx::FontDesc desc;
