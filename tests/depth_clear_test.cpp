@@ -23,22 +23,6 @@ struct Quad {
 Quad FullQuad(float z) { return {{{-1, 1, z, 0, 0}, {1, 1, z, 1, 0}, {-1, -1, z, 0, 1}, {1, -1, z, 1, 1}}}; }
 Quad LeftQuad(float z) { return {{{-1, 1, z, 0, 0}, {0, 1, z, 1, 0}, {-1, -1, z, 0, 1}, {0, -1, z, 1, 1}}}; }
 
-constexpr const char* kVertexGlsl = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aTexCoord;
-void main() { gl_Position = vec4(aPosition.x, -aPosition.y, 2.0 * aPosition.z - 1.0, 1.0); }
-)";
-constexpr const char* kPixelGlsl = R"(#version 330 core
-uniform vec4 pc[8];
-out vec4 color;
-void main() { color = pc[0]; }
-)";
-void FlatVertex(const void* vertex, const glm::vec4*, gfx::CpuVertexOut& out) {
-  const float* v = static_cast<const float*>(vertex);
-  out.position = {v[0], v[1], v[2], 1.0f};
-}
-glm::vec4 FlatPixel(const float*, const glm::vec4* c, const gfx::CpuSampler*) { return c[0]; }
-
 // One step of a case: a clear, a draw, or the end of a frame.
 struct Step {
   enum Kind { Clear, Draw, Present } kind;
@@ -86,7 +70,7 @@ glm::vec4 ToColor(std::uint32_t argb) {
 // Runs the steps on `device` and reads the last frame back.
 gfx::Image RunSteps(gfx::Device& device, const std::vector<Step>& steps) {
   std::unique_ptr<gfx::Program> program;
-  gfx::ProgramDesc desc{gfx::VertexLayout::PositionTex, kVertexGlsl, kPixelGlsl, FlatVertex, FlatPixel, 0};
+  const gfx::ProgramDesc& desc = FlatColourProgram();
   EXPECT_EQ(device.CreateProgram(desc, &program), gfx::kOk);
   gfx::Image frame;
   if (!program) return frame;

@@ -12,23 +12,7 @@ namespace {
 
 constexpr int kWidth = 32, kHeight = 16;
 
-constexpr const char* kVertexGlsl = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aTexCoord;
-void main() { gl_Position = vec4(aPosition.x, -aPosition.y, 0.0, 1.0); }
-)";
-constexpr const char* kPixelGlsl = R"(#version 330 core
-uniform vec4 pc[8];
-out vec4 color;
-void main() { color = pc[0]; }
-)";
-void FlatVertex(const void* vertex, const glm::vec4*, gfx::CpuVertexOut& out) {
-  const float* v = static_cast<const float*>(vertex);
-  out.position = {v[0], v[1], 0.0f, 1.0f};
-}
-glm::vec4 FlatPixel(const float*, const glm::vec4* c, const gfx::CpuSampler*) { return c[0]; }
-
-const gfx::ProgramDesc kFlat{gfx::VertexLayout::PositionTex, kVertexGlsl, kPixelGlsl, FlatVertex, FlatPixel, 0};
+const gfx::ProgramDesc& kFlat = FlatColourProgram();
 
 // The left half drawn through `left` in red, then the right half through `right` in green; the
 // middle of each half as read back.
