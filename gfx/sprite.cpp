@@ -105,20 +105,18 @@ void Sprite::Begin() {
 
 void Sprite::Draw(Texture* texture, const RectF& screen, const RectF& uv, std::uint32_t argb) {
   Impl& s = *impl_;
-  const RectF* reads = &uv;
-  RectF solid;
+  RectF reads = uv;
   if (!texture && s.solidTexture) {
     texture = s.solidTexture;
-    solid = {s.solidU, s.solidV, s.solidU, s.solidV};
-    reads = &solid;
+    reads = {s.solidU, s.solidV, s.solidU, s.solidV};
   }
   if (!texture) texture = s.white.get();
   // Two triangles sharing the diagonal from top right to bottom left; the shared corners are the
   // same floats in both, so the rasterizer's fill rule gives every covered pixel exactly once.
-  const SpriteVertex tl{screen.left, screen.top, reads->left, reads->top, argb};
-  const SpriteVertex tr{screen.right, screen.top, reads->right, reads->top, argb};
-  const SpriteVertex bl{screen.left, screen.bottom, reads->left, reads->bottom, argb};
-  const SpriteVertex br{screen.right, screen.bottom, reads->right, reads->bottom, argb};
+  const SpriteVertex tl{screen.left, screen.top, reads.left, reads.top, argb};
+  const SpriteVertex tr{screen.right, screen.top, reads.right, reads.top, argb};
+  const SpriteVertex bl{screen.left, screen.bottom, reads.left, reads.bottom, argb};
+  const SpriteVertex br{screen.right, screen.bottom, reads.right, reads.bottom, argb};
   int first = int(s.vertices.size());
   s.vertices.insert(s.vertices.end(), {tl, tr, bl, tr, br, bl});
   if (!s.runs.empty() && s.runs.back().texture == texture) {
