@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <vector>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -64,15 +63,8 @@ struct FreeTypeFace {
   }
 };
 
-// The font configuration's load started by PreloadFontConfiguration, if it was.
-std::future<FcBool>& FontConfigurationLoad() {
-  static std::future<FcBool> load;
-  return load;
-}
-
 // Resolves a fontconfig name at a weight to a file, face index and family.
 Status FindFace(const FontDesc& desc, std::string* file, int* index, std::string* family, bool* embolden) {
-  if (std::future<FcBool>& load = FontConfigurationLoad(); load.valid()) load.wait();
   if (!FcInit()) return kErrFail;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(desc.face.c_str()));
   if (!pattern) return kErrInvalidArg;
@@ -270,11 +262,6 @@ void GlyphAtlas::Measure(std::string_view text, int* width, int* height) const {
   }
   if (width) *width = widest;
   if (height) *height = lines * lineHeight;
-}
-
-void PreloadFontConfiguration() {
-  std::future<FcBool>& load = FontConfigurationLoad();
-  if (!load.valid()) load = std::async(std::launch::async, [] { return FcInit(); });
 }
 
 Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out) {

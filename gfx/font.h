@@ -48,11 +48,6 @@ struct GlyphAtlas {
   void Measure(std::string_view text, int* width, int* height) const;
 };
 
-// Starts loading the font configuration (fontconfig's, slow the first time in a process) on a
-// thread of its own, so that it is ready, or nearly, when the first face is looked for, which
-// waits for it. Optional; call it from the thread that makes fonts; again, it does nothing.
-void PreloadFontConfiguration();
-
 // Finds the face and rasterises it: kErrInvalidArg for a height outside 1..256 or no face
 // name, kErrFileNotFound when no font file is found, kErrFail when FreeType cannot read it.
 Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out);

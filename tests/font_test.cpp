@@ -33,10 +33,6 @@ gfx::GlyphAtlas Build(int height, bool bold) {
 }
 
 TEST(GlyphAtlas, ArialResolvesToLiberationSansWithTheCellAsItsHeight) {
-  // The font configuration loading on its own thread, as at start-up (a second call does
-  // nothing); the first face looked for waits for it.
-  gfx::PreloadFontConfiguration();
-  gfx::PreloadFontConfiguration();
   // The overlay's bold 15 and the GUI's regular 14. Arial's window ascent and descent are 1854
   // and 434 of 2288 units, so the ascent is round(height * 1854 / 2288).
   struct Case {
