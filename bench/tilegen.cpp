@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <string>
-#include "tools/tilegen/stone_example.h"
-#include "tools/tilegen/tile_synthesis.h"
+#include "synth/stone_example.h"
+#include "synth/tile_synthesis.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ gfx::Image Wood() {
 }
 
 void Synthesize(benchmark::State& state, const gfx::Image* example) {
-  tilegen::TileSetOptions options;
+  synth::TileSetOptions options;
   options.example = example;
   gfx::Image set;
   for (auto _ : state) {
-    if (!tilegen::MakeTileSet(options, &set, nullptr)) state.SkipWithError("synthesis failed");
+    if (!synth::MakeTileSet(options, &set, nullptr)) state.SkipWithError("synthesis failed");
     benchmark::DoNotOptimize(set.texels.data());
   }
 }
@@ -40,7 +40,7 @@ void BM_FromWoodPhoto512(benchmark::State& state) {
 
 void BM_FromStoneTexture512(benchmark::State& state) {
   static gfx::Image stone;
-  if (stone.empty()) tilegen::MakeStoneExample(512, 64, 1, &stone, nullptr, nullptr);
+  if (stone.empty()) synth::MakeStoneExample(512, 64, 1, &stone, nullptr, nullptr);
   Synthesize(state, &stone);
 }
 

@@ -8,22 +8,12 @@
 #include <glm/vec4.hpp>
 #include "gfx/cpu_sampler.h"
 #include "gfx/image.h"
+#include "synth/tile_layout.h"
 
 // Edge colour of a channel value x in [0, 1]: 1 when x - 0.5 >= 0, else 0.
 inline int EdgeColour(float x) { return x - 0.5f >= 0.0f ? 1 : 0; }
 // The same for a stored byte, read as byte / 255 in single precision (128..255 give 1).
 inline int EdgeColourOfByte(unsigned byte) { return EdgeColour(float(byte) * (1.0f / 255.0f)); }
-
-// Tile column from the west and east colours, tile row from the north and south colours:
-// kTileColumn[west][east], kTileRow[north][south].
-inline constexpr int kTileColumn[2][2] = {{0, 1}, {3, 2}};
-inline constexpr int kTileRow[2][2] = {{3, 0}, {2, 1}};
-
-// Edge colours of tile column c and row r in the tile set (the inverse of the tables above).
-inline constexpr int kColumnWest[4] = {0, 0, 1, 1};
-inline constexpr int kColumnEast[4] = {0, 1, 1, 0};
-inline constexpr int kRowNorth[4] = {0, 1, 1, 0};
-inline constexpr int kRowSouth[4] = {1, 1, 0, 0};
 
 struct WangTileCoord {
   float u = 0, v = 0;    // where the tile set is read

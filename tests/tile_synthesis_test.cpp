@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 #include "src/wang_lookup.h"
-#include "tools/tilegen/boundary_cut.h"
-#include "tools/tilegen/example_synthesis.h"
-#include "tools/tilegen/layout_figures.h"
-#include "tools/tilegen/stone_example.h"
-#include "tools/tilegen/tile_synthesis.h"
+#include "synth/boundary_cut.h"
+#include "synth/example_synthesis.h"
+#include "synth/layout_figures.h"
+#include "synth/stone_example.h"
+#include "synth/tile_synthesis.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(MinimumErrorCut, FollowsTheCheapestPathWithinItsBounds) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     const std::vector<int> path =
-        tilegen::MinimumErrorCut(r.lo, r.hi, [&](int k, int p) { return r.cost[std::size_t(k)][std::size_t(p)]; });
+        synth::MinimumErrorCut(r.lo, r.hi, [&](int k, int p) { return r.cost[std::size_t(k)][std::size_t(p)]; });
     EXPECT_EQ(path, r.expected);
   }
 }
@@ -131,14 +131,14 @@ TEST(TileSynthesis, SetsFromExamplesOfSeveralKindsReachTheFigures) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     ASSERT_FALSE(r.example.empty()) << "fixture missing";
-    tilegen::TileSetOptions options;
+    synth::TileSetOptions options;
     options.example = &r.example;
     gfx::Image set;
     std::string error;
-    ASSERT_TRUE(tilegen::MakeTileSet(options, &set, &error)) << error;
+    ASSERT_TRUE(synth::MakeTileSet(options, &set, &error)) << error;
     ASSERT_EQ(set.width, 256);
     ExpectMatchingEdges(set);
-    const tilegen::LayoutFigures f = tilegen::MeasureLayout(set, &r.example);
+    const synth::LayoutFigures f = synth::MeasureLayout(set, &r.example);
     std::printf("%-20s %3d x %3d: border/inner %.3f, periodic %.1f %%, corner spread %.2f, detail %.3f, "
                 "mean offset %.1f, std offset %.1f\n",
                 r.name.c_str(), r.example.width, r.example.height, f.borderInner, 100 * f.periodicShare,
@@ -158,13 +158,13 @@ TEST(TileSynthesis, SetsFromExamplesOfSeveralKindsReachTheFigures) {
 TEST(TileSynthesis, DefaultStoneSetReachesItsFigures) {
   for (int size : {128, 256}) {
     SCOPED_TRACE(size);
-    tilegen::TileSetOptions options;
+    synth::TileSetOptions options;
     options.size = size;
     gfx::Image set;
     std::string error;
-    ASSERT_TRUE(tilegen::MakeTileSet(options, &set, &error)) << error;
+    ASSERT_TRUE(synth::MakeTileSet(options, &set, &error)) << error;
     ExpectMatchingEdges(set);
-    const tilegen::LayoutFigures f = tilegen::MeasureLayout(set, nullptr);
+    const synth::LayoutFigures f = synth::MeasureLayout(set, nullptr);
     std::printf("stone set %d: border/inner %.3f, periodic %.1f %%, corner spread %.2f\n", size, f.borderInner,
                 100 * f.periodicShare, f.cornerSpread);
     EXPECT_GE(f.borderInner, 0.9);
@@ -179,10 +179,10 @@ TEST(TileSynthesis, DefaultStoneSetReachesItsFigures) {
 // set whose tiles are moved to the wrong places are rougher than the insides.
 TEST(LayoutFigures, TellRepetitionGridsAndSeams) {
   const gfx::Image example = MakeTurbulence(256);
-  tilegen::TileSetOptions options;
+  synth::TileSetOptions options;
   options.example = &example;
   gfx::Image good;
-  ASSERT_TRUE(tilegen::MakeTileSet(options, &good, nullptr));
+  ASSERT_TRUE(synth::MakeTileSet(options, &good, nullptr));
   const int t = 64;
 
   gfx::Image same = good, framed = good, moved = good;
@@ -193,28 +193,28 @@ TEST(LayoutFigures, TellRepetitionGridsAndSeams) {
       if (edge) framed.at(x, y) = gfx::PackArgb(0xFF, 128, 128, 128);
       moved.at(x, y) = good.at(((x / t) ^ 1) * t + x % t, ((y / t + 2) % 4) * t + y % t);
     }
-  const tilegen::LayoutFigures g = tilegen::MeasureLayout(good, &example), s = tilegen::MeasureLayout(same, &example),
-                               f = tilegen::MeasureLayout(framed, &example), m = tilegen::MeasureLayout(moved, &example);
-  EXPECT_FALSE(tilegen::SeamsShow(g));
+  const synth::LayoutFigures g = synth::MeasureLayout(good, &example), s = synth::MeasureLayout(same, &example),
+                               f = synth::MeasureLayout(framed, &example), m = synth::MeasureLayout(moved, &example);
+  EXPECT_FALSE(synth::SeamsShow(g));
   EXPECT_NEAR(s.periodicShare, 1.0, 1e-9);
   EXPECT_NEAR(s.cornerSpread, 0.0, 1e-9);
-  EXPECT_TRUE(tilegen::SeamsShow(f)) << f.borderInner;
+  EXPECT_TRUE(synth::SeamsShow(f)) << f.borderInner;
   EXPECT_LT(f.borderInner, 0.8);
-  EXPECT_TRUE(tilegen::SeamsShow(m)) << m.borderInner;
+  EXPECT_TRUE(synth::SeamsShow(m)) << m.borderInner;
   EXPECT_GT(m.borderInner, 1.25);
   EXPECT_NEAR(g.detailRatio, 1.0, 0.15);
 }
 
 TEST(TileSynthesis, ExampleTooSmallForTheTilesIsRefused) {
-  const gfx::Image small = MakeTurbulence(tilegen::MinimumExampleSide(64) - 1);
-  tilegen::TileSetOptions options;
+  const gfx::Image small = MakeTurbulence(synth::MinimumExampleSide(64) - 1);
+  synth::TileSetOptions options;
   options.example = &small;
   gfx::Image set;
   std::string error;
-  EXPECT_FALSE(tilegen::MakeTileSet(options, &set, &error));
+  EXPECT_FALSE(synth::MakeTileSet(options, &set, &error));
   EXPECT_NE(error.find("need at least 96 x 96"), std::string::npos) << error;
   options.size = 128;  // 32-texel tiles need only 48 x 48
-  EXPECT_TRUE(tilegen::MakeTileSet(options, &set, &error)) << error;
+  EXPECT_TRUE(synth::MakeTileSet(options, &set, &error)) << error;
 }
 
 }  // namespace

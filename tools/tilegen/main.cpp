@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 #include "src/wang_lookup.h"
-#include "tools/tilegen/example_synthesis.h"
-#include "tools/tilegen/layout_figures.h"
-#include "tools/tilegen/tile_check.h"
-#include "tools/tilegen/tile_synthesis.h"
+#include "synth/example_synthesis.h"
+#include "synth/layout_figures.h"
+#include "synth/tile_check.h"
+#include "synth/tile_synthesis.h"
 
 #ifndef WANGTILES_VERSION
 #error "WANGTILES_VERSION must be defined by the build"
@@ -132,7 +132,7 @@ bool LoadExample(const std::string& path, double scale, gfx::Image* out) {
   gfx::Image raw;
   if (!ReadImage(path, &raw)) return false;
   std::string error;
-  if (!tilegen::ScaleExample(raw, scale, out, &error)) {
+  if (!synth::ScaleExample(raw, scale, out, &error)) {
     std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -143,9 +143,9 @@ int Check(const std::string& path, const std::string& examplePath, double scale)
   gfx::Image image, example;
   if (!ReadImage(path, &image)) return 2;
   if (!examplePath.empty() && !LoadExample(examplePath, scale, &example)) return 2;
-  tilegen::SeamReport report;
+  synth::SeamReport report;
   std::string error;
-  if (!tilegen::CheckTileSet(image, &report, &error)) {
+  if (!synth::CheckTileSet(image, &report, &error)) {
     std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
     return 2;
   }
@@ -159,13 +159,13 @@ int Check(const std::string& path, const std::string& examplePath, double scale)
               report.nearBorder.worst, report.nearBorder.p99, report.nearBorder.mean, report.nearBorder.count);
   bool ok = report.seamless;
   if (image.width >= 32 && image.height >= 32) {
-    const tilegen::LayoutFigures f = tilegen::MeasureLayout(image, example.empty() ? nullptr : &example);
+    const synth::LayoutFigures f = synth::MeasureLayout(image, example.empty() ? nullptr : &example);
     std::printf("laid out (random 64 x 64 map): border/inner %.3f, periodic share %.1f %%, corner spread %.2f\n",
                 f.borderInner, 100.0 * f.periodicShare, f.cornerSpread);
     if (!example.empty())
       std::printf("against %s: detail ratio %.3f, colour mean offset %.1f/255, std offset %.1f/255\n",
                   examplePath.c_str(), f.detailRatio, f.meanOffset, f.spreadOffset);
-    if (tilegen::SeamsShow(f)) {
+    if (synth::SeamsShow(f)) {
       std::printf("SEAMS: border/inner %.3f is outside 0.8 to 1.25\n", f.borderInner);
       ok = false;
     }
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
   if (KindOf(out) == FileKind::kOther) return Fail("-o must name a .bmp or .png file");
 
   gfx::Image exampleImage;
-  tilegen::TileSetOptions options;
+  synth::TileSetOptions options;
   options.size = int(size);
   options.seed = std::uint32_t(seed);
   options.scale = scale;
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
   }
   gfx::Image tiles;
   std::string error;
-  if (!tilegen::MakeTileSet(options, &tiles, &error)) {
+  if (!synth::MakeTileSet(options, &tiles, &error)) {
     if (!example.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", example.c_str(), error.c_str());
     else std::fprintf(stderr, "tilegen: %s\n", error.c_str());
     return 2;

@@ -4,7 +4,7 @@
 // that agrees best with the tile's border bands, and four minimum-error cuts join the two.
 // Each band stays inside its edge's triangle of the tile, so bands of different edges never meet
 // except at the corner texels, and each band's width falls to one texel at the tile's corners.
-#include "tools/tilegen/example_synthesis.h"
+#include "synth/example_synthesis.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,10 @@
 #include <numeric>
 #include <random>
 #include <vector>
-#include "src/wang_lookup.h"
-#include "tools/tilegen/boundary_cut.h"
+#include "synth/tile_layout.h"
+#include "synth/boundary_cut.h"
 
-namespace tilegen {
+namespace synth {
 namespace {
 
 // The example as bytes, with the measures the samples are chosen by.
@@ -305,4 +305,4 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   return true;
 }
 
-}  // namespace tilegen
+}  // namespace synth

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace tilegen {
+namespace synth {
 
 // Row k of the strip allows cut positions lo[k]..hi[k] (inclusive, hi[k] >= lo[k], and neighbouring
 // rows' ranges overlapping so that some path exists); cost(k, p) is what a cut at p in row k costs.
@@ -14,4 +14,4 @@ namespace tilegen {
 std::vector<int> MinimumErrorCut(const std::vector<int>& lo, const std::vector<int>& hi,
                                  const std::function<float(int k, int p)>& cost);
 
-}  // namespace tilegen
+}  // namespace synth

@@ -1,11 +1,11 @@
 // Figures of how a tile set looks when laid out: the lookup's arrangement of a random 64 x 64 edge
 // map at one texel per pixel, measured on luminance. Tells a faint grid, a repeating pattern and
 // corners that look alike in every tile; with the example, whether detail and colour were kept.
-// Relies on the lookup's tables (src/wang_lookup.h); it reads no files.
+// Relies on the lookup's tables (synth/tile_layout.h); it reads no files.
 #pragma once
 #include "gfx/image.h"
 
-namespace tilegen {
+namespace synth {
 
 struct LayoutFigures {
   double borderInner = 0;     // mean step across cell borders over the mean step inside cells
@@ -24,4 +24,4 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
 // Seams show when the border steps are far from the inner steps.
 inline bool SeamsShow(const LayoutFigures& f) { return f.borderInner < 0.8 || f.borderInner > 1.25; }
 
-}  // namespace tilegen
+}  // namespace synth

@@ -2,7 +2,7 @@
 // distances to that stone's two nearest borders and noise of the stone's own or of the picture's
 // period. Centres come from dart throwing on the wrapped plane; the picture is shaded in blocks,
 // each with the centres near it. Relies on stb_perlin.
-#include "tools/tilegen/stone_example.h"
+#include "synth/stone_example.h"
 
 #include <stb/stb_perlin.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace tilegen {
+namespace synth {
 namespace {
 
 // A stone's centre; `id` names the stone, whose look is drawn from it.
@@ -297,4 +297,4 @@ bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, s
   return true;
 }
 
-}  // namespace tilegen
+}  // namespace synth

@@ -10,7 +10,7 @@
 #include <vector>
 #include "gfx/image.h"
 
-namespace tilegen {
+namespace synth {
 
 struct ExampleSynthesisOptions {
   int tile = 64;           // the tile's side in texels
@@ -29,4 +29,4 @@ int MinimumExampleSide(int tile);
 bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOptions& options, gfx::Image* out,
                            std::string* error);
 
-}  // namespace tilegen
+}  // namespace synth

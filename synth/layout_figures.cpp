@@ -1,15 +1,15 @@
 // The layout is never drawn: every figure follows from how often each tile occurs, the tiles' own
 // texels and, for the steps across cell borders, the pairs of tiles that meet.
-#include "tools/tilegen/layout_figures.h"
+#include "synth/layout_figures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
 #include <vector>
-#include "src/wang_lookup.h"
+#include "synth/tile_layout.h"
 
-namespace tilegen {
+namespace synth {
 namespace {
 
 constexpr int kMapSide = 64;
@@ -47,7 +47,7 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
   std::vector<std::array<unsigned, 2>> map(std::size_t(kMapSide * kMapSide));
   for (auto& texel : map) texel = {unsigned(rng() & 0xFF), unsigned(rng() & 0xFF)};
   auto edge = [&](int i, int j, int channel) {
-    return EdgeColourOfByte(map[std::size_t(((j + kMapSide) % kMapSide) * kMapSide + (i + kMapSide) % kMapSide)][std::size_t(channel)]);
+    return int(map[std::size_t(((j + kMapSide) % kMapSide) * kMapSide + (i + kMapSide) % kMapSide)][std::size_t(channel)] >= 128);
   };
   std::vector<int> cell(map.size());
   std::array<double, 16> count{};
@@ -147,4 +147,4 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
   return f;
 }
 
-}  // namespace tilegen
+}  // namespace synth

@@ -1,12 +1,12 @@
 // Minimum-error cut by dynamic programming: the cheapest total cost to reach each position of each
 // row from the first row, then the path traced back from the cheapest end.
-#include "tools/tilegen/boundary_cut.h"
+#include "synth/boundary_cut.h"
 
 #include <algorithm>
 #include <cassert>
 #include <limits>
 
-namespace tilegen {
+namespace synth {
 
 std::vector<int> MinimumErrorCut(const std::vector<int>& lo, const std::vector<int>& hi,
                                  const std::function<float(int k, int p)>& cost) {
@@ -57,4 +57,4 @@ std::vector<int> MinimumErrorCut(const std::vector<int>& lo, const std::vector<i
   return path;
 }
 
-}  // namespace tilegen
+}  // namespace synth

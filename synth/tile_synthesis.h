@@ -6,7 +6,7 @@
 #include <string>
 #include "gfx/image.h"
 
-namespace tilegen {
+namespace synth {
 
 struct TileSetOptions {
   int size = 256;                       // the image's side; a multiple of 4, at least 16
@@ -23,4 +23,4 @@ bool ScaleExample(const gfx::Image& example, double scale, gfx::Image* out, std:
 // example too small for the tiles.
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* error);
 
-}  // namespace tilegen
+}  // namespace synth

@@ -7,7 +7,7 @@
 #include <vector>
 #include "gfx/image.h"
 
-namespace tilegen {
+namespace synth {
 
 // The side of the stone picture made for tiles of side `tile`.
 int StoneExampleSide(int tile);
@@ -18,4 +18,4 @@ int StoneExampleSide(int tile);
 bool MakeStoneExample(int side, int tile, std::uint32_t seed, gfx::Image* out, std::vector<float>* stoneCover,
                       std::string* error);
 
-}  // namespace tilegen
+}  // namespace synth

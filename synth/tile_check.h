@@ -5,7 +5,7 @@
 #include <string>
 #include "gfx/image.h"
 
-namespace tilegen {
+namespace synth {
 
 struct StepStats {
   double worst = 0;   // largest step
@@ -37,4 +37,4 @@ bool JudgeSeamless(const StepStats& border, const StepStats& inner, const StepSt
 // Checks an image whose sides are multiples of 4 (at least 8). False with `error` set otherwise.
 bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* error);
 
-}  // namespace tilegen
+}  // namespace synth

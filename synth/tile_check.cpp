@@ -1,14 +1,14 @@
 // The seam measure of a tile set: border steps of all legal tile pairs against inner steps.
-// Relies on the layout's edge colours (src/wang_lookup.h); it does not look at colours' meaning.
-#include "tools/tilegen/tile_check.h"
+// Relies on the layout's edge colours (synth/tile_layout.h); it does not look at colours' meaning.
+#include "synth/tile_check.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
 #include <vector>
-#include "src/wang_lookup.h"
+#include "synth/tile_layout.h"
 
-namespace tilegen {
+namespace synth {
 
 int TexelStep(std::uint32_t a, std::uint32_t b) {
   int dr = std::abs(int(gfx::RedOf(a)) - int(gfx::RedOf(b)));
@@ -80,4 +80,4 @@ bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* erro
   return true;
 }
 
-}  // namespace tilegen
+}  // namespace synth

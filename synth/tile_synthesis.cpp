@@ -1,15 +1,15 @@
 // Tile-set synthesis: the example (the caller's, or the built-in stone texture) at its scale, then
 // the example-based Wang tiles.
-#include "tools/tilegen/tile_synthesis.h"
+#include "synth/tile_synthesis.h"
 
 #include <stb/stb_image_resize.h>
 
 #include <cmath>
 #include <vector>
-#include "tools/tilegen/example_synthesis.h"
-#include "tools/tilegen/stone_example.h"
+#include "synth/example_synthesis.h"
+#include "synth/stone_example.h"
 
-namespace tilegen {
+namespace synth {
 
 bool ScaleExample(const gfx::Image& in, double scale, gfx::Image* out, std::string* error) {
   if (scale == 1.0) {
@@ -63,4 +63,4 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
   return SynthesizeFromExample(example, synthesis, out, error);
 }
 
-}  // namespace tilegen
+}  // namespace synth
