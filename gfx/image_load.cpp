@@ -50,6 +50,19 @@ void RgbaToArgb(Image& image) {
   }
 }
 
+// Appends to `levels` (level 0 in place) the box-filtered levels down to 1 x 1.
+bool AddMipChain(std::vector<Image>& levels) {
+  while (levels.back().width > 1 || levels.back().height > 1) {
+    const Image& above = levels.back();
+    Image smaller(above.width > 1 ? above.width / 2 : 1, above.height > 1 ? above.height / 2 : 1);
+    if (!Resize(BytesOf(above), above.width, above.height, BytesOf(smaller), smaller.width, smaller.height,
+                STBIR_FILTER_BOX))
+      return false;
+    levels.push_back(std::move(smaller));
+  }
+  return true;
+}
+
 }  // namespace
 
 int NextPowerOfTwo(int side) {
@@ -93,14 +106,29 @@ Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& 
     pixels.reset();
     RgbaToArgb(top);
 
-    while (levels.back().width > 1 || levels.back().height > 1) {
-      const Image& above = levels.back();
-      Image smaller(above.width > 1 ? above.width / 2 : 1, above.height > 1 ? above.height / 2 : 1);
-      if (!Resize(BytesOf(above), above.width, above.height, BytesOf(smaller), smaller.width, smaller.height,
-                  STBIR_FILTER_BOX))
-        return Fail(kErrOutOfMemory, error, "cannot build the mip chain", levels);
-      levels.push_back(std::move(smaller));
+    if (!AddMipChain(levels)) return Fail(kErrOutOfMemory, error, "cannot build the mip chain", levels);
+  } catch (const std::bad_alloc&) {
+    return Fail(kErrOutOfMemory, error, "out of memory", levels);
+  }
+  return kOk;
+}
+
+Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error) {
+  levels.clear();
+  const int w = picture.width, h = picture.height;
+  if (w < 1 || h < 1 || picture.texels.size() != std::size_t(w) * std::size_t(h))
+    return Fail(kErrInvalidData, error, "an empty picture", levels);
+  try {
+    const int pw = NextPowerOfTwo(w), ph = NextPowerOfTwo(h);
+    levels.reserve(std::size_t(std::max(std::bit_width(unsigned(pw)), std::bit_width(unsigned(ph)))));
+    if (pw != w || ph != h) {
+      levels.emplace_back(pw, ph);
+      if (!Resize(BytesOf(picture), w, h, BytesOf(levels.back()), pw, ph, STBIR_FILTER_TRIANGLE))
+        return Fail(kErrOutOfMemory, error, "cannot stretch the image", levels);
+    } else {
+      levels.push_back(picture);
     }
+    if (!AddMipChain(levels)) return Fail(kErrOutOfMemory, error, "cannot build the mip chain", levels);
   } catch (const std::bad_alloc&) {
     return Fail(kErrOutOfMemory, error, "out of memory", levels);
   }

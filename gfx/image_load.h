@@ -1,5 +1,6 @@
-// Loads a texture image from a BMP file: decoded, stretched to power-of-two sides with a triangle
-// filter and given a full box-filtered mip chain down to 1 x 1, as texture contents for a device.
+// Loads a texture image from a BMP file, or takes a picture made in memory: decoded, stretched to
+// power-of-two sides with a triangle filter and given a full box-filtered mip chain down to 1 x 1,
+// as texture contents for a device.
 // Relies on stb_image and stb_image_resize; it does not search for the file or create textures.
 #pragma once
 #include <string>
@@ -23,5 +24,9 @@ Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std
 
 // The same for a file already in memory (the whole file, as read).
 Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& levels, std::string* error = nullptr);
+
+// The same levels for a picture already decoded or made in memory (alpha kept as it is):
+// kErrInvalidData for an empty picture, kErrOutOfMemory when memory runs out.
+Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error = nullptr);
 
 }  // namespace gfx

@@ -117,6 +117,31 @@ TEST_F(ImageLoad, AlphaIsPassedOn) {
   EXPECT_EQ(levels[0].at(3, 2), gfx::PackArgb(182, 10, 20, 30));
 }
 
+// A picture made in memory (a synthesized tile set) gets the levels its file would get, unscaled
+// or stretched; an empty one is refused.
+TEST_F(ImageLoad, PictureInMemoryGetsTheLevelsOfItsFile) {
+  for (const auto& [w, h] : {std::pair{64, 64}, std::pair{200, 120}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    gfx::Image picture(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) picture.at(x, y) = Pattern(x, y);
+    std::vector<gfx::Image> fromFile, fromMemory;
+    ASSERT_EQ(gfx::LoadTextureImage(WriteBmp("p.bmp", w, h, 3, Pattern), fromFile), gfx::kOk);
+    ASSERT_EQ(gfx::MakeTextureLevels(picture, fromMemory), gfx::kOk);
+    ASSERT_EQ(fromMemory.size(), fromFile.size());
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+      EXPECT_EQ(fromMemory[i].width, fromFile[i].width);
+      EXPECT_EQ(fromMemory[i].height, fromFile[i].height);
+      EXPECT_TRUE(fromMemory[i].texels == fromFile[i].texels) << "level " << i;
+    }
+  }
+  std::vector<gfx::Image> levels;
+  std::string error;
+  EXPECT_EQ(gfx::MakeTextureLevels(gfx::Image(), levels, &error), gfx::kErrInvalidData);
+  EXPECT_EQ(error, "an empty picture");
+  EXPECT_TRUE(levels.empty());
+}
+
 TEST_F(ImageLoad, BrokenPathsFailWithAReason) {
   std::string good = WriteBmp("good.bmp", 16, 16, 3, Pattern);
   std::string truncated = (dir_ / "truncated.bmp").string();
