@@ -1,5 +1,5 @@
-// SIGTERM and SIGINT as a request to end: the main loop sees the request and closes the window,
-// so the program ends as if its close box was pressed, releasing everything. While a modal
+// SIGTERM, SIGINT and SIGHUP as a request to end: the main loop sees the request and closes the
+// window, so the program ends as if its close box was pressed, releasing everything. While a modal
 // message box runs its own loop the request cannot reach the main loop: the process then ends
 // at once with the exit code the box's report sets (a box shown from a child process ends with
 // it). A second signal ends the process as the signal itself would. Relies on POSIX sigaction
@@ -8,10 +8,11 @@
 
 namespace fw {
 
-// Installs the handlers for SIGTERM and SIGINT (once per process; later calls do nothing).
+// Installs the handlers for SIGTERM, SIGINT and SIGHUP (once per process; later calls do nothing).
+// A SIGHUP ignored when the program started (nohup) stays ignored.
 void InstallTerminationHandlers();
 
-// True once SIGTERM or SIGINT arrived.
+// True once one of them arrived.
 bool TerminationRequested();
 
 // While one of these lives, a termination signal ends the process at once with `exitCode`.

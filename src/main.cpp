@@ -2,11 +2,17 @@
 // and start-up choices, src/app_desc.cpp) to the framework and runs it.
 #include <cstdio>
 
+#include "framework/termination.h"
 #include "framework/usage.h"
+#include "gfx/standard_streams.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or a connection, or takes time: no closed standard stream for
+  // them to take, and a termination signal from now on ends the run through its clean end.
+  gfx::OpenClosedStandardStreams();
+  fw::InstallTerminationHandlers();
   // Our own flags answer without opening a window.
   fw::CommandLine options = fw::ParseCommandLine(argc, argv);
   if (options.showHelp || options.showVersion) {

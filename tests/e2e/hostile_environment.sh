@@ -36,14 +36,49 @@ ended_within 20
 check "X connection killed: exit 1" eq "$rc" 1
 check "X connection killed: told" contains "$WORK/err" "wangtiles: the connection to the X server was lost"
 
-# SIGTERM and SIGINT in the main loop: a normal end.
-for signal in TERM INT; do
-  start_app
+# SIGTERM, SIGINT and SIGHUP in the main loop: a normal end, the last frame written (SIGHUP
+# ended the program at once, exit 129 and no screenshot). A SIGHUP this script inherited as
+# ignored (nohup) is left ignored by the program too, so it is not tried then.
+hup=HUP
+[ $(( 0x$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status) & 1 )) -eq 0 ] || hup=
+for signal in TERM INT $hup; do
+  rm -f "$WORK/signal.png"
+  start_app "screenshot:$WORK/signal.png"
   kill -"$signal" "$IA_APP_PID"
   ended_within 20
   check "SIG$signal: exit 0" eq "$rc" 0
   check "SIG$signal: no window left" eq "$(windows_left)" 0
+  check "SIG$signal: the last frame written" eq "$(size_of "$WORK/signal.png" 2>/dev/null)" "640 480"
 done
+
+# SIGTERM as soon as the program catches it, while the tile set loads and the window opens:
+# still the clean end (it ended with the signal's 143 before its handler came).
+"$BIN" noerrormsgboxes >"$WORK/out" 2>"$WORK/err" &
+IA_APP_PID=$!
+for _ in $(seq 2000); do
+  caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$IA_APP_PID/status" 2>/dev/null) || true
+  [ -n "$caught" ] && [ $(( 0x$caught & (1 << 14) )) -ne 0 ] && break
+  sleep 0.005
+done
+kill -TERM "$IA_APP_PID"
+ended_within 20
+check "SIGTERM at start: exit 0" eq "$rc" 0
+
+# Standard streams closed (stderr was reused by the X connection: the program hung in XSync).
+for closed in '2>&-' '<&- >&- 2>&-'; do
+  set +e
+  eval "timeout 60 \"\$BIN\" quitafterframe:3 noerrormsgboxes \"screenshot:\$WORK/closed.png\" $closed"
+  rc=$?
+  set -e
+  check "$closed: a normal end" eq "$rc" 0
+  check "$closed: the frame written" eq "$(size_of "$WORK/closed.png")" "640 480"
+  rm -f "$WORK/closed.png"
+done
+set +e
+timeout 60 "$BIN" tileset:/nonexistent/wang.bmp quitafterframe:3 noerrormsgboxes 2>&-
+rc=$?
+set -e
+check "stderr closed, a missing tile set: its exit code 4" eq "$rc" 4
 
 # SIGTERM while an error box is shown: the program ends at once with the error's exit code and
 # the box goes with it (SIGTERM was ignored until the box was closed).

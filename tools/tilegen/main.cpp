@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "gfx/standard_streams.h"
 #include "src/wang_lookup.h"
 #include "synth/example_synthesis.h"
 #include "synth/layout_figures.h"
@@ -194,6 +195,7 @@ int Fail(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gfx::OpenClosedStandardStreams();
   long size = 256, seed = 1, previewN = 0;
   double scale = 1;
   bool scaleGiven = false;
