@@ -110,9 +110,8 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
     case ValueKind::Integer:
     case ValueKind::Text:
       if (!value) return false;  // an option that needs a value but has none is ignored
-      [[fallthrough]];
+      break;
     case ValueKind::OptionalFloat:
-      if (value && value->size() > kMaxOptionValueLength) return false;
       break;
   }
   switch (option.id) {

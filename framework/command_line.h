@@ -11,9 +11,6 @@
 
 namespace fw {
 
-// Longest value an option accepts after its ":" or "="; a longer value makes the option ignored.
-inline constexpr std::size_t kMaxOptionValueLength = 255;
-
 // Frame time that "constantframetime" uses when no value is given, in seconds.
 inline constexpr float kDefaultConstantFrameTime = 0.0333f;
 
@@ -39,7 +36,7 @@ struct CommandLine {
   bool showHelp = false;                // "--help" or "-h"
   bool showVersion = false;             // "--version"
   // For the debug trace only: tokens that named no option, and options given without a value
-  // they need, with a value they cannot take, or with one longer than kMaxOptionValueLength.
+  // they need or with a value they cannot take. A value of any length is taken whole.
   std::vector<std::string> unrecognized;
 
   // Window mode asked for: true = windowed, false = full screen, empty = not asked.

@@ -139,18 +139,16 @@ const std::vector<Case>& Cases() {
          c.unrecognized = {"shot.bmp"};
        }},
       {"-screenshot:", [](CommandLine& c) { c.unrecognized = {"-screenshot:"}; }},
-      // Values of at most 255 characters are taken; a longer one voids the whole option
-      // rather than silently using a cut path or number.
-      {"-screenshot:" + Repeat('a', 255), [](CommandLine& c) { c.screenshotPath = Repeat('a', 255); }},
-      {"-screenshot:" + Repeat('a', 256) + " -windowed",
+      // A value is taken whole, whatever its length (a path up to the system's limit and beyond:
+      // a name too long to open is the loader's error to tell, never a silent default).
+      {"-screenshot:" + Repeat('a', 4096) + " -windowed",
        [](CommandLine& c) {
          c.windowed = true;
-         c.unrecognized = {"-screenshot:" + Repeat('a', 256)};
+         c.screenshotPath = Repeat('a', 4096);
        }},
-      {"-width:7" + Repeat('0', 255),
-       [](CommandLine& c) { c.unrecognized = {"-width:7" + Repeat('0', 255)}; }},
-      {"--screenshot=" + Repeat('b', 256),
-       [](CommandLine& c) { c.unrecognized = {"--screenshot=" + Repeat('b', 256)}; }},
+      {"--tileset=" + Repeat('b', 5000), [](CommandLine& c) { c.tileSetPath = Repeat('b', 5000); }},
+      {"--tileset " + Repeat('c', 4000), [](CommandLine& c) { c.tileSetPath = Repeat('c', 4000); }},
+      {"-width:7" + Repeat('0', 255), [](CommandLine& c) { c.width = INT_MAX; }},
       // Unknown tokens are skipped to their end and kept for the trace.
       {"hello -x /y - -windowed",
        [](CommandLine& c) {
@@ -198,7 +196,6 @@ const std::vector<Case>& Cases() {
          c.quitAfterFrame = 2;
        }},
       {"--width   ", [](CommandLine& c) { c.unrecognized = {"--width"}; }},
-      {"--screenshot " + Repeat('c', 256), [](CommandLine& c) { c.unrecognized = {"--screenshot"}; }},
       {"--windowed 800", [](CommandLine& c) {
          c.windowed = true;
          c.unrecognized = {"800"};

@@ -27,6 +27,22 @@ run_app -- "tileset:$WORK/missing.bmp" quitafterframe:1 noerrormsgboxes
 check "missing tile set: exit 4" eq "$rc" 4
 check "missing tile set: named with the reason" contains "$WORK/err" "$WORK/missing.bmp: No such file or directory"
 
+# Paths of about 4,000 characters are taken whole (a value over 255 characters was dropped with
+# a warning, and the run went on with the default set).
+deep=$WORK/$(printf "%0200d/" $(seq 20) | tr 0 d)
+mkdir -p "$deep"
+cp "$WORK/green.bmp" "$deep/green.bmp"
+run_app -- "tileset:$deep/green.bmp" quitafterframe:1 noerrormsgboxes "screenshot:$deep/shot.png"
+check "a ${#deep}-character folder: exit 0" eq "$rc" 0
+check "a ${#deep}-character folder: its tile set shown, the frame written there" eq "$(pixel "$deep/shot.png" 320 250)" "0,200,0"
+run_app -- "tileset:$deep/missing.bmp" quitafterframe:1 noerrormsgboxes
+check "a missing tile set of ${#deep} characters: exit 4" eq "$rc" 4
+check "a missing tile set of ${#deep} characters: named whole" contains "$WORK/err" "$deep/missing.bmp: No such file or directory"
+long=$WORK/$(printf "%05000d" 0)
+run_app -- "tileset:$long" quitafterframe:1 noerrormsgboxes
+check "a tile set name longer than the system takes: exit 4" eq "$rc" 4
+check "a tile set name longer than the system takes: named whole" contains "$WORK/err" "$long: File name too long"
+
 echo "not an image" >"$WORK/text.bmp"
 run_app -- "tileset:$WORK/text.bmp" quitafterframe:1 noerrormsgboxes
 check "unreadable tile set: exit 8" eq "$rc" 8

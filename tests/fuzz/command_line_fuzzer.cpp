@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const fw::CommandLine c = fw::ParseCommandLine(input);
   if (c.screenshotPath) {
-    Require(!c.screenshotPath->empty() && c.screenshotPath->size() <= fw::kMaxOptionValueLength);
+    Require(!c.screenshotPath->empty() && c.screenshotPath->size() <= size);
     Require(!HasSeparator(*c.screenshotPath));
   }
   if (c.constantFrameTime) Require(std::isfinite(*c.constantFrameTime) && *c.constantFrameTime >= 0.0f);
