@@ -3,13 +3,14 @@
 // program (plane, overlay text, panels, present), at 1920 x 1080 with the plane filling the
 // window and in the starting view; each repetition prints the mean frame times and the ratios
 // filtered / exact and hex / repeat, the summary the medians over the repetitions.
-// With --picture=FILE it first writes the four modes side by side at one view, as the program
+// With --picture=FILE it first writes the modes side by side at one view, as the program
 // draws them, to FILE (PNG); --picture-only leaves the benchmarks out.
 // Needs a display of at least 1920 x 1080: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_texture_modes
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -127,7 +128,7 @@ void PrintMedians(const std::vector<CaseMedian>& medians) {
   }
 }
 
-// The four modes in a 2 x 2 grid (exact, filtered / repeat, hex), each 640 x 480, in a view
+// The modes in a 3 x 2 grid (exact, filtered, repeat / hex, stochastic), each 480 x 360, in a view
 // close enough over the plane (N = 8) to show the tiles, and far enough to show their repetition.
 bool WritePicture(const std::string& path) {
   constexpr int kW = 480, kH = 360;
@@ -138,13 +139,15 @@ bool WritePicture(const std::string& path) {
   if (gfx::Failed(CreateRandomEdgeMap(ProgramDevice()))) return false;
   g_ViewCamera.SetViewParams(glm::vec3(0.0f, 0.55f, -1.25f), glm::vec3(0.0f, 0.0f, 0.1f));
   g_ViewCamera.FrameMove(0.0f);
-  gfx::Image grid(2 * kW, 2 * kH);
+  constexpr int kColumns = 3, kRows = (kTextureModeCount + kColumns - 1) / kColumns;
+  gfx::Image grid(kColumns * kW, kRows * kH);
+  std::fill(grid.texels.begin(), grid.texels.end(), 0xFF2D32AAu);
   for (int m = 0; m < kTextureModeCount; ++m) {
     gfx::Image frame;
     PlaneFrame(static_cast<TextureMode>(m), &frame);
     if (frame.width != kW || frame.height != kH) return false;
     for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) grid.at((m % 2) * kW + x, (m / 2) * kH + y) = frame.at(x, y);
+      for (int x = 0; x < kW; ++x) grid.at((m % kColumns) * kW + x, (m / kColumns) * kH + y) = frame.at(x, y);
   }
   g_nTexSize = savedSize;
   g_pRandTexture.reset();

@@ -7,7 +7,7 @@ set -euo pipefail
 # To build and run the program and tools/tilegen.
 PROGRAM_PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev
+  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev libboost-dev
   glslang-tools fonts-liberation2 libgl1-mesa-dri
 )
 # To build and run the tests and benchmarks, on top of the above; clang for the checked build

@@ -12,7 +12,9 @@ std::unique_ptr<gfx::Texture>& g_pWangTexture = *new std::unique_ptr<gfx::Textur
 std::unique_ptr<gfx::Texture>& g_pRandTexture = *new std::unique_ptr<gfx::Texture>;
 std::unique_ptr<gfx::Effect>& g_pTileEffect = *new std::unique_ptr<gfx::Effect>;
 std::unique_ptr<gfx::Texture>& g_pFilteredWangTexture = *new std::unique_ptr<gfx::Texture>;
-std::unique_ptr<gfx::Texture>& g_pRepeatTileTexture = *new std::unique_ptr<gfx::Texture>;
+std::unique_ptr<gfx::Texture>& g_pGaussianTexture = *new std::unique_ptr<gfx::Texture>;
+std::unique_ptr<gfx::Texture>& g_pHistogramTableTexture = *new std::unique_ptr<gfx::Texture>;
+glm::mat4 g_mStochasticColour{1.0f};
 gfx::Device* g_pDevice = nullptr;
 
 QuadVertex g_QuadVertices[4];

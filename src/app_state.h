@@ -37,9 +37,12 @@ extern std::unique_ptr<gfx::Sprite>& g_pOverlaySprite;
 extern std::unique_ptr<gfx::Texture>& g_pWangTexture;
 extern std::unique_ptr<gfx::Texture>& g_pRandTexture;
 extern std::unique_ptr<gfx::Effect>& g_pTileEffect;
-// What the filtered texture modes read: the tile set with a wrapped mip chain, and tile (0, 3) alone.
+// What the filtered texture modes read: the tile set with a wrapped mip chain; for the stochastic
+// mode its Gaussian form, the tables back to its histogram and the matrix back to its colours.
 extern std::unique_ptr<gfx::Texture>& g_pFilteredWangTexture;
-extern std::unique_ptr<gfx::Texture>& g_pRepeatTileTexture;
+extern std::unique_ptr<gfx::Texture>& g_pGaussianTexture;
+extern std::unique_ptr<gfx::Texture>& g_pHistogramTableTexture;
+extern glm::mat4 g_mStochasticColour;
 extern gfx::Device* g_pDevice;  // borrowed: the device of the latest creation
 
 extern QuadVertex g_QuadVertices[4];

@@ -23,13 +23,12 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
 }
 
 gfx::Status EnsureModeTextures(gfx::Device* device) {
-  if (g_pFilteredWangTexture && g_pRepeatTileTexture) return gfx::kOk;
+  if (g_pFilteredWangTexture && g_pGaussianTexture && g_pHistogramTableTexture) return gfx::kOk;
   std::string path;
   gfx::Status status = FindTileSet(&path);
   if (gfx::Succeeded(status)) status = CreateModeTextures(device, path);
   if (gfx::Failed(status)) {
-    g_pFilteredWangTexture.reset();
-    g_pRepeatTileTexture.reset();
+    ResetModeTextures();
   }
   return status;
 }
@@ -81,8 +80,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   if (gfx::Failed(status)) return status;
   // Textures of the filtered modes that cannot be made now are made when first drawn, or not.
   if (prepared && prepared->modeTextures && gfx::Failed(CreateModeTextures(device, *prepared->modeTextures))) {
-    g_pFilteredWangTexture.reset();
-    g_pRepeatTileTexture.reset();
+    ResetModeTextures();
   }
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
@@ -133,6 +131,5 @@ void HandleDeviceDestroyed(void* /*context*/) {
   g_pOverlayFont.reset();
   g_pRandTexture.reset();
   g_pWangTexture.reset();
-  g_pFilteredWangTexture.reset();
-  g_pRepeatTileTexture.reset();
+  ResetModeTextures();
 }

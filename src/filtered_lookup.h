@@ -1,12 +1,15 @@
 // The filtered texture modes on the CPU, the same arithmetic as their GLSL programs
-// (wang_filtered.frag, repeat.frag, hex.frag): the Wang lookup read through the wrapped mip
-// chain, tile (0, 3) repeated, and hex-tiling of that tile. Every read is gfx::SampleGrad with the
-// gradients of the continuous plane coordinate. Header-only for the reference device's programs.
+// (wang_filtered.frag, repeat.frag, hex.frag, stochastic.frag): the Wang lookup read through the
+// wrapped mip chain, the whole set repeated, and hex and stochastic tiling of it. Every read is
+// gfx::SampleGrad with the gradients of the continuous plane coordinate. Header-only for the
+// reference device's programs.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include "gfx/cpu_filtered_sampler.h"
 #include "src/wang_lookup.h"
@@ -26,13 +29,15 @@ inline glm::vec4 FilteredWangPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, f
   return gfx::SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
-// One tile repeated N x N times.
+// The whole tile set as one repeating texture, which it is by its own layout: one tile a cell,
+// the set repeating every 4 cells.
 inline glm::vec4 RepeatPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
-                             const gfx::CpuSampler& tile) {
-  return gfx::SampleGrad(tile, uv * texSize, ddx * texSize, ddy * texSize, kModeMaxAnisotropy, kModeLodBias + lodBias);
+                             const gfx::CpuSampler& tileSet) {
+  const float scale = 0.25f * texSize;
+  return gfx::SampleGrad(tileSet, uv * scale, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
-// A random offset in [0, 1)^2 for a corner of the hex-tiling's triangle grid.
+// A random offset in [0, 1)^2 for a corner of the triangle grid of hex and stochastic tiling.
 inline glm::vec2 HexCornerOffset(int x, int y) {
   std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u;
   h = (h ^ (h >> 16)) * 0x7feb352du;
@@ -41,29 +46,86 @@ inline glm::vec2 HexCornerOffset(int x, int y) {
   return glm::vec2(float(h & 0xffffu), float(h >> 16)) * (1.0f / 65536.0f);
 }
 
-// Hex-tiling by example: three reads of the tile at the offsets of the pixel's triangle corners,
-// blended with the barycentric weights to the 7th power times the reads' eased luminance.
-inline glm::vec4 HexPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
-                          const gfx::CpuSampler& tile) {
-  const glm::vec2 st = uv * texSize, dx = ddx * texSize, dy = ddy * texSize;
-  const glm::vec2 grid = st * 3.4641016f;
+// The triangle of the grid over texture coordinate st (edges 1 / sqrt(3) of a texture's side
+// long): its three corners and the point's barycentric weights towards them.
+struct GridTriangle {
+  int cx[3], cy[3];
+  glm::vec3 weights;
+};
+
+inline GridTriangle TriangleAt(glm::vec2 st) {
+  const glm::vec2 grid = st * 3.4641016f;  // 2 sqrt(3)
   const glm::vec2 skewed(grid.x - 0.57735027f * grid.y, 1.15470054f * grid.y);
   const int bx = gfx::CpuSampler::FloorToInt(skewed.x), by = gfx::CpuSampler::FloorToInt(skewed.y);
   const glm::vec2 f = skewed - glm::vec2(std::floor(skewed.x), std::floor(skewed.y));
   const float z = 1.0f - f.x - f.y;
   const float upper = z < 0.0f ? 1.0f : 0.0f;
   const float sign = 2.0f * upper - 1.0f;
-  const glm::vec3 w(-z * sign, upper - f.y * sign, upper - f.x * sign);
   const int s = int(upper);
-  const int cx[3] = {bx + s, bx + s, bx + 1 - s}, cy[3] = {by + s, by + 1 - s, by + s};
+  return {{bx + s, bx + s, bx + 1 - s}, {by + s, by + 1 - s, by + s},
+          glm::vec3(-z * sign, upper - f.y * sign, upper - f.x * sign)};
+}
+
+// Hex-tiling by example of the tile set: three reads at the offsets of the pixel's triangle
+// corners, blended with the barycentric weights to the 7th power times the reads' eased luminance.
+inline glm::vec4 HexPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
+                          const gfx::CpuSampler& tileSet) {
+  const float scale = 0.25f * texSize;
+  const glm::vec2 st = uv * scale, dx = ddx * scale, dy = ddy * scale;
+  const GridTriangle t = TriangleAt(st);
   glm::vec4 c[3];
   for (int i = 0; i < 3; ++i)
-    c[i] = gfx::SampleGrad(tile, st + HexCornerOffset(cx[i], cy[i]), dx, dy, kModeMaxAnisotropy, kModeLodBias + lodBias);
+    c[i] = gfx::SampleGrad(tileSet, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
+                           kModeLodBias + lodBias);
   const glm::vec3 luminance(c[0].r * 0.299f + c[0].g * 0.587f + c[0].b * 0.114f,
                             c[1].r * 0.299f + c[1].g * 0.587f + c[1].b * 0.114f,
                             c[2].r * 0.299f + c[2].g * 0.587f + c[2].b * 0.114f);
-  const glm::vec3 w2 = w * w;
+  const glm::vec3 w = t.weights, w2 = w * w;
   glm::vec3 weights = (0.4f + 0.6f * luminance) * (w2 * w2 * w2 * w);
   weights /= weights.x + weights.y + weights.z;
   return weights.x * c[0] + weights.y * c[1] + weights.z * c[2];
+}
+
+// The Gaussian values' blend of stochastic tiling: weighted by the barycentric weights, then
+// moved back to the Gaussian's mean and deviation (mean 1/2; the variance of a sum of
+// independent reads is the sum of the weights' squares times theirs).
+inline glm::vec3 VariancePreservingBlend(const glm::vec4 (&g)[3], glm::vec3 w) {
+  const glm::vec3 mixed = w.x * glm::vec3(g[0]) + w.y * glm::vec3(g[1]) + w.z * glm::vec3(g[2]);
+  return (mixed - 0.5f) / std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z) + 0.5f;
+}
+
+// Reads the tables back to the set's histogram: channel c of row `lod` (held to the levels, rows
+// blended between) at the Gaussian value's entry.
+inline glm::vec3 HistogramTableRead(const gfx::CpuSampler& table, glm::vec3 gaussian, float lod, float levels) {
+  const float width = float(table.image->width), height = float(table.image->height);
+  const float row = std::min(std::max(lod, 0.0f), levels - 1.0f);
+  const float v = (row + 0.5f) / height;
+  auto entry = [&](float g) { return (std::min(std::max(g, 0.0f), 1.0f) * (width - 1.0f) + 0.5f) / width; };
+  return glm::vec3(table.SampleLinear(entry(gaussian.x), v).r, table.SampleLinear(entry(gaussian.y), v).g,
+                   table.SampleLinear(entry(gaussian.z), v).b);
+}
+
+// Stochastic tiling with histogram-preserving blending (Deliot and Heitz 2019) of the tile set's
+// Gaussian form (src/histogram_transform.h): three reads at the triangle corners' offsets, the
+// variance-preserving blend, the table of the read's level back to the set's histogram, and the
+// colour axes back to red, green and blue (`colour` as GaussianTileSet::colour).
+inline glm::vec4 StochasticPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
+                                 const glm::mat4& colour, const gfx::CpuSampler& gaussian,
+                                 const gfx::CpuSampler& table) {
+  if (!gaussian.image || gaussian.image->empty() || !table.image || table.image->empty()) return {0, 0, 0, 0};
+  const float scale = 0.25f * texSize;
+  const glm::vec2 st = uv * scale, dx = ddx * scale, dy = ddy * scale;
+  const GridTriangle t = TriangleAt(st);
+  glm::vec4 g[3];
+  for (int i = 0; i < 3; ++i)
+    g[i] = gfx::SampleGrad(gaussian, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
+                           kModeLodBias + lodBias);
+  const float lod = gfx::ComputeAnisotropicFootprint(dx, dy, gaussian.image->width, gaussian.image->height,
+                                                     kModeMaxAnisotropy, kModeLodBias + lodBias)
+                        .lod;
+  const glm::vec3 axes = HistogramTableRead(table, VariancePreservingBlend(g, t.weights), lod, colour[3].w);
+  const glm::vec3 rgb = glm::vec3(colour[0]) * axes.x + glm::vec3(colour[1]) * axes.y +
+                        glm::vec3(colour[2]) * axes.z + glm::vec3(colour[3]);
+  const glm::vec3 w = t.weights;
+  return glm::vec4(rgb, w.x * g[0].a + w.y * g[1].a + w.z * g[2].a);
 }

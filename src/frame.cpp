@@ -28,7 +28,9 @@ void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
   g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
   if (g_TextureMode != TextureMode::Exact) {
     g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
-    g_pTileEffect->SetTexture("TileTexture", g_pRepeatTileTexture.get());
+    g_pTileEffect->SetTexture("GaussianTexture", g_pGaussianTexture.get());
+    g_pTileEffect->SetTexture("HistogramTableTexture", g_pHistogramTableTexture.get());
+    g_pTileEffect->SetMatrix("g_mStochasticColour", g_mStochasticColour);
     g_pTileEffect->SetFloat("g_fLodBias", g_fLodBias);
   }
 

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (std::optional<TextureMode> mode = ParseTextureMode(*options.textureMode)) {
       g_TextureMode = *mode;
     } else {
-      std::fprintf(stderr, "wangtiles: unknown texture mode \"%s\" (exact, filtered, repeat or hex); using exact\n",
+      std::fprintf(stderr, "wangtiles: unknown texture mode \"%s\" (exact, filtered, repeat, hex or stochastic); using exact\n",
                    options.textureMode->c_str());
     }
   }

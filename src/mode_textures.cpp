@@ -58,23 +58,24 @@ std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet) {
   return levels;
 }
 
-std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int row) {
-  const int w = std::max(tileSet.width / 4, 1), h = std::max(tileSet.height / 4, 1);
-  gfx::Image tile(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      tile.at(x, y) = tileSet.at(std::min(column * w + x, tileSet.width - 1), std::min(row * h + y, tileSet.height - 1));
-  return FullChain(std::move(tile));
-}
-
 ModeTextureImages MakeModeTextureImages(const gfx::Image& tileSet) {
-  return {TileSetMipChain(tileSet), TileMipChain(tileSet, 0, 3)};
+  return {TileSetMipChain(tileSet), MakeGaussianTileSet(tileSet)};
 }
 
 gfx::Status CreateModeTextures(gfx::Device* device, const ModeTextureImages& images) {
   gfx::Status status = gfx::CreateTextureFromImages(*device, images.filteredWang, &g_pFilteredWangTexture);
   if (gfx::Failed(status)) return status;
-  return gfx::CreateTextureFromImages(*device, images.repeatTile, &g_pRepeatTileTexture);
+  status = gfx::CreateTextureFromImages(*device, images.stochastic.levels, &g_pGaussianTexture);
+  if (gfx::Failed(status)) return status;
+  status = gfx::CreateTextureFromImages(*device, {images.stochastic.table}, &g_pHistogramTableTexture);
+  if (gfx::Succeeded(status)) g_mStochasticColour = images.stochastic.colour;
+  return status;
+}
+
+void ResetModeTextures() {
+  g_pFilteredWangTexture.reset();
+  g_pGaussianTexture.reset();
+  g_pHistogramTableTexture.reset();
 }
 
 gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath) {

@@ -1,11 +1,13 @@
 // The textures the filtered texture modes read, made from the tile-set image on the CPU: the
 // tile set with a mip chain that wraps across its outer border (its 4 x 4 layout continues there)
-// and turns to the set's mean past one texel per tile, and tile (0, 3) alone with its own chain.
+// and turns to the set's mean past one texel per tile, and its Gaussian form with the tables of
+// the stochastic mode.
 #pragma once
 #include <string>
 #include <vector>
 #include "gfx/device.h"
 #include "gfx/image.h"
+#include "src/histogram_transform.h"
 
 // The next level of a mip chain: each texel the rounded mean of the 2 x 2 texels above it
 // (a side of 1 stays 1 and averages 2 texels).
@@ -18,18 +20,17 @@ std::uint32_t MeanTexel(const gfx::Image& image);
 // is at least one texel; below that every texel is the set's mean.
 std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet);
 
-// Tile (column, row) of the 4 x 4 set alone, with its full chain down to 1 x 1.
-std::vector<gfx::Image> TileMipChain(const gfx::Image& tileSet, int column, int row);
-
 // The two textures' chains, made from the tile set's level 0 (on any thread).
 struct ModeTextureImages {
   std::vector<gfx::Image> filteredWang;  // TileSetMipChain
-  std::vector<gfx::Image> repeatTile;    // TileMipChain of tile (0, 3)
+  GaussianTileSet stochastic;
 };
 ModeTextureImages MakeModeTextureImages(const gfx::Image& tileSet);
 
-// Makes g_pFilteredWangTexture and g_pRepeatTileTexture on the device from the chains; the
-// device's status when it cannot.
+// Makes g_pFilteredWangTexture, g_pGaussianTexture and g_pHistogramTableTexture on the device
+// from the images, and sets g_mStochasticColour; the device's status when it cannot.
 gfx::Status CreateModeTextures(gfx::Device* device, const ModeTextureImages& images);
+// Releases the three textures.
+void ResetModeTextures();
 // The same from the tile set at `path`, loaded again. The loader's status on a file it cannot read.
 gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath);

@@ -14,6 +14,7 @@ constexpr ModeRow kModes[kTextureModeCount] = {
     {"filtered", "Texture: filtered (mip-mapped, 8x anisotropic)", "FilteredWangTechnique"},
     {"repeat", "Texture: repeat (mip-mapped, 8x anisotropic)", "RepeatTechnique"},
     {"hex", "Texture: hex (mip-mapped, 8x anisotropic)", "HexTechnique"},
+    {"stochastic", "Texture: stochastic (mip-mapped, 8x anisotropic)", "StochasticTechnique"},
 };
 
 const ModeRow& Row(TextureMode mode) { return kModes[static_cast<int>(mode)]; }

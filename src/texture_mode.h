@@ -1,14 +1,15 @@
 // The texture modes of the plane: the Wang lookup as it stands (exact, the default), the same
-// lookup mip-mapped and anisotropically filtered, and for comparison tile (0, 3) plainly repeated
-// or hex-tiled with the same filtering. Names, overlay labels and the effect technique of each.
+// lookup mip-mapped and anisotropically filtered, and for comparison the whole tile set plainly
+// repeated, hex-tiled or stochastically tiled with histogram-preserving blending, all with the
+// same filtering. Names, overlay labels and the effect technique of each.
 #pragma once
 #include <optional>
 #include <string_view>
 
-enum class TextureMode { Exact, Filtered, Repeat, Hex };
-inline constexpr int kTextureModeCount = 4;
+enum class TextureMode { Exact, Filtered, Repeat, Hex, Stochastic };
+inline constexpr int kTextureModeCount = 5;
 
-// "exact", "filtered", "repeat", "hex": the names the option mode:NAME takes.
+// "exact", "filtered", "repeat", "hex", "stochastic": the names the option mode:NAME takes.
 const char* TextureModeName(TextureMode mode);
 // The mode named `name` (letter case ignored), or nothing for an unknown name.
 std::optional<TextureMode> ParseTextureMode(std::string_view name);

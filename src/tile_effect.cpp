@@ -1,6 +1,7 @@
 // The effect's data: parameters in declaration order with their registers, sampler states, and
 // the techniques WangTechnique (the lookup) and SimpleTechnique (one plain texture read), then
-// those of the filtered texture modes: FilteredWangTechnique, RepeatTechnique, HexTechnique.
+// those of the filtered texture modes: FilteredWangTechnique, RepeatTechnique, HexTechnique,
+// StochasticTechnique.
 #include "src/tile_effect.h"
 
 #include <glm/geometric.hpp>
@@ -42,17 +43,25 @@ glm::vec4 HexPixelProgram(const float* varyings, const float* ddx, const float* 
   return HexPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
 }
 
+// Stochastic tiling: c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form, s1 its tables.
+glm::vec4 StochasticPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
+                                 const gfx::CpuSampler* s) {
+  const glm::mat4 colour(c[3], c[4], c[5], c[6]);
+  return StochasticPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, colour, s[0],
+                         s[1]);
+}
+
 // A pass of a filtered mode: the plane's vertex program, the mode's pixel programs, its texture
-// on stage 0 and (for the Wang lookup) the edge map on stage 1.
+// on stage 0 and a second one (the edge map, the stochastic tables) on stage 1 when it reads one.
 gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelProgram cpuPixel, const char* texture,
-                                 bool edgeMap) {
+                                 const char* second = nullptr) {
   return {.program = {.layout = gfx::VertexLayout::PositionTex,
                      .glslVertex = kPlaneVertGlsl,
                      .glslPixel = glslPixel,
                      .cpuVertex = PlaneVertexProgram,
                      .varyingCount = 2,
                      .cpuPixelWithGradients = cpuPixel},
-          .samplers = {texture, edgeMap ? "RandSampler" : nullptr}};
+          .samplers = {texture, second}};
 }
 
 glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
@@ -81,9 +90,15 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"FilteredWangTexture", ParameterType::Texture, -1, -1, nullptr, {}},
       {"FilteredWangSampler", ParameterType::Sampler, -1, -1, "FilteredWangTexture",
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
-      {"TileTexture", ParameterType::Texture, -1, -1, nullptr, {}},
-      {"TileSampler", ParameterType::Sampler, -1, -1, "TileTexture",
+      // The stochastic mode's: the Gaussian form (as the tile set's chain) and the tables
+      // (bilinear within and between rows, one level, clamped), and the matrix back to colour.
+      {"g_mStochasticColour", ParameterType::Matrix, -1, 3, nullptr, {}},
+      {"GaussianTexture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"GaussianSampler", ParameterType::Sampler, -1, -1, "GaussianTexture",
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
+      {"HistogramTableTexture", ParameterType::Texture, -1, -1, nullptr, {}},
+      {"HistogramTableSampler", ParameterType::Sampler, -1, -1, "HistogramTableTexture",
+       {Filter::Linear, Filter::Linear, Filter::None, AddressMode::Clamp, AddressMode::Clamp}},
   };
 
   const gfx::EffectPassDesc wang{.program = {.layout = gfx::VertexLayout::PositionTex,
@@ -107,9 +122,11 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"WangTechnique", {wang}},
       {"SimpleTechnique", {simple}},
       {"FilteredWangTechnique",
-       {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, "FilteredWangSampler", true)}},
-      {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, "TileSampler", false)}},
-      {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, "TileSampler", false)}},
+       {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, "FilteredWangSampler", "RandSampler")}},
+      {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, "FilteredWangSampler")}},
+      {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, "FilteredWangSampler")}},
+      {"StochasticTechnique",
+       {FilteredPass(kStochasticFragGlsl, StochasticPixelProgram, "GaussianSampler", "HistogramTableSampler")}},
   };
   return desc;
 }

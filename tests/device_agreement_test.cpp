@@ -144,8 +144,8 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
 namespace {
 
 // Every texture mode, the plane alone: at least 99.5 % of the plane's pixels within 4/255 on
-// both devices (the exact lookup: 99.9 % within 2/255), in the default view; a turned and a
-// zoomed-out view are printed beside it.
+// both devices (the exact lookup: 99.9 % within 2/255), in the default and a grazing view; a
+// zoomed-out view is printed beside them.
 TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
   OpenGlDevice gl(640, 480);
   if (!gl.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -175,14 +175,14 @@ TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
         within4 += worst <= 4;
       }
       const double share2 = 100.0 * double(within2) / double(plane), share4 = 100.0 * double(within4) / double(plane);
-      std::printf("%-9s %-22s %7ld plane pixels: %.3f %% within 2/255, %.3f %% within 4/255\n", TextureModeName(mode),
+      std::printf("%-10s %-22s %7ld plane pixels: %.3f %% within 2/255, %.3f %% within 4/255\n", TextureModeName(mode),
                   view.name, plane, share2, share4);
-      if (view.wheelNotches != 0 || view.eye.y != 3.0f) continue;  // printed only
+      if (view.wheelNotches != 0) continue;  // printed only
       EXPECT_GT(plane, 50000);
       if (mode == TextureMode::Exact) {
         EXPECT_GE(share2, 99.9) << view.name;
       } else {
-        EXPECT_GE(share4, 99.5) << TextureModeName(mode);
+        EXPECT_GE(share4, 99.5) << TextureModeName(mode) << ", " << view.name;
       }
     }
   }

@@ -25,7 +25,8 @@ TEST(TextureModeTest, NamesParseIgnoringCaseAndF4CyclesThroughAll) {
     const char* text;
     std::optional<TextureMode> mode;
   } cases[] = {{"exact", TextureMode::Exact},   {"filtered", TextureMode::Filtered}, {"Repeat", TextureMode::Repeat},
-               {"HEX", TextureMode::Hex},       {"", std::nullopt},                  {"filter", std::nullopt},
+               {"HEX", TextureMode::Hex},       {"Stochastic", TextureMode::Stochastic},
+               {"", std::nullopt},              {"filter", std::nullopt},
                {"filtered2", std::nullopt},     {"mip", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseTextureMode(c.text), c.mode) << c.text;
   TextureMode mode = TextureMode::Exact;
@@ -35,7 +36,8 @@ TEST(TextureModeTest, NamesParseIgnoringCaseAndF4CyclesThroughAll) {
   EXPECT_STREQ(seen[1], "filtered");
   EXPECT_STREQ(seen[2], "repeat");
   EXPECT_STREQ(seen[3], "hex");
-  EXPECT_STREQ(seen[4], "exact");
+  EXPECT_STREQ(seen[4], "stochastic");
+  EXPECT_STREQ(seen[5], "exact");
   EXPECT_EQ(TextureModeLabel(TextureMode::Exact), nullptr);
   EXPECT_STREQ(TextureModeLabel(TextureMode::Filtered), "Texture: filtered (mip-mapped, 8x anisotropic)");
 }
@@ -68,12 +70,6 @@ TEST(TextureModeTest, TileSetChainKeepsTilesApartAndEndsAtTheSetsMean) {
   const std::uint32_t mean = MeanTexel(set);
   for (std::size_t level = 3; level < chain.size(); ++level)
     for (std::uint32_t texel : chain[level].texels) EXPECT_EQ(texel, mean) << "level " << level;
-  // Tile (0, 3) alone: 4 x 4, down to its 1 x 1 mean.
-  const std::vector<gfx::Image> tile = TileMipChain(set, 0, 3);
-  ASSERT_EQ(tile.size(), 3u);
-  EXPECT_EQ(tile[0].width, 4);
-  EXPECT_EQ(gfx::RedOf(tile[0].at(3, 3)), 120u);
-  EXPECT_EQ(gfx::RedOf(tile[2].at(0, 0)), 120u);
 }
 
 // ---- Measures against the ground truth ------------------------------------------------------

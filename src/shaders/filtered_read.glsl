@@ -7,6 +7,16 @@ const float kMaxAnisotropy = 8.0;
 // footprint's own level blurs more than a box over the pixel); the same as kModeLodBias.
 const float kModeLodBias = -0.35;
 
+// The level FilteredRead reads at (before it is held to the chain).
+float FilteredLod(sampler2D s, vec2 ddx, vec2 ddy, float lodBias) {
+  vec2 size = vec2(textureSize(s, 0));
+  float lx = length(ddx * size);
+  float ly = length(ddy * size);
+  float major = max(lx, ly);
+  float minor = lx >= ly ? ly : lx;
+  return log2(max(max(minor, major / kMaxAnisotropy), 1e-20)) + (kModeLodBias + lodBias);
+}
+
 vec4 FilteredRead(sampler2D s, vec2 uv, vec2 ddx, vec2 ddy, float lodBias) {
   vec2 size = vec2(textureSize(s, 0));
   float lx = length(ddx * size);

@@ -1,5 +1,5 @@
-// Plain repetition: tile (0, 3) of the set alone (s0, its own mip chain, trilinear, wrap),
-// repeated N x N times over the plane with the same filtering as the filtered Wang lookup.
+// Plain repetition: the whole tile set as one repeating texture (s0, its wrapped chain,
+// trilinear, wrap), one tile a cell, with the same filtering as the filtered Wang lookup.
 // pc[0].x = N, pc[2].x = lod bias.
 #version 330 core
 #include "filtered_read.glsl"
@@ -11,6 +11,6 @@ uniform vec4 pc[3];
 uniform sampler2D s0;
 
 void main() {
-  float texSize = pc[0].x;
-  fragColor = FilteredRead(s0, vTexCoord * texSize, dFdx(vTexCoord) * texSize, dFdy(vTexCoord) * texSize, pc[2].x);
+  float scale = 0.25 * pc[0].x;
+  fragColor = FilteredRead(s0, vTexCoord * scale, dFdx(vTexCoord) * scale, dFdy(vTexCoord) * scale, pc[2].x);
 }

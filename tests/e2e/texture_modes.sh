@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The texture modes from the user's side: mode:NAME at start (an unknown name is reported and
-# leaves the exact lookup), the overlay line that names a mode, F4 through all four and back,
+# leaves the exact lookup), the overlay line that names a mode, F4 through all five and back,
 # and the mode kept across a switch of device (F3).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
@@ -23,13 +23,13 @@ check "an unknown mode runs" eq "$rc" 0
 check "an unknown mode is reported" contains "$WORK/err" 'unknown texture mode "mipmap"'
 check "an unknown mode leaves exact" eq "$(compare -metric AE "$WORK/exact.png" "$WORK/unknown.png" null: 2>&1 || true)" 0
 
-# F4: filtered, repeat, hex, each named and each another picture; F3 keeps the mode; F4 once
+# F4: filtered, repeat, hex, stochastic, each named and each another picture; F3 keeps the mode; F4 once
 # more returns to the exact lookup, without the line.
 source "$(dirname "$0")/lib/interaction.bash"
 start_display
 start_app
 previous=first
-for name in filtered repeat hex; do
+for name in filtered repeat hex stochastic; do
   press_key F4
   for _ in $(seq 100); do
     grab "$name"
@@ -44,7 +44,7 @@ done
 press_key F3
 for _ in $(seq 200); do
   grab ref
-  [ "$(differing hex ref 640x300+0+90)" -gt 1000 ] && break
+  [ "$(differing stochastic ref 640x300+0+90)" -gt 1000 ] && break
   sleep 0.05
 done
 settle ref
@@ -55,7 +55,7 @@ for _ in $(seq 100); do
   [ "$(count_near back "$LABEL" "$WHITE")" -lt 10 ] && break
   sleep 0.05
 done
-check "F4 after hex: exact again, no line" test "$(count_near back "$LABEL" "$WHITE")" -lt 10
+check "F4 after stochastic: exact again, no line" test "$(count_near back "$LABEL" "$WHITE")" -lt 10
 press_key Escape
 wait_app
 check "Esc: exit 0" eq "$rc" 0
