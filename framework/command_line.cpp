@@ -20,6 +20,7 @@ enum class OptionId : std::uint8_t {
   Width, Height, StartX, StartY, ConstantFrameTime, QuitAfterFrame, NoErrorMsgBoxes, Screenshot,
   TileSet,
   TextureMode,
+  CompareMode,
 };
 
 struct OptionEntry {
@@ -48,6 +49,7 @@ constexpr OptionEntry kOptions[] = {
     {"screenshot", ValueKind::Text, OptionId::Screenshot},
     {"tileset", ValueKind::Text, OptionId::TileSet},
     {"mode", ValueKind::Text, OptionId::TextureMode},
+    {"compare", ValueKind::Text, OptionId::CompareMode},
 };
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -150,6 +152,10 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
     case OptionId::TextureMode:
       if (value->empty()) return false;
       out.textureMode = std::string(*value);
+      break;
+    case OptionId::CompareMode:
+      if (value->empty()) return false;
+      out.compareMode = std::string(*value);
       break;
   }
   return true;

@@ -33,6 +33,7 @@ struct CommandLine {
   std::optional<std::string> screenshotPath;  // never empty when present
   std::optional<std::string> tileSetPath;     // "tileset:FILE", never empty when present
   std::optional<std::string> textureMode;     // "mode:NAME", as typed (the application knows the names)
+  std::optional<std::string> compareMode;     // "compare:NAME", likewise
   bool showHelp = false;                // "--help" or "-h"
   bool showVersion = false;             // "--version"
   // For the debug trace only: tokens that named no option, and options given without a value

@@ -31,6 +31,9 @@ void RenderFrame(gfx::Device* device, double time, float elapsedTime, void* cont
 void DrawOverlayText();
 // The plane through the tiling effect in the current texture mode (inside a scene).
 void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection);
+// The same in `mode`, which goes back to exact when its textures cannot be made.
+enum class TextureMode;
+void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode);
 
 // Controls and input.
 gfx::Status BuildControls();

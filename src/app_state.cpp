@@ -25,4 +25,8 @@ std::uint32_t g_nTexSize = 32;
 bool g_bHelpVisible = true;
 std::string g_TileSetPath;
 TextureMode g_TextureMode = TextureMode::Exact;
+std::optional<TextureMode> g_CompareMode;
+bool g_bSplitView = false;
+float g_fDividerPosition = 0.5f;
+bool g_bDividerDragged = false;
 float g_fLodBias = 0.0f;

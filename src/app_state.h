@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/camera.h"
@@ -56,5 +57,11 @@ extern bool g_bHelpVisible;
 extern std::string g_TileSetPath;
 // The texture mode (F4, mode:NAME), exact at start; it outlives devices.
 extern TextureMode g_TextureMode;
+// The split view (compare:MODE, F5, Shift+F4): the right part's mode, whether it shows, the
+// divider's place as a fraction of the width (the middle at first) and whether a drag holds it.
+extern std::optional<TextureMode> g_CompareMode;
+extern bool g_bSplitView;
+extern float g_fDividerPosition;
+extern bool g_bDividerDragged;
 // Level-of-detail bias of the filtered modes: 0, or very negative to read level 0 only (measurements).
 extern float g_fLodBias;

@@ -1,10 +1,11 @@
-// The two panels and what their controls do, the first routing of every window message, F1 (help)
-// and F4 (texture mode).
+// The two panels and what their controls do, the first routing of every window message, F1 (help),
+// F4 (texture mode) and the split view's keys and divider.
 // A slider event sets the tile-grid size, relabels, and rebuilds the random edge map at once.
 #include <cstdio>
 
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/split_view.h"
 
 namespace {
 
@@ -72,9 +73,18 @@ long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, 
     *noFurtherProcessing = true;
     return 0;
   }
+  // F4 cycles the mode (Shift+F4 the split view's right part while it shows), F5 splits.
+  if (message.kind == fw::MessageKind::KeyDown && message.key == fw::Key::F4) {
+    if (message.shift && SplitViewShown()) NextCompareMode();
+    else g_TextureMode = NextTextureMode(g_TextureMode);
+  }
+  if (message.kind == fw::MessageKind::KeyDown && message.key == fw::Key::F5) ToggleSplitView();
   *noFurtherProcessing = g_ButtonPanel.HandleMessage(message);
   if (*noFurtherProcessing) return 0;
   *noFurtherProcessing = g_SizePanel.HandleMessage(message);
+  if (*noFurtherProcessing) return 0;
+  const int width = g_pDevice ? g_pDevice->BackBufferWidth() : g_Framework.BackBuffer().width;
+  *noFurtherProcessing = HandleDividerMessage(message, width);
   if (*noFurtherProcessing) return 0;
   g_ViewCamera.HandleMessage(message);
   return 0;
@@ -82,5 +92,4 @@ long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, 
 
 void HandleKey(fw::Key key, bool keyDown, bool /*altDown*/, void* /*context*/) {
   if (keyDown && key == fw::Key::F1) g_bHelpVisible = !g_bHelpVisible;
-  if (keyDown && key == fw::Key::F4) g_TextureMode = NextTextureMode(g_TextureMode);
 }

@@ -50,7 +50,9 @@ std::optional<PreparedDeviceObjects> g_PreparedObjects;
 void PrepareDeviceObjects(void* /*context*/) {
   PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages(), std::nullopt};
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
-  if (g_TextureMode != TextureMode::Exact && gfx::Succeeded(prepared.tileSet.loaded))
+  const bool filtered = g_TextureMode != TextureMode::Exact ||
+                        (g_bSplitView && g_CompareMode && *g_CompareMode != TextureMode::Exact);
+  if (filtered && gfx::Succeeded(prepared.tileSet.loaded))
     prepared.modeTextures = MakeModeTextureImages(prepared.tileSet.levels[0]);
   g_PreparedObjects = std::move(prepared);
 }

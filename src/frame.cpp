@@ -4,29 +4,33 @@
 
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/split_view.h"
 
 void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
   g_ViewCamera.FrameMove(elapsedTime);
 }
 
-// The plane through the tiling effect in the current texture mode, inside a scene.
 void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
+  DrawPlaneInMode(device, worldViewProjection, g_TextureMode);
+}
+
+// The plane through the tiling effect in `mode`, inside a scene.
+void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode) {
   if (!g_pTileEffect) return;
   // The filtered modes' textures are made the first time such a mode is drawn on this device;
   // if they cannot be made, the plane goes back to the exact mode.
-  if (g_TextureMode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device))) {
-    std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n",
-                 TextureModeName(g_TextureMode));
-    g_TextureMode = TextureMode::Exact;
+  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device))) {
+    std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n", TextureModeName(mode));
+    mode = TextureMode::Exact;
   }
   float n = float(g_nTexSize);
-  g_pTileEffect->SetTechnique(TextureModeTechnique(g_TextureMode));
+  g_pTileEffect->SetTechnique(TextureModeTechnique(mode));
   g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
   g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
   g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
   g_pTileEffect->SetFloat("g_fTexSize", n);
   g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
-  if (g_TextureMode != TextureMode::Exact) {
+  if (mode != TextureMode::Exact) {
     g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
     g_pTileEffect->SetTexture("GaussianTexture", g_pGaussianTexture.get());
     g_pTileEffect->SetTexture("HistogramTableTexture", g_pHistogramTableTexture.get());
@@ -54,7 +58,8 @@ void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* 
   glm::mat4 projection = g_ViewCamera.Proj();
   glm::mat4 worldView = world * view;
   glm::mat4 worldViewProjection = worldView * projection;
-  DrawPlane(device, worldViewProjection);
+  if (SplitViewShown()) DrawSplitPlane(device, worldViewProjection);
+  else DrawPlane(device, worldViewProjection);
 
   DrawOverlayText();
   if (gfx::Sprite* sprite = g_Framework.GuiSprite(); sprite && g_Framework.GuiFont()) {

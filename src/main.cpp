@@ -28,6 +28,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.compareMode) {
+    if (std::optional<TextureMode> mode = ParseTextureMode(*options.compareMode)) {
+      g_CompareMode = *mode;
+      g_bSplitView = true;
+    } else {
+      std::fprintf(stderr,
+                   "wangtiles: unknown texture mode \"%s\" for compare: (exact, filtered, repeat, hex or stochastic); "
+                   "no split view\n",
+                   options.compareMode->c_str());
+    }
+  }
+
   if (options.tileSetPath) g_TileSetPath = *options.tileSetPath;
   BuildControls();
   return g_Framework.Run(WangtilesAppDesc(), argc, argv);

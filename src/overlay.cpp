@@ -1,8 +1,10 @@
 // The text over the scene: frame and device statistics, a status line, the texture mode when it
-// is not the exact lookup, and the help or the hint to press F1, all in one sprite batch.
+// is not the exact lookup (both modes in the split view), and the help or the hint to press F1,
+// all in one sprite batch.
 #include "framework/text_helper.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/split_view.h"
 
 void DrawOverlayText() {
   // The back buffer being drawn: that of the device the objects were made on.
@@ -17,7 +19,7 @@ void DrawOverlayText() {
 
   text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
   text.DrawTextLine("Put whatever misc status here");
-  if (const char* mode = TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
+  if (const char* mode = SplitViewShown() ? SplitViewLabel() : TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
 
   if (g_bHelpVisible) {
     text.SetForegroundColor(1.0f, 0.75f, 0.0f, 1.0f);
@@ -25,9 +27,12 @@ void DrawOverlayText() {
     text.DrawTextLine("Controls (F1 to hide):");
     text.SetInsertionPos(40, height - 75);
     text.DrawTextLine("Quit: ESC");
-    // The key for the texture modes joins the help once a mode other than the exact lookup is
-    // shown; with the exact lookup the help keeps its two lines.
-    if (g_TextureMode != TextureMode::Exact) {
+    // The keys for the texture modes join the help once a mode other than the exact lookup or
+    // the split view is shown; with the exact lookup alone the help keeps its two lines.
+    if (SplitViewShown()) {
+      text.SetInsertionPos(40, height - 30);
+      text.DrawTextLine("Texture: F4 | Shift+F4, split: F5");
+    } else if (g_TextureMode != TextureMode::Exact) {
       text.SetInsertionPos(40, height - 30);
       text.DrawTextLine("Texture: F4");
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The texture modes from the user's side: mode:NAME at start (an unknown name is reported and
 # leaves the exact lookup), the overlay line that names a mode, F4 through all five and back,
-# and the mode kept across a switch of device (F3).
+# and the mode kept across a switch of device (F3); compare:NAME splits the view.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 LABEL=330x14+0+51   # the fourth line, under the white status line
@@ -22,6 +22,16 @@ run_app -- mode:mipmap quitafterframe:1 noerrormsgboxes "screenshot:$WORK/unknow
 check "an unknown mode runs" eq "$rc" 0
 check "an unknown mode is reported" contains "$WORK/err" 'unknown texture mode "mipmap"'
 check "an unknown mode leaves exact" eq "$(compare -metric AE "$WORK/exact.png" "$WORK/unknown.png" null: 2>&1 || true)" 0
+
+run_app -- compare:stochastic quitafterframe:1 noerrormsgboxes "screenshot:$WORK/split.png"
+check "compare:stochastic runs" eq "$rc" 0
+check "compare: names both modes" test "$(colour_count "$WORK/split.png" "$LABEL" "$WHITE")" -gt 300
+check "compare: the help lists the split view's keys" test "$(colour_count "$WORK/split.png" 280x15+0+450 'rgb(255,191,0)')" -gt 300
+check "compare: the divider stands in the middle" eq "$(colour_count "$WORK/split.png" 2x200+319+150 "$WHITE")" 400
+check "compare: the left part is the exact lookup" eq "$(compare -metric AE "$WORK/exact.png" "$WORK/split.png" -crop 300x300+0+90 null: 2>&1 || true)" 0
+run_app -- compare:nothing quitafterframe:1 noerrormsgboxes "screenshot:$WORK/nosplit.png"
+check "an unknown compare mode is reported" contains "$WORK/err" 'unknown texture mode "nothing" for compare:'
+check "an unknown compare mode leaves one plane" eq "$(compare -metric AE "$WORK/exact.png" "$WORK/nosplit.png" null: 2>&1 || true)" 0
 
 # F4: filtered, repeat, hex, stochastic, each named and each another picture; F3 keeps the mode; F4 once
 # more returns to the exact lookup, without the line.

@@ -1,0 +1,77 @@
+// The split view's keys, its divider's drag and its drawing: each part is the plane drawn whole
+// in its mode under a scissor, so it has the pixels that mode alone gives there.
+#include "src/split_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "src/app_callbacks.h"
+#include "src/app_state.h"
+
+bool SplitViewShown() { return g_bSplitView && g_CompareMode.has_value(); }
+
+int SplitDividerX(int width) {
+  return std::clamp(int(std::lround(double(g_fDividerPosition) * double(width))), 0, std::max(width, 0));
+}
+
+void ToggleSplitView() {
+  if (!g_CompareMode) g_CompareMode = NextTextureMode(g_TextureMode);
+  g_bSplitView = !g_bSplitView;
+  if (!g_bSplitView) g_bDividerDragged = false;
+}
+
+void NextCompareMode() {
+  if (g_CompareMode) g_CompareMode = NextTextureMode(*g_CompareMode);
+}
+
+bool HandleDividerMessage(const fw::Message& message, int width) {
+  using fw::MessageKind;
+  const bool press = message.kind == MessageKind::ButtonDown || message.kind == MessageKind::DoubleClick;
+  if (!g_bDividerDragged) {
+    if (!SplitViewShown() || !press || message.button != fw::MouseButton::Left || width <= 0) return false;
+    if (std::abs(message.x - SplitDividerX(width)) > kDividerReach) return false;
+    g_bDividerDragged = true;
+    return true;
+  }
+  switch (message.kind) {
+    case MessageKind::MouseMove:
+      if (width > 0) g_fDividerPosition = std::clamp(float(message.x) / float(width), 0.0f, 1.0f);
+      return true;
+    case MessageKind::ButtonUp:
+      if (message.button == fw::MouseButton::Left) g_bDividerDragged = false;
+      return true;
+    case MessageKind::CaptureLost: g_bDividerDragged = false; return false;
+    case MessageKind::ButtonDown:
+    case MessageKind::DoubleClick: return true;
+    default: return false;
+  }
+}
+
+const char* SplitViewLabel() {
+  static char label[64];
+  std::snprintf(label, sizeof label, "Texture: %s | %s", TextureModeName(g_TextureMode),
+                g_CompareMode ? TextureModeName(*g_CompareMode) : "");
+  return label;
+}
+
+void DrawSplitPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
+  const int width = device->BackBufferWidth(), height = device->BackBufferHeight();
+  const int x = SplitDividerX(width);
+  const gfx::RenderState saved = device->GetRenderState();
+  gfx::RenderState part = saved;
+  part.scissorTest = true;
+  part.scissor = {0, 0, x, height};
+  device->SetRenderState(part);
+  DrawPlaneInMode(device, worldViewProjection, g_TextureMode);
+  part.scissor = {x, 0, width, height};
+  device->SetRenderState(part);
+  DrawPlaneInMode(device, worldViewProjection, *g_CompareMode);
+  device->SetRenderState(saved);
+  // The divider: the last column of the left part and the first of the right.
+  if (gfx::Sprite* sprite = g_pOverlaySprite.get()) {
+    sprite->Begin();
+    sprite->DrawRect({float(x - 1), 0.0f, float(x + 1), float(height)}, 0xFFFFFFFFu);
+    sprite->End();
+  }
+}
