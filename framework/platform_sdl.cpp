@@ -57,6 +57,9 @@ class SdlPlatform final : public Platform {
 
   bool CreateWindow(const WindowDesc& desc) override {
     gfx::RequestOpenGlWindowFormat();
+    // Choosing the window's visual starts GLX on the connection, the first place a server gone
+    // this moment can make Mesa fault.
+    const X11SetupFaultScope guard;
     window_ = SDL_CreateWindow(desc.title.c_str(), desc.x.value_or(SDL_WINDOWPOS_UNDEFINED),
                                desc.y.value_or(SDL_WINDOWPOS_UNDEFINED), desc.width, desc.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

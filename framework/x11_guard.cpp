@@ -1,15 +1,27 @@
-// The Xlib error handlers. They run inside Xlib and may not call it back; they only write to
-// stderr, set flags, or end the process.
+// The Xlib error handlers, and the fault handler around window and context creation. They run
+// inside Xlib or in a signal and may not call Xlib back; they only write to stderr, set flags,
+// read a socket, or end the process.
 #include "framework/x11_guard.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace fw {
 namespace {
@@ -38,10 +50,51 @@ int OnXError(Display* display, XErrorEvent* event) {
   return 0;
 }
 
-[[noreturn]] int OnXIOError(Display*) {
+[[noreturn]] void EndForLostConnection() {
   static const char kMessage[] = "wangtiles: the connection to the X server was lost\n";
   [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   _exit(1);
+}
+
+[[noreturn]] int OnXIOError(Display*) { EndForLostConnection(); }
+
+// A socket connected to an X server: a local one (its path, or abstract name, in .X11-unix) or
+// one on a display's TCP port.
+bool IsXServerSocket(int fd) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+  if (peer.ss_family == AF_UNIX) {
+    const auto* local = reinterpret_cast<const sockaddr_un*>(&peer);
+    const std::size_t start = offsetof(sockaddr_un, sun_path);
+    const std::size_t pathLength = std::min(length > start ? length - start : 0, sizeof local->sun_path);
+    return std::string_view(local->sun_path, pathLength).find(".X11-unix/X") != std::string_view::npos;
+  }
+  int port = 0;
+  if (peer.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
+  if (peer.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+  return port >= 6000 && port < 6100;
+}
+
+constexpr int kMaxWatchedSockets = 4;
+int g_serverSockets[kMaxWatchedSockets];
+std::atomic<int> g_serverSocketCount{0};
+struct sigaction g_previousFaultAction {};
+
+// At its end: the server closed it (read gives end of file) or it failed.
+bool AtEnd(int fd) {
+  char byte;
+  const ssize_t got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+void OnSetupFault(int) {
+  const int saved = errno;
+  for (int i = 0; i < g_serverSocketCount.load(); ++i)
+    if (AtEnd(g_serverSockets[i])) EndForLostConnection();
+  // Not ours to explain: the fault happens again as it would have without this handler.
+  sigaction(SIGSEGV, &g_previousFaultAction, nullptr);
+  errno = saved;
 }
 
 }  // namespace
@@ -64,5 +117,29 @@ void WatchX11Window(SDL_Window* window) {
 }
 
 bool WindowDestroyedFromOutside() { return g_windowGone.load(); }
+
+X11SetupFaultScope::X11SetupFaultScope() {
+  int count = 0;
+  if (DIR* open = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(open)) {
+      const int fd = std::atoi(entry->d_name);
+      if (fd > STDERR_FILENO && fd != dirfd(open) && count < kMaxWatchedSockets && IsXServerSocket(fd))
+        g_serverSockets[count++] = fd;
+    }
+    closedir(open);
+  }
+  g_serverSocketCount.store(count);
+  if (count == 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnSetupFault;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  armed_ = sigaction(SIGSEGV, &action, &g_previousFaultAction) == 0;
+}
+
+X11SetupFaultScope::~X11SetupFaultScope() {
+  if (armed_) sigaction(SIGSEGV, &g_previousFaultAction, nullptr);
+  g_serverSocketCount.store(0);
+}
 
 }  // namespace fw

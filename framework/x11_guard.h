@@ -3,8 +3,10 @@
 // the window are in use. Here an X error is written to stderr once and otherwise ignored (a
 // request on a window destroyed by another client fails harmlessly), a destroyed window is told
 // to the main loop, and a broken connection ends the process at once with exit code 1 and a
-// line on stderr (nothing can be released through a connection that is gone).
-// Relies on Xlib and SDL's window-manager info.
+// line on stderr (nothing can be released through a connection that is gone). The same end comes
+// of a fault inside the window system's libraries while they set up a window or a context and
+// the connection is found gone (Mesa's GLX reads replies a broken connection never gave).
+// Relies on Xlib, POSIX sockets and signals, and SDL's window-manager info.
 #pragma once
 
 struct SDL_Window;
@@ -21,5 +23,20 @@ void WatchX11Window(SDL_Window* window);
 
 // True once an X error said that the watched window no longer exists.
 bool WindowDestroyedFromOutside();
+
+// While one lives, a SIGSEGV ends the process as a broken X connection does when the connection
+// to the X server is at its end (the server gone, or this client killed); any other fault stays
+// the fault it was. For the calls that make the window and the GL context, on the main thread.
+// Does nothing when no X connection is open.
+class X11SetupFaultScope {
+ public:
+  X11SetupFaultScope();
+  ~X11SetupFaultScope();
+  X11SetupFaultScope(const X11SetupFaultScope&) = delete;
+  X11SetupFaultScope& operator=(const X11SetupFaultScope&) = delete;
+
+ private:
+  bool armed_ = false;
+};
 
 }  // namespace fw
