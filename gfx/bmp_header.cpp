@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "gfx/image_load.h"
 
 namespace gfx {
 namespace {
@@ -68,12 +67,7 @@ std::string BmpHeaderProblem(const unsigned char* b, std::size_t size, BmpHeader
   const std::int64_t rows = height < 0 ? -height : height;
   if (width <= 0 || rows == 0)
     return "image of " + std::to_string(width) + " x " + std::to_string(height) + " texels (a side below 1)";
-  if (width > kMaxImageSide || rows > kMaxImageSide)
-    return "image larger than " + std::to_string(kMaxImageSide) + " texels a side";
-  const std::int64_t texels = std::int64_t(NextPowerOfTwo(int(width))) * NextPowerOfTwo(int(rows));
-  if (texels > kMaxImageTexels)
-    return "image of " + std::to_string(width) + " x " + std::to_string(rows) + " texels: more than " +
-           std::to_string(kMaxImageTexels) + " texels (4096 x 4096) once its sides are rounded up to powers of two";
+  if (std::string problem = ImageSizeProblem(width, rows); !problem.empty()) return problem;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return "unsupported BMP bit depth " + std::to_string(bits);
   // 0: plain pixels, 3: plain pixels with channel masks (16 and 32 bits only). Run-length and

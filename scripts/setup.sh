@@ -8,6 +8,7 @@ set -euo pipefail
 PROGRAM_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev libboost-dev
+  libpng-dev libjpeg62-turbo-dev
   glslang-tools fonts-liberation2 libgl1-mesa-dri
 )
 # To build and run the tests and benchmarks, on top of the above; clang for the checked build

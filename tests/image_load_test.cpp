@@ -147,9 +147,8 @@ TEST_F(ImageLoad, BrokenPathsFailWithAReason) {
   std::string truncated = (dir_ / "truncated.bmp").string();
   fs::copy_file(good, truncated);
   fs::resize_file(truncated, fs::file_size(good) - 10);  // cut inside the pixel data
-  std::string png = (dir_ / "image.bmp").string();  // a PNG behind a BMP name
-  std::vector<unsigned char> rgb(16 * 16 * 3, 128);
-  ASSERT_NE(stbi_write_png(png.c_str(), 16, 16, 3, rgb.data(), 16 * 3), 0);
+  std::string gif = (dir_ / "image.bmp").string();  // a GIF behind a BMP name
+  std::ofstream(gif, std::ios::binary) << "GIF89a\x10\0\x10\0\0\0\0;";
   std::string empty = (dir_ / "empty.bmp").string();
   std::ofstream(empty).close();
   std::string folder = (dir_ / "folder.bmp").string();
@@ -157,7 +156,7 @@ TEST_F(ImageLoad, BrokenPathsFailWithAReason) {
 
   struct Row { std::string path; gfx::Status status; } rows[] = {
       {truncated, gfx::kErrInvalidData},
-      {png, gfx::kErrInvalidData},
+      {gif, gfx::kErrInvalidData},
       {empty, gfx::kErrInvalidData},
       {folder, gfx::kErrFail},
       {(dir_ / "missing.bmp").string(), gfx::kErrFileNotFound},

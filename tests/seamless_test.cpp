@@ -243,11 +243,11 @@ TEST_F(Tilegen, BadExampleNamesTheFileAndWritesNothing) {
     std::ofstream(Path("huge.png"), std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
   }
   struct Row { std::string example, reason; } rows[] = {
-      {Path("missing.png"), "No such file or directory"},
-      {Path("text.png"), "not an image"},
+      {Path("missing.png"), "no such file"},
+      {Path("text.png"), "not a PNG, JPEG or BMP file"},
       {Path("folder.png"), "folder"},
       {Path("small.png"), "need at least 96 x 96"},
-      {Path("huge.png"), "10000 x 10000 pixels, too large"},
+      {Path("huge.png"), "image of 10000 x 10000 texels: more than"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.example);

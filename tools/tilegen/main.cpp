@@ -1,7 +1,6 @@
 // tilegen: makes a 4 x 4 Wang tile set (from an example image or the built-in stone texture),
-// checks tile sets against the matching rules and renders previews. Relies on stb_image and
-// stb_image_write for files; it does not install or search for anything.
-#include <stb/stb_image.h>
+// checks tile sets against the matching rules and renders previews. Reads images through
+// gfx/image_file and writes them with stb_image_write; it does not install or search for anything.
 #include <stb/stb_image_write.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "gfx/image_file.h"
 #include "gfx/standard_streams.h"
 #include "src/wang_lookup.h"
 #include "synth/example_synthesis.h"
@@ -31,7 +31,7 @@ const char kUsage[] =
     "       tilegen --preview TILESET N OUT.png [--seed S]\n"
     "  -o        writes the tile set (4 x 4 tiles, size x size pixels) as 24-bit BMP or PNG,\n"
     "            by the name's extension\n"
-    "  --example makes the tiles from an image (PNG, JPEG, BMP or TGA), one example pixel per\n"
+    "  --example makes the tiles from an image (PNG, JPEG or BMP), one example pixel per\n"
     "            texel; --scale S resizes the example by S first. Without it: the stone texture\n"
     "  --check   measures a tile set: steps across every legal tile pair's border against the\n"
     "            steps inside tiles, and, laid out for a random 64 x 64 map, border/inner,\n"
@@ -40,37 +40,13 @@ const char kUsage[] =
     "  --preview renders an N x N random arrangement of TILESET with the lookup\n"
     "  --help, --version  print and exit\n";
 
-// The largest picture read: 8192 x 8192 pixels.
-constexpr double kMaxImagePixels = 8192.0 * 8192.0;
-
-// Reads an image file; false with the file's name and the reason on stderr.
+// Reads a PNG, JPEG or BMP file; false with the file's name and the reason on stderr.
 bool ReadImage(const std::string& path, gfx::Image* out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "tilegen: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+  std::string error;
+  if (gfx::Failed(gfx::ReadImageFile(path, out, &error))) {
+    std::fprintf(stderr, "tilegen: cannot read %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
-  int w = 0, h = 0, n = 0;
-  // The size from the header first, so that a file claiming a huge picture is refused before
-  // anything is allocated for it.
-  if (stbi_info_from_file(f, &w, &h, &n) && double(w) * double(h) > kMaxImagePixels) {
-    std::fclose(f);
-    std::fprintf(stderr, "tilegen: cannot read %s: the image is %d x %d pixels, too large (at most %.0f pixels)\n",
-                 path.c_str(), w, h, kMaxImagePixels);
-    return false;
-  }
-  unsigned char* p = stbi_load_from_file(f, &w, &h, &n, 4);
-  std::fclose(f);
-  if (!p) {
-    std::error_code ec;
-    const char* reason = std::filesystem::is_directory(path, ec) ? "it is a folder" : stbi_failure_reason();
-    std::fprintf(stderr, "tilegen: cannot read %s: not an image that can be read (%s)\n", path.c_str(), reason);
-    return false;
-  }
-  *out = gfx::Image(w, h);
-  for (std::size_t i = 0; i < out->texels.size(); ++i)
-    out->texels[i] = gfx::PackArgb(p[i * 4 + 3], p[i * 4], p[i * 4 + 1], p[i * 4 + 2]);
-  stbi_image_free(p);
   return true;
 }
 

@@ -1,0 +1,26 @@
+// Image files: PNG, JPEG and BMP read into 0xAARRGGBB pictures at their own size, the kind told
+// by the file's first bytes; PNG and BMP written so that a failed write loses nothing. Every
+// file is held to the limits of gfx/image_limits.h; the loader of textures builds on this.
+#pragma once
+#include <string>
+#include <vector>
+#include "gfx/image.h"
+#include "gfx/image_limits.h"
+#include "gfx/status.h"
+
+namespace gfx {
+
+enum class ImageFileKind { kPng, kBmp };
+
+// Reads the image file at `path` (a regular file only, opened without blocking, at most
+// kMaxImageFileBytes) into `out`, alpha 0xFF where the file has none. kErrInvalidData for a file
+// that is no whole, readable PNG, JPEG or BMP within the limits (a file of another kind: "not a
+// PNG, JPEG or BMP file"), kErrFileNotFound for a missing file, kErrFail for a folder, a FIFO or
+// device, or a file that cannot be read, kErrOutOfMemory when memory runs out. On failure `out`
+// is left empty and `error`, when given, holds a one-line reason without the path.
+Status ReadImageFile(const std::string& path, Image* out, std::string* error = nullptr);
+
+// The same for a whole file already in memory.
+Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error = nullptr);
+
+}  // namespace gfx

@@ -1,0 +1,24 @@
+// The image limits' check, shared by the decoders of every format.
+#include "gfx/image_limits.h"
+
+#include <limits>
+
+namespace gfx {
+
+int NextPowerOfTwo(int side) {
+  int p = 1;
+  while (p < side && p <= std::numeric_limits<int>::max() / 2) p *= 2;
+  return p;
+}
+
+std::string ImageSizeProblem(std::int64_t width, std::int64_t height) {
+  if (width > kMaxImageSide || height > kMaxImageSide)
+    return "image larger than " + std::to_string(kMaxImageSide) + " texels a side";
+  const std::int64_t texels = std::int64_t(NextPowerOfTwo(int(width))) * NextPowerOfTwo(int(height));
+  if (texels > kMaxImageTexels)
+    return "image of " + std::to_string(width) + " x " + std::to_string(height) + " texels: more than " +
+           std::to_string(kMaxImageTexels) + " texels (4096 x 4096) once its sides are rounded up to powers of two";
+  return "";
+}
+
+}  // namespace gfx

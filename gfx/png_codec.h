@@ -1,0 +1,24 @@
+// PNG through libpng: decodes any PNG (palette, grey, grey with alpha, 16-bit, interlaced) to
+// 8-bit 0xAARRGGBB texels, and encodes a picture as an 8-bit RGB or RGBA PNG. Works on bytes in
+// memory; reading and writing files is gfx/image_file.h's.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+#include "gfx/image.h"
+#include "gfx/status.h"
+
+namespace gfx {
+
+// Decodes the whole PNG file in `bytes` into `out`, alpha 0xFF where the file has none; 16-bit
+// channels are scaled to 8 bits. The sides are checked against gfx/image_limits.h from the header
+// before any pixel memory is taken. kErrInvalidData with a one-line reason for a file that is not
+// a whole, readable PNG (a truncated one, a bad checksum, image data cut short or missing the
+// end of the file), kErrOutOfMemory when memory runs out. On failure `out` is left empty.
+Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::string* error = nullptr);
+
+// The PNG file of `image`, appended to `file`: RGBA when `withAlpha`, else RGB (alpha dropped).
+// kErrInvalidArg for an empty image, kErrFail with the reason when libpng fails.
+Status EncodePng(const Image& image, bool withAlpha, std::vector<unsigned char>* file, std::string* error = nullptr);
+
+}  // namespace gfx

@@ -1,0 +1,321 @@
+// Tests of the image file reader: PNG of every colour type, depth and interlacing, JPEG
+// (baseline, progressive, grey), the texture loader on PNG and JPEG, and hostile files (foreign
+// formats, truncated and damaged files, headers declaring huge pictures), each refused with its
+// reason and without taking memory for the picture it declares.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "gfx/bmp_codec.h"
+#include "gfx/image_file.h"
+#include "gfx/image_load.h"
+#include "tests/image_encoders.h"
+#include "tests/test_folder.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Texel (x, y) of the test pictures, channel by channel, 0..255.
+unsigned Value(int x, int y, int c) { return unsigned(x * 37 + y * 91 + c * 53) & 0xFF; }
+
+// A 16-bit sample nearest to the 8-bit `v`, off the exact multiple of 257 by up to half a step;
+// its high byte is v + 1 for 128 <= v < 255, so a cut instead of a rounding shows.
+unsigned Wide(unsigned v) { return v == 255 ? 65535 : v * 257 + 128; }
+
+std::uint32_t Grey(unsigned g, unsigned a = 0xFF) { return gfx::PackArgb(a, g, g, g); }
+
+// Every colour type and depth PNG has, interlaced or not, decodes to the colours it holds:
+// low-depth grey widened, 16 bits rounded to 8 (not cut), palettes and transparency to alpha.
+TEST(ImageFile, PngOfEveryKindDecodes) {
+  const std::vector<png_color> palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 99, 199}};
+  struct Row {
+    const char* name;
+    test::PngSpec spec;
+    std::function<std::uint32_t(int, int)> expected;
+  } rows[] = {
+      {"grey 1 bit", {.colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .sample = [](int x, int y, int) { return unsigned(x + y) & 1; }},
+       [](int x, int y) { return Grey((x + y) & 1 ? 255 : 0); }},
+      {"grey 2 bits", {.colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 2, .sample = [](int x, int y, int) { return unsigned(x + y) & 3; }},
+       [](int x, int y) { return Grey(unsigned((x + y) & 3) * 85); }},
+      {"grey 4 bits", {.colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 4, .sample = [](int x, int y, int) { return Value(x, y, 0) & 15; }},
+       [](int x, int y) { return Grey((Value(x, y, 0) & 15) * 17); }},
+      {"grey 8 bits", {.colourType = PNG_COLOR_TYPE_GRAY, .sample = [](int x, int y, int) { return Value(x, y, 0); }},
+       [](int x, int y) { return Grey(Value(x, y, 0)); }},
+      {"grey 16 bits", {.colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 16, .sample = [](int x, int y, int) { return Wide(Value(x, y, 0)); }},
+       [](int x, int y) { return Grey(Value(x, y, 0)); }},
+      {"grey with a transparent value",
+       {.colourType = PNG_COLOR_TYPE_GRAY, .transparentGrey = 74,
+        .sample = [](int x, int y, int) { return x == 2 ? 74u : Value(x, y, 0) | 1; }},
+       [](int x, int y) { return x == 2 ? Grey(74, 0) : Grey(Value(x, y, 0) | 1); }},
+      {"grey and alpha 8 bits", {.colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .sample = Value},
+       [](int x, int y) { return Grey(Value(x, y, 0), Value(x, y, 1)); }},
+      {"grey and alpha 16 bits", {.colourType = PNG_COLOR_TYPE_GRAY_ALPHA, .bitDepth = 16,
+                                  .sample = [](int x, int y, int c) { return Wide(Value(x, y, c)); }},
+       [](int x, int y) { return Grey(Value(x, y, 0), Value(x, y, 1)); }},
+      {"RGB 8 bits", {.sample = Value},
+       [](int x, int y) { return gfx::PackArgb(0xFF, Value(x, y, 0), Value(x, y, 1), Value(x, y, 2)); }},
+      {"RGB 16 bits", {.bitDepth = 16, .sample = [](int x, int y, int c) { return Wide(Value(x, y, c)); }},
+       [](int x, int y) { return gfx::PackArgb(0xFF, Value(x, y, 0), Value(x, y, 1), Value(x, y, 2)); }},
+      {"RGBA 8 bits", {.colourType = PNG_COLOR_TYPE_RGBA, .sample = Value},
+       [](int x, int y) { return gfx::PackArgb(Value(x, y, 3), Value(x, y, 0), Value(x, y, 1), Value(x, y, 2)); }},
+      {"RGBA 16 bits", {.colourType = PNG_COLOR_TYPE_RGBA, .bitDepth = 16,
+                        .sample = [](int x, int y, int c) { return Wide(Value(x, y, c)); }},
+       [](int x, int y) { return gfx::PackArgb(Value(x, y, 3), Value(x, y, 0), Value(x, y, 1), Value(x, y, 2)); }},
+      {"palette 4 bits with transparency",
+       {.colourType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 4, .palette = palette, .transparency = {0, 128},
+        .sample = [](int x, int y, int) { return unsigned(x + 2 * y) % 5; }},
+       [&](int x, int y) {
+         const png_color c = palette[std::size_t(x + 2 * y) % 5];
+         const unsigned i = unsigned(x + 2 * y) % 5;
+         return gfx::PackArgb(i == 0 ? 0 : i == 1 ? 128 : 255, c.red, c.green, c.blue);
+       }},
+      {"RGB interlaced, 7 x 5", {.width = 7, .height = 5, .interlaced = true, .sample = Value},
+       [](int x, int y) { return gfx::PackArgb(0xFF, Value(x, y, 0), Value(x, y, 1), Value(x, y, 2)); }},
+      {"palette 8 bits interlaced, 9 x 3",
+       {.width = 9, .height = 3, .colourType = PNG_COLOR_TYPE_PALETTE, .interlaced = true, .palette = palette,
+        .sample = [](int x, int y, int) { return unsigned(x * y) % 5; }},
+       [&](int x, int y) {
+         const png_color c = palette[std::size_t(x * y) % 5];
+         return gfx::PackArgb(0xFF, c.red, c.green, c.blue);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gfx::Image image;
+    std::string error;
+    ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestPng(r.spec), &image, &error), gfx::kOk) << error;
+    ASSERT_EQ(image.width, r.spec.width);
+    ASSERT_EQ(image.height, r.spec.height);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        ASSERT_EQ(image.at(x, y), r.expected(x, y)) << std::hex << x << "," << y;
+  }
+}
+
+// JPEG at full quality without subsampling gives back a smooth picture within a few levels:
+// baseline, progressive and grey alike; alpha is opaque.
+TEST(ImageFile, JpegDecodes) {
+  auto colour = [](int x, int y) { return gfx::PackArgb(0, unsigned(x * 4), unsigned(y * 4), unsigned(128 + x - y)); };
+  struct Row { const char* name; bool grey, progressive; } rows[] = {
+      {"baseline", false, false}, {"progressive", false, true}, {"grey", true, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gfx::Image image;
+    std::string error;
+    ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestJpeg(40, 24, r.grey, r.progressive, 100, colour), &image, &error),
+              gfx::kOk) << error;
+    ASSERT_EQ(image.width, 40);
+    ASSERT_EQ(image.height, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const std::uint32_t got = image.at(x, y), want = colour(x, y);
+        ASSERT_EQ(gfx::AlphaOf(got), 0xFFu);
+        const unsigned wantG = r.grey ? gfx::RedOf(want) : gfx::GreenOf(want);
+        const unsigned wantB = r.grey ? gfx::RedOf(want) : gfx::BlueOf(want);
+        ASSERT_NEAR(int(gfx::RedOf(got)), int(gfx::RedOf(want)), 3) << x << "," << y;
+        ASSERT_NEAR(int(gfx::GreenOf(got)), int(wantG), 3) << x << "," << y;
+        ASSERT_NEAR(int(gfx::BlueOf(got)), int(wantB), 3) << x << "," << y;
+      }
+  }
+}
+
+// The texture loader takes PNG and JPEG as it takes BMP: a PNG gives the very levels of the same
+// picture as BMP; a JPEG loads at its size.
+TEST(ImageFile, TextureLoaderTakesPngAndJpeg) {
+  const test::PngSpec spec{.width = 24, .height = 20, .sample = Value};
+  gfx::Image picture;
+  ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestPng(spec), &picture), gfx::kOk);
+  Bytes bmp;
+  ASSERT_EQ(gfx::EncodeBmp(picture, &bmp), gfx::kOk);
+  std::vector<gfx::Image> fromPng, fromBmp, fromJpeg;
+  std::string error;
+  ASSERT_EQ(gfx::DecodeTextureImage(test::EncodeTestPng(spec), fromPng, &error), gfx::kOk) << error;
+  ASSERT_EQ(gfx::DecodeTextureImage(bmp, fromBmp, &error), gfx::kOk) << error;
+  ASSERT_EQ(fromPng.size(), fromBmp.size());
+  for (std::size_t i = 0; i < fromPng.size(); ++i) EXPECT_EQ(fromPng[i].texels, fromBmp[i].texels) << "level " << i;
+  EXPECT_EQ(fromPng[0].width, 32);
+  ASSERT_EQ(gfx::DecodeTextureImage(test::EncodeTestJpeg(64, 64, false, false, 90, [](int x, int) { return std::uint32_t(x); }),
+                                    fromJpeg, &error), gfx::kOk) << error;
+  EXPECT_EQ(fromJpeg.size(), 7u);
+}
+
+std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void PutBe(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+// The offset of the first JPEG marker `code` (0xFF code), or 0.
+std::size_t FindMarker(const Bytes& b, unsigned char code) {
+  for (std::size_t i = 2; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == code) return i;
+  return 0;
+}
+
+Bytes SmallPng() { return test::EncodeTestPng({.width = 32, .height = 32, .sample = Value}); }
+Bytes SmallJpeg(bool progressive = false) {
+  return test::EncodeTestJpeg(64, 64, false, progressive, 90, [](int x, int y) { return std::uint32_t(x * 3 + y * 5); });
+}
+
+Bytes PngDeclaring(std::uint32_t width, std::uint32_t height) {
+  Bytes b = SmallPng();
+  b.resize(33);  // signature and header chunk only
+  PutBe(b, 16, width);
+  PutBe(b, 20, height);
+  PutBe(b, 29, Crc32(b.data() + 12, 17));
+  return b;
+}
+
+// The headers of a JPEG (up to its first scan) declaring another size, and no image data.
+Bytes JpegDeclaring(int width, int height, bool progressive) {
+  Bytes b = SmallJpeg(progressive);
+  const std::size_t sof = FindMarker(b, progressive ? 0xC2 : 0xC0);
+  b[sof + 5] = static_cast<unsigned char>(height >> 8), b[sof + 6] = static_cast<unsigned char>(height);
+  b[sof + 7] = static_cast<unsigned char>(width >> 8), b[sof + 8] = static_cast<unsigned char>(width);
+  const std::size_t sos = FindMarker(b, 0xDA);
+  b.resize(sos + 2 + (std::size_t(b[sos + 2]) << 8 | b[sos + 3]));
+  return b;
+}
+
+Bytes BmpDeclaring(std::int32_t width, std::int32_t height) {
+  Bytes b(54, 0);
+  b[0] = 'B', b[1] = 'M', b[10] = 54, b[14] = 40, b[26] = 1, b[28] = 24;
+  for (int i = 0; i < 4; ++i) {
+    b[18 + std::size_t(i)] = static_cast<unsigned char>(std::uint32_t(width) >> (8 * i));
+    b[22 + std::size_t(i)] = static_cast<unsigned char>(std::uint32_t(height) >> (8 * i));
+  }
+  return b;
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// How much the process grows (peak resident set over the start) while decoding `bytes`, in a
+// child so that earlier tests' peaks do not hide it; -1 when it cannot be measured.
+long DecodeGrowthKiB(const Bytes& bytes) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      std::fclose(statm);
+    }
+    gfx::Image image;
+    gfx::DecodeImageFile(bytes, &image);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long growth = usage.ru_maxrss - resident * (::sysconf(_SC_PAGESIZE) / 1024);
+    if (::write(pipeFds[1], &growth, sizeof growth) != sizeof growth) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  long growth = -1;
+  if (::read(pipeFds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return growth;
+}
+
+// Hostile and broken files: each is refused as invalid data with its reason, and decoding it
+// takes little memory: no picture is allocated for the sizes headers declare. (Earlier, tilegen
+// took a 16-bit PGM, a 50-byte HDR and header-only files of many formats, allocating up to
+// 1.9 GB for a 54-byte top-down BMP.)
+TEST(ImageFile, HostileFilesAreRefusedWithTheirReason) {
+  const Bytes png = SmallPng(), jpeg = SmallJpeg();
+  Bytes pngCut(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+  Bytes pngNoEnd(png.begin(), png.end() - 12);
+  Bytes pngBadCrc = png;
+  pngBadCrc[png.size() - 20] ^= 0x55;  // inside the image data chunk
+  Bytes jpegCut(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() * 2 / 3));
+  Bytes jpegHuffman = jpeg;  // a Huffman table of 16 x 32 codes (at most 256 are allowed)
+  for (int i = 0; i < 16; ++i) jpegHuffman[FindMarker(jpeg, 0xC4) + 5 + std::size_t(i)] = 32;
+  Bytes jpegMarker = jpeg;  // a restart marker inside the scan's data, where none belongs
+  const std::size_t scan = FindMarker(jpeg, 0xDA) + 20;
+  jpegMarker[scan] = 0xFF, jpegMarker[scan + 1] = 0xD3;
+  Bytes pgm16 = Text("P5\n4 4\n65535\n");
+  pgm16.resize(pgm16.size() + 32, 0x80);
+  Bytes hdr = Text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8 +X 8\n");
+  hdr.resize(50, 0x02);
+
+  struct Row {
+    const char* name;
+    Bytes file;
+    const char* reason;
+  } rows[] = {
+      {"empty", {}, "not a PNG, JPEG or BMP file"},
+      {"16-bit PGM", pgm16, "not a PNG, JPEG or BMP file"},
+      {"50-byte HDR", hdr, "not a PNG, JPEG or BMP file"},
+      {"GIF", Text("GIF89a\x10\0\x10\0\0\0\0;"), "not a PNG, JPEG or BMP file"},
+      {"PNG signature alone", Bytes(png.begin(), png.begin() + 8), "cannot decode PNG"},
+      {"PNG header declaring 8192 x 8192", PngDeclaring(8192, 8192), "once its sides are rounded up"},
+      {"PNG header declaring 100000 x 1", PngDeclaring(100000, 1), "larger than 16384 texels a side"},
+      {"PNG header declaring 0 x 4", PngDeclaring(0, 4), "cannot decode PNG"},
+      {"PNG cut in its image data", pngCut, "cannot decode PNG"},
+      {"PNG without its end chunk", pngNoEnd, "cannot decode PNG"},
+      {"PNG with a damaged checksum", pngBadCrc, "cannot decode PNG"},
+      {"JPEG headers declaring 8192 x 8192", JpegDeclaring(8192, 8192, false), "once its sides are rounded up"},
+      {"progressive JPEG headers declaring 16384 x 2048", JpegDeclaring(16384, 2048, true), "once its sides"},
+      {"JPEG headers declaring 4096 x 4096, no data", JpegDeclaring(4096, 4096, true), "cannot decode JPEG"},
+      {"JPEG cut short", jpegCut, "cannot decode JPEG"},
+      {"JPEG with an oversized Huffman table", jpegHuffman, "cannot decode JPEG"},
+      {"JPEG with a stray marker in its data", jpegMarker, "cannot decode JPEG: Corrupt JPEG data"},
+      {"BMP header declaring 8192 x 8192", BmpDeclaring(8192, 8192), "once its sides are rounded up"},
+      {"top-down BMP of a huge height", BmpDeclaring(64, -(1 << 30)), "larger than 16384 texels a side"},
+      {"BMP header alone", BmpDeclaring(64, 64), "truncated BMP file"},
+  };
+  const bool measure = std::getenv("WANGTILES_SANITIZED") == nullptr;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gfx::Image image(2, 2);
+    std::string error;
+    EXPECT_EQ(gfx::DecodeImageFile(r.file, &image, &error), gfx::kErrInvalidData);
+    EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    EXPECT_TRUE(image.empty());
+    // The 4096 x 4096 header is of a legal size: its picture (64 MiB) is taken before the
+    // missing data shows.
+    const bool legalSize = std::string(r.name).find("4096") != std::string::npos;
+    if (measure) {
+      EXPECT_LT(DecodeGrowthKiB(r.file), legalSize ? 128 << 10 : 16 << 10);
+    }
+  }
+}
+
+// Files are read as the tile set is: a FIFO or a folder fails at once with its reason.
+TEST(ImageFile, PathsThatAreNoRegularFileFailAtOnce) {
+  const std::filesystem::path dir = MakeTestFolder("wt_image_file");
+  const std::string fifo = (dir / "fifo.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Row { std::string path; gfx::Status status; const char* reason; } rows[] = {
+      {fifo, gfx::kErrFail, "a pipe"},
+      {dir.string(), gfx::kErrFail, "a folder"},
+      {(dir / "missing.png").string(), gfx::kErrFileNotFound, "no such file"},
+  };
+  for (const Row& r : rows) {
+    gfx::Image image;
+    std::string error;
+    EXPECT_EQ(gfx::ReadImageFile(r.path, &image, &error), r.status) << r.path;
+    EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
