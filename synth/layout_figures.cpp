@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
 #include <vector>
-#include "synth/tile_layout.h"
+#include "synth/random_arrangement.h"
 
 namespace synth {
 namespace {
@@ -43,20 +42,9 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
   auto luma = [&](int tile, int x, int y) { return Luma(tileSet.at((tile % 4) * tw + x, (tile / 4) * th + y)); };
 
   // The arrangement: which tile each cell shows, from a random map read as the lookup reads it.
-  std::mt19937 rng(2003);
-  std::vector<std::array<unsigned, 2>> map(std::size_t(kMapSide * kMapSide));
-  for (auto& texel : map) texel = {unsigned(rng() & 0xFF), unsigned(rng() & 0xFF)};
-  auto edge = [&](int i, int j, int channel) {
-    return int(map[std::size_t(((j + kMapSide) % kMapSide) * kMapSide + (i + kMapSide) % kMapSide)][std::size_t(channel)] >= 128);
-  };
-  std::vector<int> cell(map.size());
+  const std::vector<int> cell = RandomArrangement(kMapSide, 2003);
   std::array<double, 16> count{};
-  for (int j = 0; j < kMapSide; ++j)
-    for (int i = 0; i < kMapSide; ++i) {
-      const int c = kTileColumn[edge(i, j, 0)][edge(i + 1, j, 0)], r = kTileRow[edge(i, j, 1)][edge(i, j + 1, 1)];
-      cell[std::size_t(j * kMapSide + i)] = c + 4 * r;
-      count[std::size_t(c + 4 * r)] += 1;
-    }
+  for (int tile : cell) count[std::size_t(tile)] += 1;
   const double cells = double(kMapSide * kMapSide);
 
   // Steps inside cells: each tile's own, as often as it occurs.

@@ -263,7 +263,8 @@ TEST_F(Tilegen, BadExampleNamesTheFileAndWritesNothing) {
 }
 
 // The output's format follows its name; the example keeps its scale unless --scale says
-// otherwise; --check prints the layout's figures, and with the example the detail and colour.
+// otherwise; --check prints the layout's figures, and with the example the detail, the colour and
+// the seams.
 TEST_F(Tilegen, WritesByExtensionAndPrintsTheFigures) {
   const std::string example = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/sand.png";
   ASSERT_EQ(Run("--example '" + example + "' -o '" + Path("sand.png") + "'"), 0);
@@ -272,7 +273,7 @@ TEST_F(Tilegen, WritesByExtensionAndPrintsTheFigures) {
   EXPECT_EQ(FileBytes(Path("half.bmp")).substr(0, 2), "BM");
   ASSERT_EQ(Run("--check '" + Path("sand.png") + "' --example '" + example + "'"), 0);
   for (const char* figure : {"border/inner", "periodic share", "corner spread", "detail ratio", "colour mean offset",
-                             "std offset"})
+                             "std offset", "seam contrast", "seam p95 share", "correlation length", "lattice peak"})
     EXPECT_NE(Log().find(figure), std::string::npos) << figure << "\n" << Log();
   EXPECT_EQ(Run("--version"), 0);
   EXPECT_NE(Log().find("tilegen"), std::string::npos);
@@ -290,6 +291,24 @@ TEST_F(Tilegen, CheckFailsAFaintGrid) {
   ASSERT_FALSE(framed.empty());
   EXPECT_EQ(Run("--check '" + framed + "'"), 1);
   EXPECT_NE(Log().find("outside 0.8 to 1.25"), std::string::npos) << Log();
+}
+
+// The set the edge-band synthesis made from the grass-blade photograph (kept as a fixture): its
+// seams show, and --check with the photograph fails it on both seam figures, naming them; without
+// the photograph the seams cannot be found, the check says so and judges by the other figures.
+TEST_F(Tilegen, CheckFailsVisibleSeamsNamingTheFigure) {
+  const std::string set = WANGTILES_SOURCE_DIR "/tests/fixtures/old_synthesis_grass_blades.png";
+  const std::string photo = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/grass_blades.png";
+  struct Row { std::string args; int exit; std::vector<std::string> lines; } rows[] = {
+      {"--check '" + set + "' --example '" + photo + "'", 1,
+       {"SEAMS: seam contrast ", " is above 1.5", "SEAMS: seam p95 share ", " is above 15 %"}},
+      {"--check '" + set + "'", 0, {"seam figures: not measured (they need --example", "seamless"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    EXPECT_EQ(Run(r.args), r.exit) << Log();
+    for (const std::string& line : r.lines) EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
+  }
 }
 
 }  // namespace

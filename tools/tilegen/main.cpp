@@ -16,6 +16,7 @@
 #include "src/wang_lookup.h"
 #include "synth/example_synthesis.h"
 #include "synth/layout_figures.h"
+#include "synth/seam_figures.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
 
@@ -36,7 +37,15 @@ const char kUsage[] =
     "  --check   measures a tile set: steps across every legal tile pair's border against the\n"
     "            steps inside tiles, and, laid out for a random 64 x 64 map, border/inner,\n"
     "            periodic share and corner spread (with --example also the detail ratio and the\n"
-    "            colour offsets); exit 0 when seamless, 1 when not, 2 on bad input\n"
+    "            colour offsets); exit 0 when seamless, 1 when not, 2 on bad input.\n"
+    "            With --example (the image the set was made from) also the seams, on a layout of\n"
+    "            the set at one texel per pixel, where neighbouring texels whose two colours never\n"
+    "            stand side by side in the example were joined: seam contrast (their mean\n"
+    "            luminance step over the example's, 1.0 = invisible), seam p95 share (the share of\n"
+    "            them stepping more than 95 % of the example's steps, 5 % = invisible), correlation\n"
+    "            length (layout over example, below 1 = structures cut short) and lattice peak\n"
+    "            (autocorrelation at one tile's lag, layout minus example, above 0 = a grid).\n"
+    "            Not seamless when seam contrast is above 1.5 or seam p95 share above 15 %\n"
     "  --preview renders an N x N random arrangement of TILESET with the lookup\n"
     "  --help, --version  print and exit\n";
 
@@ -145,6 +154,33 @@ int Check(const std::string& path, const std::string& examplePath, double scale)
     if (synth::SeamsShow(f)) {
       std::printf("SEAMS: border/inner %.3f is outside 0.8 to 1.25\n", f.borderInner);
       ok = false;
+    }
+  }
+  if (example.empty()) {
+    std::printf("seam figures: not measured (they need --example, the image the set was made from)\n");
+  } else {
+    synth::SeamFigures s;
+    if (!synth::FindSeams(image, example, &s, &error)) {
+      std::printf("seam figures: not measured (%s)\n", error.c_str());
+    } else {
+      std::printf("seams found from the example's colours: %ld of %ld pairs of the laid-out texels joined\n",
+                  s.joinedPairs, s.pairs);
+      if (s.joinedPairs == 0)
+        std::printf("seam contrast: none (no joined pairs), seam p95 share: none\n");
+      else
+        std::printf("seam contrast %.2f (1.0 = invisible), seam p95 share %.1f %% (5 %% = invisible)\n",
+                    s.seamContrast, 100.0 * s.seamP95Share);
+      std::printf("correlation length %.2f of the example's (%.1f texels), lattice peak %+.3f\n",
+                  s.correlationLength, s.exampleCorrelationLength, s.latticePeak);
+      if (s.seamContrast > synth::kMaxSeamContrast) {
+        std::printf("SEAMS: seam contrast %.2f is above %.1f\n", s.seamContrast, synth::kMaxSeamContrast);
+        ok = false;
+      }
+      if (s.seamP95Share > synth::kMaxSeamP95Share) {
+        std::printf("SEAMS: seam p95 share %.1f %% is above %.0f %%\n", 100.0 * s.seamP95Share,
+                    100.0 * synth::kMaxSeamP95Share);
+        ok = false;
+      }
     }
   }
   if (!report.seamless) std::printf("SEAMS: borders are rougher than the tiles' insides\n");
