@@ -120,10 +120,12 @@ inline glm::vec4 StochasticPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, flo
   for (int i = 0; i < 3; ++i)
     g[i] = gfx::SampleGrad(gaussian, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
                            kModeLodBias + lodBias);
-  const float lod = gfx::ComputeAnisotropicFootprint(dx, dy, gaussian.image->width, gaussian.image->height,
-                                                     kModeMaxAnisotropy, kModeLodBias + lodBias)
-                        .lod;
-  const glm::vec3 axes = HistogramTableRead(table, VariancePreservingBlend(g, t.weights), lod, colour[3].w);
+  // The table of the level whose texels spread as the reads' footprint does: the level they took,
+  // and half a level more for each doubling of the probes averaged along it.
+  const gfx::AnisotropicFootprint footprint = gfx::ComputeAnisotropicFootprint(
+      dx, dy, gaussian.image->width, gaussian.image->height, kModeMaxAnisotropy, kModeLodBias + lodBias);
+  const float row = footprint.lod + 0.5f * std::log2(float(footprint.probes));
+  const glm::vec3 axes = HistogramTableRead(table, VariancePreservingBlend(g, t.weights), row, colour[3].w);
   const glm::vec3 rgb = glm::vec3(colour[0]) * axes.x + glm::vec3(colour[1]) * axes.y +
                         glm::vec3(colour[2]) * axes.z + glm::vec3(colour[3]);
   const glm::vec3 w = t.weights;

@@ -7,14 +7,16 @@ const float kMaxAnisotropy = 8.0;
 // footprint's own level blurs more than a box over the pixel); the same as kModeLodBias.
 const float kModeLodBias = -0.35;
 
-// The level FilteredRead reads at (before it is held to the chain).
-float FilteredLod(sampler2D s, vec2 ddx, vec2 ddy, float lodBias) {
+// The level FilteredRead reads at (before it is held to the chain) and its number of probes.
+vec2 FilteredLodAndProbes(sampler2D s, vec2 ddx, vec2 ddy, float lodBias) {
   vec2 size = vec2(textureSize(s, 0));
   float lx = length(ddx * size);
   float ly = length(ddy * size);
   float major = max(lx, ly);
   float minor = lx >= ly ? ly : lx;
-  return log2(max(max(minor, major / kMaxAnisotropy), 1e-20)) + (kModeLodBias + lodBias);
+  float footprint = max(max(minor, major / kMaxAnisotropy), 1e-20);
+  float probes = major > 1.0 ? min(ceil(major / footprint), kMaxAnisotropy) : 1.0;
+  return vec2(log2(footprint) + (kModeLodBias + lodBias), probes);
 }
 
 vec4 FilteredRead(sampler2D s, vec2 uv, vec2 ddx, vec2 ddy, float lodBias) {

@@ -36,9 +36,11 @@ void main() {
   vec3 mixed = w.x * g1.rgb + w.y * g2.rgb + w.z * g3.rgb;
   vec3 gaussian = (mixed - 0.5) / sqrt(w.x * w.x + w.y * w.y + w.z * w.z) + 0.5;
 
-  // The table of the level the reads took, rows blended between levels.
+  // The table of the level whose texels spread as the reads' footprint does: the level they took,
+  // and half a level more for each doubling of the probes averaged along it; rows blended.
   vec2 tableSize = vec2(textureSize(s1, 0));
-  float row = min(max(FilteredLod(s0, ddx, ddy, pc[2].x), 0.0), pc[6].w - 1.0);
+  vec2 footprint = FilteredLodAndProbes(s0, ddx, ddy, pc[2].x);
+  float row = min(max(footprint.x + 0.5 * log2(footprint.y), 0.0), pc[6].w - 1.0);
   float v = (row + 0.5) / tableSize.y;
   vec3 axes = vec3(texture(s1, vec2(TableEntry(gaussian.x, tableSize.x), v)).r,
                    texture(s1, vec2(TableEntry(gaussian.y, tableSize.x), v)).g,
