@@ -19,6 +19,7 @@ enum class OptionId : std::uint8_t {
   Adapter, Windowed, Fullscreen, ForceHal, ForceRef, ForcePureHwVp, ForceHwVp, ForceSwVp,
   Width, Height, StartX, StartY, ConstantFrameTime, QuitAfterFrame, NoErrorMsgBoxes, Screenshot,
   TileSet,
+  Example,
   TextureMode,
   CompareMode,
 };
@@ -48,6 +49,7 @@ constexpr OptionEntry kOptions[] = {
     {"noerrormsgboxes", ValueKind::None, OptionId::NoErrorMsgBoxes},
     {"screenshot", ValueKind::Text, OptionId::Screenshot},
     {"tileset", ValueKind::Text, OptionId::TileSet},
+    {"example", ValueKind::Text, OptionId::Example},
     {"mode", ValueKind::Text, OptionId::TextureMode},
     {"compare", ValueKind::Text, OptionId::CompareMode},
 };
@@ -148,6 +150,10 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
     case OptionId::TileSet:
       if (value->empty()) return false;
       out.tileSetPath = std::string(*value);
+      break;
+    case OptionId::Example:
+      if (value->empty()) return false;
+      out.examplePath = std::string(*value);
       break;
     case OptionId::TextureMode:
       if (value->empty()) return false;

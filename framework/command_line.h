@@ -32,6 +32,7 @@ struct CommandLine {
   bool noErrorMsgBoxes = false;
   std::optional<std::string> screenshotPath;  // never empty when present
   std::optional<std::string> tileSetPath;     // "tileset:FILE", never empty when present
+  std::optional<std::string> examplePath;     // "example:FILE", never empty when present
   std::optional<std::string> textureMode;     // "mode:NAME", as typed (the application knows the names)
   std::optional<std::string> compareMode;     // "compare:NAME", likewise
   bool showHelp = false;                // "--help" or "-h"

@@ -47,6 +47,7 @@ gfx::Status FindTileSet(std::string* path);
 // The tile set found and decoded, touching no device and printing nothing (any thread): the
 // search's status, path and what FindTileSet would have printed, then the loader's status,
 // levels and reason. `loaded` is a failure when the search failed.
+// The set made from an example (g_ExampleTileSet) comes first, found and loaded.
 struct TileSetImages {
   gfx::Status found = gfx::kErrFail;
   std::string path;
@@ -54,12 +55,23 @@ struct TileSetImages {
   gfx::Status loaded = gfx::kErrFail;
   std::vector<gfx::Image> levels;
   std::string loadError;
+  bool madeFromExample = false;  // the levels are a set made from an example
+  std::string exampleReport;     // why the example:FILE picture could not be made into a set
 };
 TileSetImages LoadTileSetImages();
-// A file dropped on the window: when it loads as a tile set it becomes g_TileSetPath and the
-// device is made again, as a device change does; otherwise the reason goes to stderr and the
-// tile set stays.
+// The tile set of start-up (on the worker): with example:FILE the set made from that picture;
+// when it cannot be made, what LoadTileSetImages finds, with the reason in exampleReport.
+TileSetImages MakeStartUpTileSetImages();
+// A file dropped on the window. A tile set (its tiles meet the matching rules) becomes
+// g_TileSetPath and the device is made again, as a device change does; any other picture is made
+// into a tile set on a worker while the frame goes on (g_TileSetNote says so), and that set
+// arrives through UseFinishedExampleTileSet. A file that does not load is told on stderr and in
+// g_TileSetNote, and the tile set stays.
 void UseDroppedTileSet(const std::string& path);
+// Once a dropped photograph's set is made: it becomes g_ExampleTileSet and the device is made
+// again; when it cannot be made, the reason goes to stderr and g_TileSetNote and the set stays.
+// Called every frame; does nothing while no synthesis has finished.
+void UseFinishedExampleTileSet();
 
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.
 gfx::Status CreateRandomEdgeMap(gfx::Device* device);

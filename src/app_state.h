@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/camera.h"
 #include "framework/framework.h"
@@ -13,6 +14,7 @@
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/font.h"
+#include "gfx/image.h"
 #include "gfx/sprite.h"
 #include "src/texture_mode.h"
 
@@ -55,6 +57,14 @@ extern bool g_bHelpVisible;
 // The tile set's file: from "tileset:FILE" or the latest file dropped on the window; empty
 // while the media search chooses.
 extern std::string g_TileSetPath;
+// The picture named by "example:FILE", made into the tile set at start-up; empty when not given.
+extern std::string g_ExamplePath;
+// The tile set made from an example (example:FILE or a dropped photograph), as texture levels:
+// shown instead of the file while not empty.
+extern std::vector<gfx::Image> g_ExampleTileSet;
+// The overlay's lines about the tile set (a synthesis running, a dropped file refused); empty
+// unless a file was dropped.
+extern std::vector<std::string> g_TileSetNote;
 // The texture mode (F4, mode:NAME), exact at start; it outlives devices.
 extern TextureMode g_TextureMode;
 // The split view (compare:MODE, F5, Shift+F4): the right part's mode, whether it shows, the

@@ -9,6 +9,7 @@
 #include "gfx/texture_from_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/example_tile_set.h"
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
 #include "src/tile_effect.h"
@@ -24,6 +25,11 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
 
 gfx::Status EnsureModeTextures(gfx::Device* device) {
   if (g_pFilteredWangTexture && g_pGaussianTexture && g_pHistogramTableTexture) return gfx::kOk;
+  if (!g_ExampleTileSet.empty()) {
+    const gfx::Status status = CreateModeTextures(device, MakeModeTextureImages(g_ExampleTileSet[0]));
+    if (gfx::Failed(status)) ResetModeTextures();
+    return status;
+  }
   std::string path;
   gfx::Status status = FindTileSet(&path);
   if (gfx::Succeeded(status)) status = CreateModeTextures(device, path);
@@ -48,7 +54,7 @@ std::optional<PreparedDeviceObjects> g_PreparedObjects;
 }  // namespace
 
 void PrepareDeviceObjects(void* /*context*/) {
-  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages(), std::nullopt};
+  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), MakeStartUpTileSetImages(), std::nullopt};
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
   const bool filtered = g_TextureMode != TextureMode::Exact ||
                         (g_bSplitView && g_CompareMode && *g_CompareMode != TextureMode::Exact);
@@ -60,6 +66,8 @@ void PrepareDeviceObjects(void* /*context*/) {
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
   std::optional<PreparedDeviceObjects> prepared = std::exchange(g_PreparedObjects, std::nullopt);
+  // A set made at start-up from example:FILE is kept for every later device.
+  if (prepared && prepared->tileSet.madeFromExample) g_ExampleTileSet = prepared->tileSet.levels;
 
   // Whether made now or before, failures are told here, in this order.
   std::string fontError;
@@ -71,6 +79,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   }
 
   const TileSetImages tileSet = prepared ? std::move(prepared->tileSet) : LoadTileSetImages();
+  std::fputs(tileSet.exampleReport.c_str(), stderr);
   std::fputs(tileSet.searchReport.c_str(), stderr);
   if (gfx::Failed(tileSet.found)) return tileSet.found;
   if (gfx::Failed(tileSet.loaded)) {
@@ -129,6 +138,8 @@ void HandleDeviceLost(void* /*context*/) {
 }
 
 void HandleDeviceDestroyed(void* /*context*/) {
+  // No synthesis outlives the device (nor so the program's end); its result stays to be taken.
+  WaitForExampleSyntheses();
   g_pTileEffect.reset();
   g_pOverlayFont.reset();
   g_pRandTexture.reset();

@@ -7,6 +7,7 @@
 #include "src/split_view.h"
 
 void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
+  UseFinishedExampleTileSet();  // a set made from a dropped photograph, once it is ready
   g_ViewCamera.FrameMove(elapsedTime);
 }
 

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   }
 
   if (options.tileSetPath) g_TileSetPath = *options.tileSetPath;
+  if (options.examplePath) g_ExamplePath = *options.examplePath;
   BuildControls();
   return g_Framework.Run(WangtilesAppDesc(), argc, argv);
 }

@@ -1,6 +1,6 @@
 // The text over the scene: frame and device statistics, a status line, the texture mode when it
-// is not the exact lookup (both modes in the split view), and the help or the hint to press F1,
-// all in one sprite batch.
+// is not the exact lookup (both modes in the split view), what befalls a dropped tile set, and
+// the help or the hint to press F1, all in one sprite batch.
 #include "framework/text_helper.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
@@ -20,6 +20,7 @@ void DrawOverlayText() {
   text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
   text.DrawTextLine("Put whatever misc status here");
   if (const char* mode = SplitViewShown() ? SplitViewLabel() : TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
+  for (const std::string& line : g_TileSetNote) text.DrawTextLine(line);
 
   if (g_bHelpVisible) {
     text.SetForegroundColor(1.0f, 0.75f, 0.0f, 1.0f);
