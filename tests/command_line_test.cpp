@@ -139,6 +139,12 @@ const std::vector<Case>& Cases() {
          c.unrecognized = {"shot.bmp"};
        }},
       {"-screenshot:", [](CommandLine& c) { c.unrecognized = {"-screenshot:"}; }},
+      {"example:/tmp/rock.png --tileset=/tmp/a.bmp",
+       [](CommandLine& c) {
+         c.examplePath = "/tmp/rock.png";
+         c.tileSetPath = "/tmp/a.bmp";
+       }},
+      {"-example:", [](CommandLine& c) { c.unrecognized = {"-example:"}; }},
       // A value is taken whole, whatever its length (a path up to the system's limit and beyond:
       // a name too long to open is the loader's error to tell, never a silent default).
       {"-screenshot:" + Repeat('a', 4096) + " -windowed",
@@ -316,7 +322,7 @@ TEST(CommandLine, HelpTextNamesEveryOptionInBothForms) {
                                "forcepurehwvp", "forcehwvp", "forceswvp", "noerrormsgboxes",
                                "constantframetime"};
   const char* const valued[] = {"adapter", "width", "height", "startx", "starty",
-                                "quitafterframe", "screenshot"};
+                                "quitafterframe", "screenshot", "tileset", "example", "mode"};
   for (const char* name : flags) {
     EXPECT_TRUE(fw::ParseCommandLine(std::string("--") + name).unrecognized.empty()) << name;
     EXPECT_NE(usage.find(std::string("  ") + name), std::string::npos) << name;

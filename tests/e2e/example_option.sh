@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# "example:FILE": the tile set made from a photograph at start-up is in the first frame, on both
+# devices, pixel for pixel the set tilegen makes from it (which its check finds seamless), and
+# wins over tileset:. A file that is missing, not an image or too small is named on stderr with
+# the reason, the usual set is shown (tileset:'s when given) and the exit code stays 0.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.bash" "$@"
+BUILD=$3
+TILEGEN=$BUILD/tools/tilegen/tilegen
+
+# The program reads BMP: the fixture photograph converted once, and a piece too small for tiles.
+convert "$SRC/tests/fixtures/textures/rock.png" -type TrueColor "$WORK/rock.bmp"
+convert "$SRC/tests/fixtures/textures/rock.png" -crop 64x64+0+0 +repage -type TrueColor "$WORK/small.bmp"
+echo "not an image" >"$WORK/text.bmp"
+"$TILEGEN" --example "$WORK/rock.bmp" -o "$WORK/rock_set.bmp"
+python3 - "$WORK/green.bmp" <<'PY'
+import struct, sys
+w = h = 64
+row = bytes([0, 200, 0]) * w
+with open(sys.argv[1], 'wb') as f:
+    f.write(b'BM' + struct.pack('<IHHI', 54 + len(row) * h, 0, 0, 54))
+    f.write(struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, 0, 2835, 2835, 0, 0))
+    f.write(row * h)
+PY
+
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ] || { echo "  $1 and $2 differ" >&2; return 1; }; }
+differ() { ! same "$1" "$2" 2>/dev/null || { echo "  $1 and $2 are the same" >&2; return 1; }; }
+
+shot() {  # shot NAME args... : one frame of the program into $WORK/NAME.png
+  local name=$1
+  shift
+  run_app -- quitafterframe:1 noerrormsgboxes "screenshot:$WORK/$name.png" "$@"
+}
+
+check "tilegen finds its set seamless" "$TILEGEN" --check "$WORK/rock_set.bmp"
+for device in forcehal forceref; do
+  shot "default-$device" $device
+  shot "made-$device" $device "example:$WORK/rock.bmp"
+  check "$device: example: exits 0" eq "$rc" 0
+  check "$device: example: prints nothing" eq "$(cat "$WORK/err")" ""
+  shot "tilegen-$device" $device "tileset:$WORK/rock_set.bmp"
+  check "$device: the first frame shows a set other than the default" differ "$WORK/made-$device.png" "$WORK/default-$device.png"
+  check "$device: the set is tilegen's from the same photograph" same "$WORK/made-$device.png" "$WORK/tilegen-$device.png"
+done
+shot gnu "--example=$WORK/rock.bmp"
+check "--example=FILE" same "$WORK/gnu.png" "$WORK/made-forcehal.png"
+shot both "tileset:$WORK/green.bmp" "example:$WORK/rock.bmp"
+check "example: wins over tileset:" same "$WORK/both.png" "$WORK/made-forcehal.png"
+
+declare -A reasons=(
+  [missing]="no such file"
+  [text]="not a BMP file"
+  [small]="the example is 64 x 64 pixels; tiles of 64 texels need at least 96 x 96"
+)
+for kind in missing text small; do
+  shot "$kind" "example:$WORK/$kind.bmp"
+  check "$kind example: exit 0" eq "$rc" 0
+  check "$kind example: named with the reason" contains "$WORK/err" \
+    "wangtiles: cannot make tiles from $WORK/$kind.bmp: ${reasons[$kind]}; the tile set stays"
+  check "$kind example: the default set" same "$WORK/$kind.png" "$WORK/default-forcehal.png"
+done
+shot fallback "example:$WORK/small.bmp" "tileset:$WORK/green.bmp"
+check "a bad example: falls back to tileset:" eq "$(pixel "$WORK/fallback.png" 320 250)" "0,200,0"
+
+set +e; "$BIN" --help >"$WORK/out" 2>&1; set -e
+check "--help lists example:" contains "$WORK/out" "example:FILE"
+check "--help tells of dropping a photograph" contains "$WORK/out" "Making tiles from NAME..."
+finish
