@@ -101,6 +101,8 @@ TEST(TileSetOrPhotograph, TileSetsPassAndPhotographsDoNot) {
       {"a set made from grass.png", MadeFrom(ReadFixture("grass.png")), true},
       {"a flat picture", Levels(gfx::Image(64, 64, 0xFF336699u)), true},
       {"a 4 x 4 picture, too small to judge", Levels(Crop(rock, 4, 4)), true},
+      {"the old synthesis's set from grass_blades.png (seams inside its tiles)",
+       Levels(ReadFixture("../old_synthesis_grass_blades.png")), true},
       {"rock.png", Levels(rock), false},
       {"rock.png enlarged to 1024 x 1024", Levels(Enlarged(rock)), false},
       {"grass.png", Levels(ReadFixture("grass.png")), false},
@@ -108,6 +110,13 @@ TEST(TileSetOrPhotograph, TileSetsPassAndPhotographsDoNot) {
       {"soil.png", Levels(ReadFixture("soil.png")), false},
       {"stone_pebbles.png", Levels(ReadFixture("stone_pebbles.png")), false},
       {"wood.jpg", Levels(ReadFixture("wood.jpg")), false},
+      {"bark.png", Levels(ReadFixture("bark.png")), false},
+      {"cobbles.png", Levels(ReadFixture("cobbles.png")), false},
+      {"cracks.png", Levels(ReadFixture("cracks.png")), false},
+      {"granite.png", Levels(ReadFixture("granite.png")), false},
+      {"layered_rock.png", Levels(ReadFixture("layered_rock.png")), false},
+      {"grass_blades.png", Levels(ReadFixture("grass_blades.png")), false},
+      {"leaf_veins.png", Levels(ReadFixture("leaf_veins.png")), false},
       {"a 64 x 64 piece of rock.png", Levels(Crop(rock, 64, 64)), false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsTileSetPicture(c.levels), c.tileSet) << c.what;
