@@ -12,10 +12,11 @@ PROGRAM_PACKAGES=(
   glslang-tools fonts-liberation2 libgl1-mesa-dri
 )
 # To build and run the tests and benchmarks, on top of the above; clang for the checked build
-# (scripts/sanitize.sh), a window manager for the full-screen tests, and the packaging checks.
+# (scripts/sanitize.sh), a window manager for the full-screen tests, the X drag-and-drop of the
+# drop tests (python3-xlib), and the packaging checks.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick python3
+  xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick python3 python3-xlib
   clang libclang-rt-14-dev openbox
   desktop-file-utils appstream groff-base dpkg-dev
 )
