@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "gfx/image_file.h"
 #include "gfx/image_load.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
@@ -24,10 +25,7 @@ bool IsTileSetPicture(const std::vector<gfx::Image>& levels) {
 }
 
 bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error) {
-  std::vector<gfx::Image> levels;
-  if (gfx::Failed(gfx::LoadTextureImage(path, levels, error))) return false;
-  *picture = std::move(levels[0]);
-  return true;
+  return gfx::Succeeded(gfx::ReadImageFile(path, picture, error));
 }
 
 bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/media_search.h"
+#include "gfx/image_file.h"
 #include "gfx/image_load.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
@@ -81,16 +82,18 @@ TileSetImages MakeStartUpTileSetImages() {
 }
 
 void UseDroppedTileSet(const std::string& path) {
+  gfx::Image picture;
   std::vector<gfx::Image> levels;
   std::string error;
-  if (gfx::Failed(gfx::LoadTextureImage(path, levels, &error))) {
+  if (gfx::Failed(gfx::ReadImageFile(path, &picture, &error)) ||
+      gfx::Failed(gfx::MakeTextureLevels(picture, levels, &error))) {
     if (error.empty()) error = "it cannot be loaded";
     std::fprintf(stderr, "wangtiles: %s cannot be the tile set: %s; the tile set stays\n", path.c_str(), error.c_str());
     g_TileSetNote = {FileName(path) + " cannot be the tile set:", error + "; the tile set stays"};
     return;
   }
   if (!IsTileSetPicture(levels)) {
-    StartExampleSynthesis(path, std::move(levels[0]));
+    StartExampleSynthesis(path, std::move(picture));
     g_TileSetNote = {"Making tiles from " + FileName(path) + "..."};
     return;
   }

@@ -5,7 +5,6 @@
 // in a row. Runs on a display (the tests run under Xvfb); the judgement needs none.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/image_file.h"
 #include "gfx/image_load.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
@@ -26,16 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string FixturePath(const std::string& name) {
+  return std::string(WANGTILES_SOURCE_DIR) + "/tests/fixtures/textures/" + name;
+}
+
 gfx::Image ReadFixture(const std::string& name) {
-  const std::string path = std::string(WANGTILES_SOURCE_DIR) + "/tests/fixtures/textures/" + name;
-  int w = 0, h = 0, n = 0;
-  unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &n, 4);
-  EXPECT_NE(rgba, nullptr) << path;
-  if (!rgba) return {};
-  gfx::Image image(w, h);
-  for (std::size_t i = 0; i < image.texels.size(); ++i)
-    image.texels[i] = gfx::PackArgb(0xFF, rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
-  stbi_image_free(rgba);
+  gfx::Image image;
+  std::string error;
+  EXPECT_EQ(gfx::ReadImageFile(FixturePath(name), &image, &error), gfx::kOk) << name << ": " << error;
   return image;
 }
 
@@ -132,8 +130,8 @@ class ExampleTileSetProgram : public testing::Test {
     WriteBmp(folder_ / "green.bmp", gfx::Image(64, 64, 0xFF00C800u));
     rock_ = ReadFixture("rock.png");
     grass_ = ReadFixture("grass.png");
-    WriteBmp(folder_ / "rock.bmp", rock_);
-    WriteBmp(folder_ / "grass.bmp", grass_);
+    fs::copy_file(FixturePath("rock.png"), folder_ / "rock.png");
+    fs::copy_file(FixturePath("grass.png"), folder_ / "grass.png");
     WriteBmp(folder_ / "small.bmp", Crop(rock_, 64, 64));
     std::ofstream(folder_ / "text.bmp") << "not an image";
     setenv("WANGTILES_DATA_DIR", folder_.c_str(), 1);
@@ -180,11 +178,11 @@ class ExampleTileSetProgram : public testing::Test {
 };
 
 TEST_F(ExampleTileSetProgram, ExampleAtStartUpIsShownInTheFirstFrame) {
-  g_ExamplePath = (folder_ / "rock.bmp").string();
+  g_ExamplePath = (folder_ / "rock.png").string();
   Start();
   EXPECT_TRUE(Shows(rock_));
   const std::uint32_t made = PlaneMiddle();
-  EXPECT_NE(made, 0xC80000u) << "the first frame shows the set made from rock.bmp";
+  EXPECT_NE(made, 0xC80000u) << "the first frame shows the set made from rock.png";
   EXPECT_TRUE(g_TileSetNote.empty());
   ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
   EXPECT_TRUE(Shows(rock_)) << "kept by a device change";
@@ -212,8 +210,8 @@ TEST_F(ExampleTileSetProgram, DroppedPhotographIsMadeIntoTheSetWhileTheFrameGoes
   Start();
   EXPECT_EQ(PlaneMiddle(), 0xC80000u);
   const gfx::Device* before = g_Framework.Device();
-  Drop("rock.bmp");
-  EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from rock.bmp..."});
+  Drop("rock.png");
+  EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from rock.png..."});
   EXPECT_EQ(g_Framework.Device(), before) << "the drop returns before the set is made";
   EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the frame goes on with the set it has";
 
@@ -236,14 +234,14 @@ TEST_F(ExampleTileSetProgram, DroppedPhotographIsMadeIntoTheSetWhileTheFrameGoes
 
 TEST_F(ExampleTileSetProgram, TheNewestDropWins) {
   Start();
-  Drop("rock.bmp");
-  Drop("grass.bmp");
-  EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from grass.bmp..."});
+  Drop("rock.png");
+  Drop("grass.png");
+  EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from grass.png..."});
   FinishSyntheses();
   EXPECT_TRUE(Shows(grass_)) << "the later photograph";
 
   // A tile set dropped while a photograph is made: the tile set stays, the made set never comes.
-  Drop("rock.bmp");
+  Drop("rock.png");
   Drop("green.bmp");
   EXPECT_TRUE(g_TileSetNote.empty());
   FinishSyntheses();
@@ -265,8 +263,8 @@ TEST_F(ExampleTileSetProgram, DroppedFilesThatCannotBeMadeAreToldAndTheSetStays)
        {"Cannot make tiles from small.bmp:",
         "the example is 64 x 64 pixels; tiles of 64 texels need at least 96 x 96; the tile set stays"},
        "cannot make tiles from " + (folder_ / "small.bmp").string() + ": the example is 64 x 64 pixels"},
-      {"text.bmp", {"text.bmp cannot be the tile set:", "not a BMP file; the tile set stays"},
-       (folder_ / "text.bmp").string() + " cannot be the tile set: not a BMP file; the tile set stays"},
+      {"text.bmp", {"text.bmp cannot be the tile set:", "not a PNG, JPEG or BMP file; the tile set stays"},
+       (folder_ / "text.bmp").string() + " cannot be the tile set: not a PNG, JPEG or BMP file; the tile set stays"},
       {"missing.bmp", {"missing.bmp cannot be the tile set:", "no such file; the tile set stays"},
        (folder_ / "missing.bmp").string() + " cannot be the tile set: no such file"},
   };

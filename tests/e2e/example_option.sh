@@ -8,11 +8,11 @@ source "$(dirname "$0")/lib/common.bash" "$@"
 BUILD=$3
 TILEGEN=$BUILD/tools/tilegen/tilegen
 
-# The program reads BMP: the fixture photograph converted once, and a piece too small for tiles.
-convert "$SRC/tests/fixtures/textures/rock.png" -type TrueColor "$WORK/rock.bmp"
-convert "$SRC/tests/fixtures/textures/rock.png" -crop 64x64+0+0 +repage -type TrueColor "$WORK/small.bmp"
-echo "not an image" >"$WORK/text.bmp"
-"$TILEGEN" --example "$WORK/rock.bmp" -o "$WORK/rock_set.bmp"
+# The fixture photograph, a piece of it too small for tiles, and a file that is no image.
+ROCK=$SRC/tests/fixtures/textures/rock.png
+convert "$ROCK" -crop 64x64+0+0 +repage "$WORK/small.png"
+echo "not an image" >"$WORK/text.png"
+"$TILEGEN" --example "$ROCK" -o "$WORK/rock_set.png"
 python3 - "$WORK/green.bmp" <<'PY'
 import struct, sys
 w = h = 64
@@ -32,34 +32,34 @@ shot() {  # shot NAME args... : one frame of the program into $WORK/NAME.png
   run_app -- quitafterframe:1 noerrormsgboxes "screenshot:$WORK/$name.png" "$@"
 }
 
-check "tilegen finds its set seamless" "$TILEGEN" --check "$WORK/rock_set.bmp"
+check "tilegen finds its set seamless" "$TILEGEN" --check "$WORK/rock_set.png"
 for device in forcehal forceref; do
   shot "default-$device" $device
-  shot "made-$device" $device "example:$WORK/rock.bmp"
+  shot "made-$device" $device "example:$ROCK"
   check "$device: example: exits 0" eq "$rc" 0
   check "$device: example: prints nothing" eq "$(cat "$WORK/err")" ""
-  shot "tilegen-$device" $device "tileset:$WORK/rock_set.bmp"
+  shot "tilegen-$device" $device "tileset:$WORK/rock_set.png"
   check "$device: the first frame shows a set other than the default" differ "$WORK/made-$device.png" "$WORK/default-$device.png"
   check "$device: the set is tilegen's from the same photograph" same "$WORK/made-$device.png" "$WORK/tilegen-$device.png"
 done
-shot gnu "--example=$WORK/rock.bmp"
+shot gnu "--example=$ROCK"
 check "--example=FILE" same "$WORK/gnu.png" "$WORK/made-forcehal.png"
-shot both "tileset:$WORK/green.bmp" "example:$WORK/rock.bmp"
+shot both "tileset:$WORK/green.bmp" "example:$ROCK"
 check "example: wins over tileset:" same "$WORK/both.png" "$WORK/made-forcehal.png"
 
 declare -A reasons=(
   [missing]="no such file"
-  [text]="not a BMP file"
+  [text]="not a PNG, JPEG or BMP file"
   [small]="the example is 64 x 64 pixels; tiles of 64 texels need at least 96 x 96"
 )
 for kind in missing text small; do
-  shot "$kind" "example:$WORK/$kind.bmp"
+  shot "bad-$kind" "example:$WORK/$kind.png"
   check "$kind example: exit 0" eq "$rc" 0
   check "$kind example: named with the reason" contains "$WORK/err" \
-    "wangtiles: cannot make tiles from $WORK/$kind.bmp: ${reasons[$kind]}; the tile set stays"
-  check "$kind example: the default set" same "$WORK/$kind.png" "$WORK/default-forcehal.png"
+    "wangtiles: cannot make tiles from $WORK/$kind.png: ${reasons[$kind]}; the tile set stays"
+  check "$kind example: the default set" same "$WORK/bad-$kind.png" "$WORK/default-forcehal.png"
 done
-shot fallback "example:$WORK/small.bmp" "tileset:$WORK/green.bmp"
+shot fallback "example:$WORK/small.png" "tileset:$WORK/green.bmp"
 check "a bad example: falls back to tileset:" eq "$(pixel "$WORK/fallback.png" 320 250)" "0,200,0"
 
 set +e; "$BIN" --help >"$WORK/out" 2>&1; set -e

@@ -8,12 +8,12 @@ source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/interaction.bash"
 DROP="/usr/bin/python3 $(dirname "$0")/lib/xdnd_drop.py"
 
-# The program reads BMP: the fixture photograph converted once, and a piece too small for tiles.
-# (The dropped one's name has a space, which the drop carries as %20 and the command line cannot.)
-convert "$SRC/tests/fixtures/textures/grass_blades.png" -type TrueColor "$WORK/grass.bmp"
-cp "$WORK/grass.bmp" "$WORK/grass blades.bmp"
-convert "$SRC/tests/fixtures/textures/grass_blades.png" -crop 64x64+0+0 +repage -type TrueColor "$WORK/small.bmp"
-echo "not an image" >"$WORK/text.bmp"
+# The fixture photograph, a piece of it too small for tiles, and a file that is no image. (The
+# dropped photograph's name has a space, which the drop carries as %20 and the command line cannot.)
+GRASS=$SRC/tests/fixtures/textures/grass_blades.png
+cp "$GRASS" "$WORK/grass blades.png"
+convert "$GRASS" -crop 64x64+0+0 +repage -type TrueColor "$WORK/small.bmp"
+echo "not an image" >"$WORK/text.jpg"
 
 PLANE=220x180+210+165   # inside the plane at the start-up view
 NOTE=300x28+5+52        # the overlay's fourth and fifth lines, empty by default
@@ -30,7 +30,7 @@ far_in_colour() { ! near_in_colour "$@" 2>/dev/null; }
 start_display
 
 # The plane as example: shows the set made from the photograph.
-start_app "example:$WORK/grass.bmp"
+start_app "example:$GRASS"
 cp "$WORK/first.png" "$WORK/made.png"
 press_key Escape
 wait_app
@@ -43,7 +43,7 @@ check "nothing on the fourth line at first" eq "$(not_background default "$NOTE"
 
 # The drop: the line shows while the set is made, then the set arrives.
 set +e
-watched=$($DROP "$WID" "$WORK/grass blades.bmp" --watch 5 52 300 14 320 250)
+watched=$($DROP "$WID" "$WORK/grass blades.png" --watch 5 52 300 14 320 250)
 drop_rc=$?
 set -e
 echo "drop of a photograph: $watched"
@@ -58,14 +58,14 @@ check "the plane no longer shows the default set" far_in_colour dropped default
 check "the line goes once the set is shown" eq "$(not_background dropped "$NOTE")" 0
 
 # Files that cannot be made into tiles: told on stderr and on the overlay; the set stays.
-for kind in small text; do
-  $DROP "$WID" "$WORK/$kind.bmp"
+for kind in small.bmp text.jpg; do
+  $DROP "$WID" "$WORK/$kind"
   settle "$kind"
   check "$kind: the overlay says so" test "$(not_background "$kind" "$NOTE")" -gt 20
   check "$kind: the set stays" eq "$(differing "$kind" dropped "$PLANE")" 0
 done
 check "small: told on stderr" contains "$WORK/err" "cannot make tiles from $WORK/small.bmp: the example is 64 x 64 pixels"
-check "text: told on stderr" contains "$WORK/err" "$WORK/text.bmp cannot be the tile set: not a BMP file; the tile set stays"
+check "text: told on stderr" contains "$WORK/err" "$WORK/text.jpg cannot be the tile set: not a PNG, JPEG or BMP file; the tile set stays"
 
 press_key Escape
 wait_app
