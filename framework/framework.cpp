@@ -619,8 +619,11 @@ bool Framework::RunOneTurn() {
 
 void Framework::WriteScreenshot() {
   if (!options_.screenshotPath || lastFrame_.empty()) return;
-  if (!WritePng(*options_.screenshotPath, lastFrame_)) {
-    std::fprintf(stderr, "wangtiles: could not write the screenshot to %s\n", options_.screenshotPath->c_str());
+  std::string reason;
+  if (!WritePng(*options_.screenshotPath, lastFrame_, &reason)) {
+    std::fprintf(stderr, "wangtiles: could not write the screenshot to %s: %s\n", options_.screenshotPath->c_str(),
+                 reason.c_str());
+    if (exitCode_ == 0) exitCode_ = 1;  // a script that asked for the file must not take it as made
   }
 }
 

@@ -5,7 +5,8 @@
 
 namespace fw {
 
-// False when the file cannot be written.
-bool WritePng(const std::string& path, const gfx::Image& image);
+// False when the file cannot be written, with a one-line reason (without the path) in `error`
+// when given; an old file at `path` is then left as it was.
+bool WritePng(const std::string& path, const gfx::Image& image, std::string* error = nullptr);
 
 }  // namespace fw

@@ -195,7 +195,7 @@ Status EncodeBmp(const Image& image, std::vector<unsigned char>* file) {
     put(22, std::uint32_t(image.height), 4);  // positive: bottom-up rows
     put(26, 1, 2);
     put(28, 24, 2);
-    put(34, std::uint32_t(pixelBytes), 4);
+    // The image size, resolution and colour counts stay 0: "as the pixels say".
     for (int y = 0; y < image.height; ++y) {
       unsigned char* row = b + 54 + std::size_t(image.height - 1 - y) * rowBytes;
       for (int x = 0; x < image.width; ++x) {

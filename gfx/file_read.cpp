@@ -23,14 +23,6 @@ Status Fail(Status status, std::string* error, std::string reason, std::vector<u
   return status;
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder, not a file";
-  if (S_ISFIFO(mode)) return "a pipe, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
-  if (S_ISSOCK(mode)) return "a socket, not a regular file";
-  return "not a regular file";
-}
-
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
@@ -38,7 +30,17 @@ struct Descriptor {
   }
 };
 
+const char* KindOf(mode_t mode) { return NonRegularFileKind(mode); }
+
 }  // namespace
+
+const char* NonRegularFileKind(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  return "not a regular file";
+}
 
 Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>* bytes,
                        std::string* error) {

@@ -16,4 +16,8 @@ namespace gfx {
 Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>* bytes,
                        std::string* error = nullptr);
 
+// What a path of this st_mode is, when it is no regular file: "a pipe, not a regular file" and
+// the like, as the reasons above give it.
+const char* NonRegularFileKind(unsigned mode);
+
 }  // namespace gfx

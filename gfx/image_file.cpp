@@ -1,8 +1,10 @@
-// Image file reading: the file through gfx/file_read, then the decoder its signature names.
+// Image files: reading through gfx/file_read and the decoder the signature names; writing
+// through the encoder of the kind asked for and gfx/file_write.
 #include "gfx/image_file.h"
 
 #include "gfx/bmp_codec.h"
 #include "gfx/file_read.h"
+#include "gfx/file_write.h"
 #include "gfx/jpeg_decode.h"
 #include "gfx/png_codec.h"
 
@@ -25,6 +27,30 @@ Status ReadImageFile(const std::string& path, Image* out, std::string* error) {
   const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error);
   if (Failed(status)) return status;
   return DecodeImageFile(bytes, out, error);
+}
+
+Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error) {
+  if (image.empty() || image.texels.size() != std::size_t(image.width) * std::size_t(image.height)) {
+    if (error) *error = "an empty picture";
+    return kErrInvalidArg;
+  }
+  // Refused before the picture is encoded: a FIFO, a device, a missing folder.
+  if (std::string problem = ReplaceableFileProblem(path); !problem.empty()) {
+    if (error) *error = problem;
+    return kErrFail;
+  }
+  std::vector<unsigned char> file;
+  Status status = kOk;
+  if (kind == ImageFileKind::kPng) {
+    bool opaque = true;
+    for (std::uint32_t texel : image.texels) opaque = opaque && AlphaOf(texel) == 0xFF;
+    status = EncodePng(image, !opaque, &file, error);
+  } else {
+    status = EncodeBmp(image, &file);
+    if (Failed(status) && error) *error = status == kErrOutOfMemory ? "out of memory" : "picture too large for a BMP";
+  }
+  if (Failed(status)) return status;
+  return WriteFileReplacing(path, file, error);
 }
 
 }  // namespace gfx

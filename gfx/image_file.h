@@ -23,4 +23,10 @@ Status ReadImageFile(const std::string& path, Image* out, std::string* error = n
 // The same for a whole file already in memory.
 Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error = nullptr);
 
+// Writes `image` at `path` as a PNG (RGB when every texel is opaque, else RGBA) or a 24-bit BMP
+// (alpha dropped), through gfx/file_write.h: a failed write leaves an old file at `path` as it
+// was and nothing else behind. kErrFail (kErrOutOfMemory, kErrInvalidArg for an empty image)
+// with a one-line reason without the path.
+Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error = nullptr);
+
 }  // namespace gfx

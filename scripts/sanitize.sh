@@ -32,7 +32,7 @@ cmake --build build-san -j"$(nproc)"
 # New inputs go to a scratch folder; the corpus in the repository is only read.
 # Inputs up to 64 KiB; for the media search 1 KiB, which holds deep folder trees (its walks
 # grow with the square of the depth, as they must).
-for fuzzer in command_line:65536 image_load:65536 media_search:1024; do
+for fuzzer in command_line:65536 image_load:65536 image_file:65536 media_search:1024; do
   name=${fuzzer%%:*}
   scratch=$(mktemp -d)
   echo "fuzzing $name for $FUZZ_SECONDS s"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 #include <glm/common.hpp>
@@ -150,8 +152,9 @@ class Tilegen : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // The tool's exit code for the arguments; its output goes to a log in the temporary folder.
-  int Run(const std::string& args) const {
-    const std::string cmd = "'" + tool_ + "' " + args + " > '" + (dir_ / "log.txt").string() + "' 2>&1";
+  // `shell` comes first on the command line (a limit, or `timeout` for what might block).
+  int Run(const std::string& args, const std::string& shell = "") const {
+    const std::string cmd = shell + " '" + tool_ + "' " + args + " > '" + (dir_ / "log.txt").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -309,6 +312,83 @@ TEST_F(Tilegen, CheckFailsVisibleSeamsNamingTheFigure) {
     EXPECT_EQ(Run(r.args), r.exit) << Log();
     for (const std::string& line : r.lines) EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
   }
+}
+
+// Hostile example files through the command: exit 2, the file's name and reason, nothing
+// written. (Earlier, a 16-bit PGM crashed tilegen, a 50-byte HDR made it spin for ever, and
+// header-only files declaring 8192 x 8192 pixels wrote a black set after taking 1.5 GB.)
+TEST_F(Tilegen, HostileExamplesAreRefusedByName) {
+  const std::string corpus = WANGTILES_SOURCE_DIR "/tests/fuzz/corpus/image_file/";
+  struct Row { const char* file; const char* reason; } rows[] = {
+      {"hostile-pgm-16bit.pgm", "not a PNG, JPEG or BMP file"},
+      {"hostile-hdr-50.hdr", "not a PNG, JPEG or BMP file"},
+      {"hostile-jpeg-huffman-oversized.jpg", "cannot decode JPEG"},
+      {"hostile-bmp-topdown-huge.bmp", "larger than 16384 texels a side"},
+      {"hostile-bmp-header-8192.bmp", "once its sides are rounded up"},
+      {"hostile-png-header-8192.png", "once its sides are rounded up"},
+      {"hostile-jpeg-header-8192.jpg", "once its sides are rounded up"},
+      {"hostile-png-truncated.png", "cannot decode PNG"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    EXPECT_EQ(Run("--example '" + corpus + r.file + "' -o '" + Path("out.png") + "'", "timeout 60"), 2);
+    EXPECT_NE(Log().find("tilegen: cannot read " + corpus + r.file + ": "), std::string::npos) << Log();
+    EXPECT_NE(Log().find(r.reason), std::string::npos) << Log();
+    EXPECT_FALSE(fs::exists(Path("out.png")));
+  }
+}
+
+// FIFOs, devices and folders: as input each fails at once with its reason; as output each is
+// refused before any work and left as it was. (Earlier, tilegen waited for ever on a FIFO and
+// replaced a FIFO given to -o with a regular file.)
+TEST_F(Tilegen, FifosAndDevicesAreRefused) {
+  const std::string fifo = Path("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string set = WANGTILES_SOURCE_DIR "/media/wang.bmp";
+  struct Row { std::string args, log; } rows[] = {
+      {"--example '" + fifo + "' -o '" + Path("out.png") + "'", "cannot read " + fifo + ": a pipe, not a regular file"},
+      {"--check '" + fifo + "'", "cannot read " + fifo + ": a pipe, not a regular file"},
+      {"--preview '" + fifo + "' 2 '" + Path("out.png") + "'", "cannot read " + fifo + ": a pipe, not a regular file"},
+      {"-o '" + fifo + "'", "cannot write " + fifo + ": a pipe, not a regular file"},
+      {"--preview '" + set + "' 2 '" + fifo + "'", "cannot write " + fifo + ": a pipe, not a regular file"},
+      // The output's folder is checked first, before the example is read and the synthesis runs.
+      {"--example '" + Path("missing.png") + "' -o '" + Path("missing/out.bmp") + "'",
+       "cannot write " + Path("missing/out.bmp") + ": its folder does not exist"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    EXPECT_EQ(Run(r.args, "timeout 60"), 2);
+    const std::string log = Log();
+    EXPECT_NE(log.find(r.log), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one line, one reason: " << log;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(fs::exists(Path("out.png")));
+}
+
+// A write that fails (here at a file size limit, as on a full disk) exits 2 with the reason and
+// leaves the older set as it was; links planted beside the output are not followed. (Earlier,
+// a full disk replaced the old set with a truncated one and exited 0, and a link at
+// OUT.tilegen-part overwrote the file it pointed at.)
+TEST_F(Tilegen, FailedWritesKeepTheOldSetAndLinksAreNotFollowed) {
+  const std::string out = Path("set.bmp");
+  ASSERT_EQ(Run("--size 64 -o '" + out + "'"), 0);
+  const std::string old = FileBytes(out);
+  EXPECT_EQ(Run("--size 256 -o '" + out + "'", "ulimit -f 64;"), 2);  // 64 KiB; the set is 192 KiB
+  EXPECT_NE(Log().find("cannot write " + out + ": cannot write: File too large"), std::string::npos) << Log();
+  EXPECT_EQ(FileBytes(out), old);
+
+  std::ofstream(Path("victim.txt")) << "keep me";
+  fs::create_symlink(Path("victim.txt"), out + ".tilegen-part");
+  fs::create_symlink(Path("victim.txt"), Path(".set.bmp.XXXXXX"));
+  ASSERT_EQ(Run("--size 128 -o '" + out + "'"), 0);
+  EXPECT_EQ(FileBytes(Path("victim.txt")), "keep me");
+  EXPECT_NE(FileBytes(out), old);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"set.bmp", "set.bmp.tilegen-part", ".set.bmp.XXXXXX", "victim.txt", "log.txt"}));
 }
 
 }  // namespace

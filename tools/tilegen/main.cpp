@@ -1,7 +1,6 @@
 // tilegen: makes a 4 x 4 Wang tile set (from an example image or the built-in stone texture),
-// checks tile sets against the matching rules and renders previews. Reads images through
-// gfx/image_file and writes them with stb_image_write; it does not install or search for anything.
-#include <stb/stb_image_write.h>
+// checks tile sets against the matching rules and renders previews. Reads and writes images
+// through gfx/image_file; it does not install or search for anything.
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "gfx/file_write.h"
 #include "gfx/image_file.h"
 #include "gfx/standard_streams.h"
 #include "src/wang_lookup.h"
@@ -59,17 +59,6 @@ bool ReadImage(const std::string& path, gfx::Image* out) {
   return true;
 }
 
-std::vector<unsigned char> ToRgb(const gfx::Image& image) {
-  std::vector<unsigned char> rgb;
-  rgb.reserve(image.texels.size() * 3);
-  for (std::uint32_t t : image.texels) {
-    rgb.push_back(static_cast<unsigned char>(gfx::RedOf(t)));
-    rgb.push_back(static_cast<unsigned char>(gfx::GreenOf(t)));
-    rgb.push_back(static_cast<unsigned char>(gfx::BlueOf(t)));
-  }
-  return rgb;
-}
-
 enum class FileKind { kBmp, kPng, kOther };
 
 FileKind KindOf(const std::string& path) {
@@ -78,19 +67,24 @@ FileKind KindOf(const std::string& path) {
   return ext == ".bmp" ? FileKind::kBmp : ext == ".png" ? FileKind::kPng : FileKind::kOther;
 }
 
-// Writes the image as the name's extension says, through a temporary file beside it, so that a
-// failed write leaves nothing behind (and an older file unchanged).
-bool WriteImage(const std::string& path, const gfx::Image& image) {
-  const std::string temp = path + ".tilegen-part";
-  const std::vector<unsigned char> rgb = ToRgb(image);
-  const bool written = KindOf(path) == FileKind::kPng
-                           ? stbi_write_png(temp.c_str(), image.width, image.height, 3, rgb.data(), image.width * 3)
-                           : stbi_write_bmp(temp.c_str(), image.width, image.height, 3, rgb.data());
-  std::error_code ec;
-  if (written) std::filesystem::rename(temp, path, ec);
-  if (!written || ec) {
-    std::filesystem::remove(temp, ec);
-    std::fprintf(stderr, "tilegen: cannot write %s\n", path.c_str());
+// Writes the image, opaque, as the name's extension says; an older file stays as it was when the
+// write fails. False with the file's name and the reason on stderr.
+bool WriteImage(const std::string& path, gfx::Image image) {
+  for (std::uint32_t& texel : image.texels) texel |= 0xFF000000u;
+  std::string error;
+  const gfx::ImageFileKind kind = KindOf(path) == FileKind::kPng ? gfx::ImageFileKind::kPng : gfx::ImageFileKind::kBmp;
+  if (gfx::Failed(gfx::WriteImageFile(path, image, kind, &error))) {
+    std::fprintf(stderr, "tilegen: cannot write %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// True when `path` can be written; else false with its name and the reason on stderr. Checked
+// before the work whose result it is to hold.
+bool CanWrite(const std::string& path) {
+  if (std::string problem = gfx::ReplaceableFileProblem(path); !problem.empty()) {
+    std::fprintf(stderr, "tilegen: cannot write %s: %s\n", path.c_str(), problem.c_str());
     return false;
   }
   return true;
@@ -254,6 +248,7 @@ int main(int argc, char** argv) {
   if (!check.empty()) return Check(check, example, scale);
   if (!previewSet.empty()) {
     if (KindOf(previewOut) == FileKind::kOther) return Fail("the preview must be named .png or .bmp");
+    if (!CanWrite(previewOut)) return 2;
     return Preview(previewSet, previewN, std::uint32_t(seed), previewOut);
   }
   if (out.empty()) {
@@ -261,6 +256,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (KindOf(out) == FileKind::kOther) return Fail("-o must name a .bmp or .png file");
+  if (!CanWrite(out)) return 2;
 
   gfx::Image exampleImage;
   synth::TileSetOptions options;
