@@ -3,6 +3,8 @@
 // program that opens a window of the same size, draws two cleared frames and ends
 // (bench_bare_window). Each round starts each once, as processes, and takes their wall-clock
 // times; each repetition prints the mean times and their ratio, the summary the medians.
+// Beside it, start-up with example:FILE (the tile set made from a test photograph while the
+// window opens) against the same program without it.
 // Needs a display (xvfb-run -a bench/bench_startup).
 #include <benchmark/benchmark.h>
 
@@ -57,12 +59,38 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["program/bare"] = program / bare;
 }
 
+// The same program with and without a tile set made from a photograph at start-up.
+void BM_StartUpWithExample(benchmark::State& state, const std::string& example) {
+  const std::string option = "example:" + example;
+  double made = 0, plain = 0;
+  for (auto _ : state) {
+    double m = RunSeconds({WANGTILES_BIN, "quitafterframe:1", "forcehal", "noerrormsgboxes", option.c_str()});
+    double p = RunSeconds({WANGTILES_BIN, "quitafterframe:1", "forcehal", "noerrormsgboxes"});
+    if (m < 0 || p < 0) {
+      state.SkipWithError("the program did not run to its end (no display?)");
+      return;
+    }
+    made += m;
+    plain += p;
+  }
+  double n = double(state.iterations());
+  state.counters["example_ms"] = 1000.0 * made / n;
+  state.counters["plain_ms"] = 1000.0 * plain / n;
+  state.counters["example/plain"] = made / plain;
+}
+
 // The medians over the repetitions.
 void PrintMedians(const std::vector<CaseMedian>& medians) {
-  if (medians.empty()) return;
-  benchmark::UserCounters median = medians.back().counters;
-  std::printf("\nMedians over the repetitions: program %.1f ms, bare window %.1f ms, program/bare %.2f\n",
-              double(median["program_ms"]), double(median["bare_ms"]), double(median["program/bare"]));
+  std::printf("\nMedians over the repetitions:\n");
+  for (const CaseMedian& c : medians) {
+    benchmark::UserCounters median = c.counters;
+    if (median.count("bare_ms"))
+      std::printf("  %s: program %.1f ms, bare window %.1f ms, program/bare %.2f\n", c.name.c_str(),
+                  double(median["program_ms"]), double(median["bare_ms"]), double(median["program/bare"]));
+    else
+      std::printf("  %s: with example %.1f ms, without %.1f ms, example/plain %.2f\n", c.name.c_str(),
+                  double(median["example_ms"]), double(median["plain_ms"]), double(median["example/plain"]));
+  }
 }
 
 }  // namespace
@@ -74,6 +102,14 @@ int main(int argc, char** argv) {
       ->Repetitions(7)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
+  for (const char* example : {"rock.png", "grass_blades.png"}) {
+    benchmark::RegisterBenchmark((std::string("start_up_example/") + example).c_str(), BM_StartUpWithExample,
+                                 std::string(WANGTILES_SOURCE_DIR) + "/tests/fixtures/textures/" + example)
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  }
   MedianReporter reporter(PrintMedians);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -17,8 +17,9 @@ bool AcceptDevice(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::F
 void AdjustDeviceSettings(fw::DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
 
 // Device objects. PrepareDeviceObjects runs on the framework's worker at start-up: the overlay
-// font's atlas, the tile set's images and, when the program starts in a filtered mode, that
-// mode's chains, for the first HandleDeviceCreated to upload.
+// font's atlas, the tile set's images (with example:FILE, the set made from that picture) and,
+// when the program starts in a filtered mode, that mode's chains, for the first
+// HandleDeviceCreated to upload.
 void PrepareDeviceObjects(void* context);
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* context);
 gfx::Status HandleDeviceReset(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* context);
