@@ -251,6 +251,24 @@ TEST_F(ExampleTileSetProgram, TheNewestDropWins) {
   EXPECT_EQ(g_Framework.ExitCode(), 0);
 }
 
+// A device change while a set is made waits for it (no worker outlives a device), and the set
+// arrives on the new device; the end of the program waits likewise.
+TEST_F(ExampleTileSetProgram, DeviceChangesAndTheEndWaitForTheSynthesis) {
+  Start();
+  Drop("rock.png");
+  ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
+  EXPECT_FALSE(IsExampleSynthesisRunning());
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  EXPECT_TRUE(Shows(rock_));
+  EXPECT_EQ(g_Framework.Settings().deviceType, gfx::DeviceType::Reference);
+  EXPECT_NE(PlaneMiddle(), 0xC80000u);
+
+  Drop("grass.png");
+  g_Framework.Shutdown();
+  EXPECT_FALSE(IsExampleSynthesisRunning());
+  EXPECT_EQ(g_Framework.ExitCode(), 0);
+}
+
 TEST_F(ExampleTileSetProgram, DroppedFilesThatCannotBeMadeAreToldAndTheSetStays) {
   Start();
   const gfx::Device* before = g_Framework.Device();
