@@ -42,6 +42,12 @@ for device in forcehal forceref; do
   check "$device: the first frame shows a set other than the default" differ "$WORK/made-$device.png" "$WORK/default-$device.png"
   check "$device: the set is tilegen's from the same photograph" same "$WORK/made-$device.png" "$WORK/tilegen-$device.png"
 done
+# The other texture modes read the made set too.
+for mode in filtered stochastic; do
+  shot "made-$mode" "mode:$mode" "example:$ROCK"
+  shot "tilegen-$mode" "mode:$mode" "tileset:$WORK/rock_set.png"
+  check "mode $mode shows the made set" same "$WORK/made-$mode.png" "$WORK/tilegen-$mode.png"
+done
 shot gnu "--example=$ROCK"
 check "--example=FILE" same "$WORK/gnu.png" "$WORK/made-forcehal.png"
 shot both "tileset:$WORK/green.bmp" "example:$ROCK"
