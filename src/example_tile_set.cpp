@@ -18,7 +18,7 @@
 bool IsTileSetPicture(const std::vector<gfx::Image>& levels) {
   if (levels.empty()) return false;
   std::size_t judged = 0;
-  while (judged + 1 < levels.size() && std::max(levels[judged].width, levels[judged].height) > 512) ++judged;
+  while (judged + 1 < levels.size() && std::max(levels[judged].width, levels[judged].height) > 256) ++judged;
   synth::SeamReport report;
   if (!synth::CheckTileSet(levels[judged], &report, nullptr)) return true;  // too small to tell
   return report.seamless;

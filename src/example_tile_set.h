@@ -9,7 +9,7 @@
 #include "gfx/image.h"
 
 // True when the picture, as the loader's levels, meets the matching rules well enough to be shown
-// as a tile set as it is (a photograph does not). Judged on its largest level of at most 512
+// as a tile set as it is (a photograph does not). Judged on its largest level of at most 256
 // texels a side, so a large file costs little; one too small to judge counts as a tile set.
 bool IsTileSetPicture(const std::vector<gfx::Image>& levels);
 
