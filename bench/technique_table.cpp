@@ -268,11 +268,49 @@ bool WriteSplitPicture(const std::string& path, TextureMode left, TextureMode ri
   return read && gfx::Succeeded(CreateRandomEdgeMap(g_Framework.Device())) && fw::WritePng(path, frame);
 }
 
+// The same on the reference device (all cores), with its whole frame at 1920 x 1080 as the
+// program draws it; `rounds` rounds of `frames` frames a mode.
+std::vector<double> ReferenceCostRatios(int rounds, int frames) {
+  gfx::DeviceDesc desc;
+  desc.width = 1920, desc.height = 1080;
+  std::unique_ptr<gfx::Device> device;
+  if (gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device))) return {};
+  const fw::BackBufferDesc backBuffer{1920, 1080};
+  if (gfx::Failed(HandleDeviceCreated(device.get(), backBuffer, nullptr)) ||
+      gfx::Failed(HandleDeviceReset(device.get(), backBuffer, nullptr)))
+    return {};
+  g_pOverlayFont.reset();
+  SetView(View::Filling);
+  gfx::Image frame;
+  auto ticks = [&](TextureMode mode) {
+    g_TextureMode = mode;
+    const std::uint64_t t0 = SDL_GetPerformanceCounter();
+    // The device draws on its workers; reading the frame back waits for them.
+    for (int i = 0; i < frames; ++i) RenderFrame(device.get(), 0.0, 0.0f, nullptr), device->ReadBack(&frame);
+    return double(SDL_GetPerformanceCounter() - t0);
+  };
+  for (int m = 0; m < kTextureModeCount; ++m) ticks(static_cast<TextureMode>(m));
+  std::vector<std::vector<double>> ratios(kTextureModeCount);
+  for (int r = 0; r < rounds; ++r) {
+    double t[kTextureModeCount];
+    for (int m = 0; m < kTextureModeCount; ++m) t[m] = ticks(static_cast<TextureMode>(m));
+    for (int m = 0; m < kTextureModeCount; ++m) ratios[std::size_t(m)].push_back(t[m] / t[0]);
+  }
+  HandleDeviceLost(nullptr);
+  HandleDeviceDestroyed(nullptr);
+  std::vector<double> medians;
+  for (auto& v : ratios) {
+    std::sort(v.begin(), v.end());
+    medians.push_back(v[v.size() / 2]);
+  }
+  return medians;
+}
+
 struct SetFigures {
   std::string name;
   PlaneFigures plane[kTextureModeCount][kViewCount];
   double repetition[kTextureModeCount] = {}, structure[kTextureModeCount] = {};
-  std::vector<double> cost;
+  std::vector<double> cost, referenceCost;
 };
 
 void MeasureOnReference(SetFigures& s, const std::string& path) {
@@ -299,6 +337,7 @@ void MeasureOnReference(SetFigures& s, const std::string& path) {
       s.plane[m][v] = Compare(frame, truth);
     }
   }
+  s.referenceCost = ReferenceCostRatios(3, 2);
   const ModeTextureImages images = MakeModeTextureImages(loaded[0]);
   // The set itself, which wraps by its own layout.
   Field own{loaded[0].width, {}};
@@ -315,16 +354,19 @@ void MeasureOnReference(SetFigures& s, const std::string& path) {
 
 void Print(const SetFigures& s) {
   std::printf("\ntile set: %s\n", s.name.c_str());
-  std::printf("%-10s %6s   %-22s   %-22s   %-15s %10s %9s\n", "mode", "cost", "error (default/zoomed/", "contrast (default/",
+  std::printf("%-10s %6s %6s   %-22s   %-22s   %-15s %10s %9s\n", "mode", "cost", "REF", "error (default/zoomed/", "contrast (default/",
               "mean colour off", "repetition", "structure");
-  std::printf("%-10s %6s   %-22s   %-22s   %-15s %10s %9s\n", "", "", "grazing)", "zoomed/grazing)", "filtered", "", "");
+  std::printf("%-10s %6s %6s   %-22s   %-22s   %-15s %10s %9s\n", "", "", "", "grazing)", "zoomed/grazing)", "filtered", "", "");
   for (int m = 0; m < kTextureModeCount; ++m) {
     const PlaneFigures* p = s.plane[m];
     const glm::dvec3 off = glm::abs(p[0].mean - s.plane[int(TextureMode::Filtered)][0].mean);
     char cost[16] = "-";
+    char referenceCost[16] = "-";
     if (!s.cost.empty()) std::snprintf(cost, sizeof cost, "%.2f", s.cost[std::size_t(m)]);
-    std::printf("%-10s %6s   %6.2f %6.2f %6.2f     %6.2f %6.2f %6.2f     %6.2f %15.2f %9.2f\n",
-                TextureModeName(static_cast<TextureMode>(m)), cost, p[0].error, p[1].error, p[2].error,
+    if (!s.referenceCost.empty())
+      std::snprintf(referenceCost, sizeof referenceCost, "%.2f", s.referenceCost[std::size_t(m)]);
+    std::printf("%-10s %6s %6s   %6.2f %6.2f %6.2f     %6.2f %6.2f %6.2f     %6.2f %15.2f %9.2f\n",
+                TextureModeName(static_cast<TextureMode>(m)), cost, referenceCost, p[0].error, p[1].error, p[2].error,
                 p[0].deviation / s.plane[int(TextureMode::Filtered)][0].deviation,
                 p[1].deviation / s.plane[int(TextureMode::Filtered)][1].deviation,
                 p[2].deviation / s.plane[int(TextureMode::Filtered)][2].deviation, std::max({off.x, off.y, off.z}), s.repetition[m],
@@ -377,7 +419,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measured %s on the reference device\n", sets[i].first.c_str());
   }
   for (const SetFigures& s : figures) Print(s);
-  std::printf("\ncost: GL frame of the plane alone at 1920 x 1080 filling the window, over exact's (median of 7 rounds)\n"
+  std::printf("\ncost: GL frame of the plane alone at 1920 x 1080 filling the window, over exact's (median of 7 rounds);\n"
+              "  REF: the reference device's whole frame there on all cores, over exact's (median of 3 rounds)\n"
               "error: mean absolute difference per channel against the mode's own truth (the same view at 4 x 4\n"
               "  the resolution, box-filtered, its textures read at level 0), in 1/255, on the reference device\n"
               "contrast: the plane's luminance deviation over filtered's (the set's texels at the same scale and filter)\n"
