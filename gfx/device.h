@@ -81,6 +81,11 @@ using CpuPixelSpanProgram = void (*)(const CpuPixelSpan& in, const glm::vec4* co
 // mip-mapped reads with explicit gradients.
 using CpuGradientPixelProgram = glm::vec4 (*)(const float* varyings, const float* ddx, const float* ddy,
                                               const glm::vec4* constants, const CpuSampler* samplers);
+// Optionally the same over a span: the varyings' differences lane by lane in `ddx` and `ddy`
+// (laid out as the varyings); it must give exactly the scalar form's colours, lane by lane.
+using CpuGradientPixelSpanProgram = void (*)(const CpuPixelSpan& in, const CpuPixelSpan& ddx, const CpuPixelSpan& ddy,
+                                             const glm::vec4* constants, const CpuSampler* samplers,
+                                             CpuSpanColour& out);
 
 // A program for both devices: GLSL for the OpenGL device, C++ for the reference device.
 // GLSL conventions: `uniform vec4 vc[8]` vertex constants, `uniform vec4 pc[8]` pixel constants,
@@ -96,6 +101,7 @@ struct ProgramDesc {
   int varyingCount = 0;  // floats the vertex program passes on (CPU side)
   CpuPixelSpanProgram cpuPixelSpan = nullptr;  // optional; the reference device then shades spans
   CpuGradientPixelProgram cpuPixelWithGradients = nullptr;  // used instead of cpuPixel when set
+  CpuGradientPixelSpanProgram cpuPixelSpanWithGradients = nullptr;  // optional span form of the above
 };
 
 class Program {

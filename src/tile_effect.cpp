@@ -64,6 +64,14 @@ gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelPro
           .samplers = {texture, second}};
 }
 
+// The stochastic mode's pass, whose pixel program has a span form too.
+gfx::EffectPassDesc StochasticPass() {
+  gfx::EffectPassDesc pass =
+      FilteredPass(kStochasticFragGlsl, StochasticPixelProgram, "GaussianSampler", "HistogramTableSampler");
+  pass.program.cpuPixelSpanWithGradients = StochasticPixelSpan;
+  return pass;
+}
+
 glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
   return s[0].Sample(varyings[0], varyings[1]);
 }
@@ -125,8 +133,7 @@ gfx::EffectDesc MakeTileEffectDesc() {
        {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, "FilteredWangSampler", "RandSampler")}},
       {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, "FilteredWangSampler")}},
       {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, "FilteredWangSampler")}},
-      {"StochasticTechnique",
-       {FilteredPass(kStochasticFragGlsl, StochasticPixelProgram, "GaussianSampler", "HistogramTableSampler")}},
+      {"StochasticTechnique", {StochasticPass()}},
   };
   return desc;
 }

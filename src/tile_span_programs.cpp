@@ -4,6 +4,12 @@
 #include "src/tile_span_programs.h"
 #include "gfx/simd_target.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/vec2.hpp>
+#include "gfx/cpu_filtered_sampler.h"
+#include "src/filtered_lookup.h"
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "tile_span_programs.cpp"  // found through its folder (src/CMakeLists.txt)
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -45,6 +51,215 @@ void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::C
   }
 }
 
+// ---- Stochastic tiling (StochasticPixel in filtered_lookup.h, lane by lane) ---------------
+
+using V = hn::Vec<SpanTag>;
+using VI = hn::Vec<hn::RebindToSigned<SpanTag>>;
+constexpr std::size_t kMaxLanes = hn::MaxLanes(SpanTag());
+
+struct Rgba {
+  V r, g, b, a;
+};
+
+// std::max(a, b) and std::min(a, b) as the scalar code has them (the first argument when they
+// do not compare, so NaN stays NaN).
+HWY_INLINE V StdMax(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
+HWY_INLINE V StdMin(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
+
+// HexCornerOffset lane by lane.
+HWY_INLINE void CornerOffsetSpan(VI x, VI y, V& ox, V& oy) {
+  const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
+  const hn::RebindToUnsigned<SpanTag> du;
+  auto h = hn::Xor(hn::Mul(hn::BitCast(du, x), hn::Set(du, 0x8da6b343u)), hn::Mul(hn::BitCast(du, y), hn::Set(du, 0xd8163841u)));
+  h = hn::Mul(hn::Xor(h, hn::ShiftRight<16>(h)), hn::Set(du, 0x7feb352du));
+  h = hn::Mul(hn::Xor(h, hn::ShiftRight<15>(h)), hn::Set(du, 0x846ca68bu));
+  h = hn::Xor(h, hn::ShiftRight<16>(h));
+  const auto k = hn::Set(d, 1.0f / 65536.0f);
+  ox = hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::And(h, hn::Set(du, 0xffffu)))), k);
+  oy = hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<16>(h))), k);
+}
+
+// SampleTrilinear lane by lane, each lane's level held already and split into `base` and
+// `fraction`: one vector read per distinct level among the lanes.
+HWY_INLINE Rgba TrilinearSpan(const gfx::CpuSampler& s, V u, V v, const std::int32_t* base, const float* fraction) {
+  const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
+  const std::size_t lanes = hn::Lanes(d);
+  const int last = s.levels ? s.levelCount - 1 : 0;
+  const VI baseV = hn::LoadU(di, base);
+  const V fractionV = hn::LoadU(d, fraction);
+  Rgba out{hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  unsigned done = 0;
+  for (std::size_t k = 0; k < lanes; ++k) {
+    if (done >> k & 1) continue;
+    const int level = base[k];
+    for (std::size_t j = k; j < lanes; ++j) done |= unsigned(base[j] == level) << j;
+    const auto mine = hn::RebindMask(d, hn::Eq(baseV, hn::Set(di, level)));
+    gfx::CpuSampler one = s;
+    if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level, 0, s.levelCount - 1)];
+    const gfx::HWY_NAMESPACE::SpanRgba<SpanTag> a = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, one, u, v));
+    Rgba value{a.r, a.g, a.b, a.a};
+    if (level < last) {
+      const auto blend = hn::And(mine, hn::Ne(fractionV, hn::Zero(d)));
+      if (!hn::AllFalse(d, blend)) {
+        if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level + 1, 0, s.levelCount - 1)];
+        const auto b = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, one, u, v));
+        auto mix = [&](V x, V y) { return hn::IfThenElse(blend, hn::Add(x, hn::Mul(hn::Sub(y, x), fractionV)), x); };
+        value = {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+      }
+    }
+    out = {hn::IfThenElse(mine, value.r, out.r), hn::IfThenElse(mine, value.g, out.g), hn::IfThenElse(mine, value.b, out.b),
+           hn::IfThenElse(mine, value.a, out.a)};
+  }
+  return out;
+}
+
+// The footprint of every lane (the scalar function itself), with the level held as
+// SampleTrilinear holds it.
+struct SpanFootprint {
+  HWY_ALIGN std::int32_t base[kMaxLanes];
+  HWY_ALIGN float fraction[kMaxLanes];
+  HWY_ALIGN float probes[kMaxLanes];
+  HWY_ALIGN float stepX[kMaxLanes], stepY[kMaxLanes];
+  HWY_ALIGN float row[kMaxLanes];  // the table's row before it is held
+  int mostProbes = 1;
+};
+
+// SampleGrad lane by lane at (u, v), the footprint made already.
+HWY_INLINE Rgba GradReadSpan(const gfx::CpuSampler& s, V u, V v, const SpanFootprint& f) {
+  const SpanTag d;
+  const V probes = hn::Load(d, f.probes), stepX = hn::Load(d, f.stepX), stepY = hn::Load(d, f.stepY);
+  const V centre = hn::Mul(hn::Set(d, 0.5f), hn::Sub(probes, hn::Set(d, 1.0f)));
+  const V firstX = hn::Sub(u, hn::Mul(stepX, centre)), firstY = hn::Sub(v, hn::Mul(stepY, centre));
+  Rgba sum{hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  for (int i = 0; i < f.mostProbes; ++i) {
+    const V at = hn::Set(d, float(i));
+    const Rgba t = TrilinearSpan(s, hn::Add(firstX, hn::Mul(stepX, at)), hn::Add(firstY, hn::Mul(stepY, at)), f.base,
+                                 f.fraction);
+    const auto take = hn::Lt(at, probes);
+    sum = {hn::IfThenElse(take, hn::Add(sum.r, t.r), sum.r), hn::IfThenElse(take, hn::Add(sum.g, t.g), sum.g),
+           hn::IfThenElse(take, hn::Add(sum.b, t.b), sum.b), hn::IfThenElse(take, hn::Add(sum.a, t.a), sum.a)};
+  }
+  return {hn::Div(sum.r, probes), hn::Div(sum.g, probes), hn::Div(sum.b, probes), hn::Div(sum.a, probes)};
+}
+
+// 0.5 log2(probes) for 1 to 8 probes, made by the same library call as the scalar program's.
+const float kHalfLog2[kModeMaxAnisotropy + 1] = {0.0f,
+                                                 0.5f * std::log2(1.0f),
+                                                 0.5f * std::log2(2.0f),
+                                                 0.5f * std::log2(3.0f),
+                                                 0.5f * std::log2(4.0f),
+                                                 0.5f * std::log2(5.0f),
+                                                 0.5f * std::log2(6.0f),
+                                                 0.5f * std::log2(7.0f),
+                                                 0.5f * std::log2(8.0f)};
+
+// c0.x = N, c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form, s1 its tables.
+void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                         const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  const SpanTag d;
+  const std::size_t lanes = hn::Lanes(d);
+  const gfx::CpuSampler &gaussian = s[0], &table = s[1];
+  if (!gaussian.image || gaussian.image->empty() || !table.image || table.image->empty()) {
+    for (int k = 0; k < gfx::kSpanPixels; ++k) out.r[k] = out.g[k] = out.b[k] = out.a[k] = 0.0f;
+    return;
+  }
+  const float scale = 0.25f * c[0].x, bias = kModeLodBias + c[2].x, levels = c[6].w;
+  const int last = gaussian.levels ? gaussian.levelCount - 1 : 0;
+  const float tableWidth = float(table.image->width), tableHeight = float(table.image->height);
+  for (std::size_t k = 0; k < gfx::kSpanPixels; k += lanes) {
+    // The footprint as gfx::ComputeAnisotropicFootprint makes it, vector by vector but for the
+    // logarithm (the library's, lane by lane), and the level held as SampleTrilinear holds it.
+    SpanFootprint f;
+    {
+      const V s4 = hn::Set(d, scale);
+      const V dxu = hn::Mul(hn::Load(d, ddx.varyings[0] + k), s4), dxv = hn::Mul(hn::Load(d, ddx.varyings[1] + k), s4);
+      const V dyu = hn::Mul(hn::Load(d, ddy.varyings[0] + k), s4), dyv = hn::Mul(hn::Load(d, ddy.varyings[1] + k), s4);
+      const V width = hn::Set(d, float(gaussian.image->width)), height = hn::Set(d, float(gaussian.image->height));
+      const V txu = hn::Mul(dxu, width), txv = hn::Mul(dxv, height), tyu = hn::Mul(dyu, width), tyv = hn::Mul(dyv, height);
+      const V lx = hn::Sqrt(hn::Add(hn::Mul(txu, txu), hn::Mul(txv, txv)));
+      const V ly = hn::Sqrt(hn::Add(hn::Mul(tyu, tyu), hn::Mul(tyv, tyv)));
+      const auto xMajor = hn::Ge(lx, ly);
+      const V major = hn::IfThenElse(xMajor, lx, ly), minor = hn::IfThenElse(xMajor, ly, lx);
+      const V maxRatio = hn::Set(d, float(kModeMaxAnisotropy));
+      const V footprint = StdMax(StdMax(minor, hn::Div(major, maxRatio)), hn::Set(d, 1e-20f));
+      V probes = StdMin(hn::Ceil(hn::Div(major, footprint)), maxRatio);
+      probes = hn::IfThenElse(hn::Ge(probes, hn::Set(d, 1.0f)), probes, hn::Set(d, 1.0f));  // an infinite gradient
+      const auto anisotropic = hn::Gt(major, hn::Set(d, 1.0f));
+      probes = hn::IfThenElse(anisotropic, probes, hn::Set(d, 1.0f));
+      hn::Store(probes, d, f.probes);
+      hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxu, dyu), probes)), d, f.stepX);
+      hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxv, dyv), probes)), d, f.stepY);
+      HWY_ALIGN float footprints[kMaxLanes];
+      hn::Store(footprint, d, footprints);
+      for (std::size_t j = 0; j < lanes; ++j) {
+        const float lod = std::log2(footprints[j]) + bias;
+        const int count = int(f.probes[j]);
+        float held = lod;
+        if (!(held > 0.0f)) held = 0.0f;
+        held = std::min(held, float(std::max(last, 0)));
+        f.base[j] = int(std::floor(held));
+        f.fraction[j] = held - float(f.base[j]);
+        f.row[j] = lod + kHalfLog2[count];
+        f.mostProbes = std::max(f.mostProbes, count);
+      }
+    }
+    const V u = hn::Mul(hn::Load(d, in.varyings[0] + k), hn::Set(d, scale));
+    const V v = hn::Mul(hn::Load(d, in.varyings[1] + k), hn::Set(d, scale));
+    // TriangleAt.
+    const V gx = hn::Mul(u, hn::Set(d, 3.4641016f)), gy = hn::Mul(v, hn::Set(d, 3.4641016f));
+    const V sx = hn::Sub(gx, hn::Mul(hn::Set(d, 0.57735027f), gy)), sy = hn::Mul(hn::Set(d, 1.15470054f), gy);
+    const VI bx = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sx), by = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sy);
+    const V fx = hn::Sub(sx, hn::Floor(sx)), fy = hn::Sub(sy, hn::Floor(sy));
+    const V one = hn::Set(d, 1.0f);
+    const V z = hn::Sub(hn::Sub(one, fx), fy);
+    const V upper = hn::IfThenElseZero(hn::Lt(z, hn::Zero(d)), one);
+    const V sign = hn::Sub(hn::Mul(hn::Set(d, 2.0f), upper), one);
+    const V w[3] = {hn::Mul(hn::Neg(z), sign), hn::Sub(upper, hn::Mul(fy, sign)), hn::Sub(upper, hn::Mul(fx, sign))};
+    const hn::RebindToSigned<SpanTag> di;
+    const VI up = hn::ConvertTo(di, upper), unit = hn::Set(di, 1);
+    const VI cx[3] = {hn::Add(bx, up), hn::Add(bx, up), hn::Sub(hn::Add(bx, unit), up)};
+    const VI cy[3] = {hn::Add(by, up), hn::Sub(hn::Add(by, unit), up), hn::Add(by, up)};
+    Rgba g[3];
+    for (int i = 0; i < 3; ++i) {
+      V ox, oy;
+      CornerOffsetSpan(cx[i], cy[i], ox, oy);
+      g[i] = GradReadSpan(gaussian, hn::Add(u, ox), hn::Add(v, oy), f);
+    }
+    // VariancePreservingBlend.
+    const V deviation =
+        hn::Sqrt(hn::Add(hn::Add(hn::Mul(w[0], w[0]), hn::Mul(w[1], w[1])), hn::Mul(w[2], w[2])));
+    const V half = hn::Set(d, 0.5f);
+    auto blend = [&](V a0, V a1, V a2) {
+      const V mixed = hn::Add(hn::Add(hn::Mul(w[0], a0), hn::Mul(w[1], a1)), hn::Mul(w[2], a2));
+      return hn::Add(hn::Div(hn::Sub(mixed, half), deviation), half);
+    };
+    const V gr = blend(g[0].r, g[1].r, g[2].r), gg = blend(g[0].g, g[1].g, g[2].g), gb = blend(g[0].b, g[1].b, g[2].b);
+    // HistogramTableRead.
+    HWY_ALIGN float rows[kMaxLanes];
+    for (std::size_t j = 0; j < lanes; ++j) rows[j] = std::min(std::max(f.row[j], 0.0f), levels - 1.0f);
+    const V tv = hn::Div(hn::Add(hn::Load(d, rows), half), hn::Set(d, tableHeight));
+    auto entry = [&](V x) {
+      return hn::Div(hn::Add(hn::Mul(StdMin(StdMax(x, hn::Zero(d)), one), hn::Set(d, tableWidth - 1.0f)), half),
+                     hn::Set(d, tableWidth));
+    };
+    const V ar = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, table, entry(gr), tv)).r;
+    const V ag = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, table, entry(gg), tv)).g;
+    const V ab = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, table, entry(gb), tv)).b;
+    // Back to red, green and blue.
+    auto channel = [&](int i) {
+      return hn::Add(hn::Add(hn::Add(hn::Mul(hn::Set(d, c[3][i]), ar), hn::Mul(hn::Set(d, c[4][i]), ag)),
+                             hn::Mul(hn::Set(d, c[5][i]), ab)),
+                     hn::Set(d, c[6][i]));
+    };
+    hn::Store(channel(0), d, out.r + k);
+    hn::Store(channel(1), d, out.g + k);
+    hn::Store(channel(2), d, out.b + k);
+    hn::Store(hn::Add(hn::Add(hn::Mul(w[0], g[0].a), hn::Mul(w[1], g[1].a)), hn::Mul(w[2], g[2].a)), d, out.a + k);
+  }
+}
+
 void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4*, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   const SpanTag d;
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d))
@@ -59,6 +274,7 @@ HWY_AFTER_NAMESPACE();
 namespace wang_span {
 constexpr auto kWangPixelSpan = GFX_SIMD_FUNCTION_TABLE(WangPixelSpan);
 constexpr auto kSimplePixelSpan = GFX_SIMD_FUNCTION_TABLE(SimplePixelSpan);
+constexpr auto kStochasticPixelSpan = GFX_SIMD_FUNCTION_TABLE(StochasticPixelSpan);
 }  // namespace wang_span
 
 void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
@@ -68,5 +284,10 @@ void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::C
 void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s,
                      gfx::CpuSpanColour& out) {
   wang_span::kSimplePixelSpan.Chosen()(in, c, s, out);
+}
+
+void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                         const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  wang_span::kStochasticPixelSpan.Chosen()(in, ddx, ddy, c, s, out);
 }
 #endif  // HWY_ONCE

@@ -44,12 +44,14 @@ struct AppScene {
   std::uint32_t tileGridSize;
   glm::vec3 eye;
   bool wireframe;
+  TextureMode mode = TextureMode::Exact;
 };
 
 // The application's whole frame on `device`, the panels with a GUI font and sprite of the test's own.
 gfx::Image RenderApp(gfx::Device& device, const AppScene& scene) {
   g_nTexSize = scene.tileGridSize;
   g_nRandState = 7;
+  g_TextureMode = scene.mode;
   const fw::BackBufferDesc backBuffer{device.BackBufferWidth(), device.BackBufferHeight()};
   EXPECT_EQ(HandleDeviceCreated(&device, backBuffer, nullptr), gfx::kOk);
   EXPECT_EQ(HandleDeviceReset(&device, backBuffer, nullptr), gfx::kOk);
@@ -75,6 +77,7 @@ gfx::Image RenderApp(gfx::Device& device, const AppScene& scene) {
   font.reset();
   HandleDeviceLost(nullptr);
   HandleDeviceDestroyed(nullptr);
+  g_TextureMode = TextureMode::Exact;
   return frame;
 }
 
@@ -87,6 +90,12 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
       {"N = 1", 1, {0, 3, -3}, false},
       {"N = 256, far", 256, {0, 6, -9}, false},                 // minified
       {"wireframe", 32, {0, 3, -3}, true},
+      // The stochastic mode's span form: lanes at different levels and probe counts.
+      {"stochastic, starting view", 32, {0, 3, -3}, false, TextureMode::Stochastic},
+      {"stochastic, close over the plane", 32, {0, 0.5f, -0.5f}, false, TextureMode::Stochastic},
+      {"stochastic, grazing", 32, {0, 0.6f, -2.2f}, false, TextureMode::Stochastic},
+      {"stochastic, oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false, TextureMode::Stochastic},
+      {"stochastic, N = 256, far", 256, {0, 6, -9}, false, TextureMode::Stochastic},
   };
   const std::uint32_t savedState = g_nRandState, savedSize = g_nTexSize;
   auto oracle = MakeRef(320, 240, 1, true);

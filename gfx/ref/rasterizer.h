@@ -32,6 +32,7 @@ struct PixelPipeline {
   CpuPixelProgram program = nullptr;
   CpuPixelSpanProgram spanProgram = nullptr;  // when set, triangles are shaded a span at a time
   CpuGradientPixelProgram gradientProgram = nullptr;  // when set (and no span form), used instead of `program`
+  CpuGradientPixelSpanProgram gradientSpanProgram = nullptr;  // when set, gradientProgram's span form
   const glm::vec4* constants = nullptr;
   const CpuSampler* samplers = nullptr;  // kMaxTextureStages of them
   int varyingCount = 0;

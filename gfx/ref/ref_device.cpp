@@ -286,6 +286,7 @@ void RefDevice::QueueDrawState(const ProgramDesc& desc, const ScissorRect& bound
   PixelPipeline& pipe = draw.pipe;
   pipe.program = desc.cpuPixel;
   pipe.gradientProgram = desc.cpuPixelWithGradients;
+  pipe.gradientSpanProgram = pixelByPixel_ ? nullptr : desc.cpuPixelSpanWithGradients;
   pipe.spanProgram = pixelByPixel_ ? nullptr : desc.cpuPixelSpan;
   pipe.varyingCount = desc.varyingCount;
   pipe.depthTest = render_.depthTest;
