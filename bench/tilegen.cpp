@@ -3,22 +3,17 @@
 // texture made and synthesized), and the share of the synthesis in the default set's time.
 #include <benchmark/benchmark.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdio>
 #include <string>
+#include "gfx/image_file.h"
 #include "synth/stone_example.h"
 #include "synth/tile_synthesis.h"
 
 namespace {
 
 gfx::Image Wood() {
-  int w = 0, h = 0, n = 0;
-  unsigned char* p = stbi_load(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/wood.jpg", &w, &h, &n, 3);
-  gfx::Image image(p ? w : 0, p ? h : 0);
-  for (std::size_t i = 0; p && i < image.texels.size(); ++i)
-    image.texels[i] = gfx::PackArgb(0xFF, p[3 * i], p[3 * i + 1], p[3 * i + 2]);
-  stbi_image_free(p);
+  gfx::Image image;
+  gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/wood.jpg", &image);
   return image;
 }
 

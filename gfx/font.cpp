@@ -14,6 +14,7 @@
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #define STBRP_STATIC
+#define STB_RECT_PACK_IMPLEMENTATION  // the one translation unit that compiles it
 #include <stb/stb_rect_pack.h>
 
 namespace gfx {

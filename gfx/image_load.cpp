@@ -1,11 +1,7 @@
 // Texture image loading: the file decoded by gfx/image_file, stretched to power-of-two sides
-// (triangle filter) and given its mip chain (box filter) with stb_image_resize. Each step frees
+// (triangle filter) and given its mip chain (box filter) through gfx/image_resize. Each step frees
 // what the next no longer needs, so the peak stays near two copies of the largest level.
 #include "gfx/image_load.h"
-
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#include <stb/stb_image_resize.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +11,7 @@
 
 #include "gfx/file_read.h"
 #include "gfx/image_file.h"
+#include "gfx/image_resize.h"
 
 namespace gfx {
 namespace {
@@ -23,15 +20,6 @@ Status Fail(Status status, std::string* error, std::string message, std::vector<
   levels.clear();
   if (error) *error = std::move(message);
   return status;
-}
-
-// Four 8-bit channels filtered independently: colour is not weighted by alpha, so colours stay
-// as stored, and the order of the channels in memory does not matter.
-bool Resize(const Image& in, Image& out, stbir_filter filter) {
-  return stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(in.texels.data()), in.width, in.height,
-                                    in.width * 4, reinterpret_cast<unsigned char*>(out.texels.data()), out.width,
-                                    out.height, out.width * 4, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-                                    filter, STBIR_COLORSPACE_LINEAR, nullptr) != 0;
 }
 
 // The levels of `picture`. `owned` is the same picture when it may be taken over (moved into
@@ -46,7 +34,7 @@ Status Levels(const Image& picture, Image* owned, std::vector<Image>& levels, st
     levels.reserve(std::size_t(std::max(std::bit_width(unsigned(pw)), std::bit_width(unsigned(ph)))));
     if (pw != w || ph != h) {
       levels.emplace_back(pw, ph);
-      if (!Resize(picture, levels.back(), STBIR_FILTER_TRIANGLE))
+      if (!ResizeImage(picture, &levels.back(), ResizeFilter::kTriangle))
         return Fail(kErrOutOfMemory, error, "cannot stretch the image", levels);
       if (owned) *owned = Image();
     } else if (owned) {
@@ -57,7 +45,7 @@ Status Levels(const Image& picture, Image* owned, std::vector<Image>& levels, st
     while (levels.back().width > 1 || levels.back().height > 1) {
       const Image& above = levels.back();
       Image smaller(above.width > 1 ? above.width / 2 : 1, above.height > 1 ? above.height / 2 : 1);
-      if (!Resize(above, smaller, STBIR_FILTER_BOX)) return Fail(kErrOutOfMemory, error, "cannot build the mip chain", levels);
+      if (!ResizeImage(above, &smaller, ResizeFilter::kBox)) return Fail(kErrOutOfMemory, error, "cannot build the mip chain", levels);
       levels.push_back(std::move(smaller));
     }
   } catch (const std::bad_alloc&) {

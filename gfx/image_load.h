@@ -1,7 +1,7 @@
 // Loads a texture image from a PNG, JPEG or BMP file (decoded by gfx/image_file.h), or takes a
 // picture made in memory: stretched to power-of-two sides with a triangle filter and given a full
-// box-filtered mip chain down to 1 x 1, as texture contents for a device. Relies on
-// stb_image_resize; it does not search for the file or create textures.
+// box-filtered mip chain down to 1 x 1, as texture contents for a device. It does not search
+// for the file or create textures.
 #pragma once
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 // each with the centres near it. Relies on stb_perlin.
 #include "synth/stone_example.h"
 
+#define STB_PERLIN_IMPLEMENTATION  // the one translation unit that compiles it
 #include <stb/stb_perlin.h>
 
 #include <algorithm>

@@ -2,10 +2,9 @@
 // the example-based Wang tiles.
 #include "synth/tile_synthesis.h"
 
-#include <stb/stb_image_resize.h>
-
 #include <cmath>
 #include <vector>
+#include "gfx/image_resize.h"
 #include "synth/example_synthesis.h"
 #include "synth/stone_example.h"
 
@@ -22,22 +21,13 @@ bool ScaleExample(const gfx::Image& in, double scale, gfx::Image* out, std::stri
     return false;
   }
   const int w = int(sw), h = int(sh);
-  std::vector<unsigned char> src(in.texels.size() * 4), dst(std::size_t(w) * std::size_t(h) * 4);
-  for (std::size_t i = 0; i < in.texels.size(); ++i) {
-    src[i * 4 + 0] = static_cast<unsigned char>(gfx::RedOf(in.texels[i]));
-    src[i * 4 + 1] = static_cast<unsigned char>(gfx::GreenOf(in.texels[i]));
-    src[i * 4 + 2] = static_cast<unsigned char>(gfx::BlueOf(in.texels[i]));
-    src[i * 4 + 3] = 0xFF;
-  }
-  if (!stbir_resize_uint8_generic(src.data(), in.width, in.height, in.width * 4, dst.data(), w, h, w * 4, 4,
-                                  STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
-                                  STBIR_COLORSPACE_LINEAR, nullptr)) {
+  *out = gfx::Image(w, h);
+  if (!gfx::ResizeImage(in, out, gfx::ResizeFilter::kTriangle)) {
+    *out = gfx::Image();
     if (error) *error = "cannot scale the example";
     return false;
   }
-  *out = gfx::Image(w, h);
-  for (std::size_t i = 0; i < out->texels.size(); ++i)
-    out->texels[i] = gfx::PackArgb(0xFF, dst[i * 4], dst[i * 4 + 1], dst[i * 4 + 2]);
+  for (std::uint32_t& texel : out->texels) texel |= 0xFF000000u;  // colours only
   return true;
 }
 

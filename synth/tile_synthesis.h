@@ -1,5 +1,5 @@
 // Makes a 4 x 4 Wang tile set that obeys the matching rules from an example image, or, without
-// one, from the built-in stone texture. Relies on the example-based synthesis and stb_image_resize;
+// one, from the built-in stone texture. Relies on the example-based synthesis and gfx/image_resize;
 // it writes no files.
 #pragma once
 #include <cstdint>

@@ -4,7 +4,6 @@
 // colours. Shares the application's globals, so the cases run in one fixture, in order.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/image_file.h"
 #include "tests/app_fixture.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
@@ -31,16 +31,10 @@ using fw::MessageKind;
 // green 40 + 60r, blue 200.
 fs::path WriteFlatTileSet() {
   fs::path folder = MakeTestFolder("wangtiles_app_test");
-  std::vector<unsigned char> rgb(64 * 64 * 3);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      unsigned char* p = &rgb[(y * 64 + x) * 3];
-      p[0] = static_cast<unsigned char>(40 + 60 * (x / 16));
-      p[1] = static_cast<unsigned char>(40 + 60 * (y / 16));
-      p[2] = 200;
-    }
-  }
-  stbi_write_bmp((folder / "wang.bmp").c_str(), 64, 64, 3, rgb.data());
+  gfx::Image set(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) set.at(x, y) = gfx::PackArgb(0xFF, 40 + 60 * unsigned(x / 16), 40 + 60 * unsigned(y / 16), 200);
+  gfx::WriteImageFile((folder / "wang.bmp").string(), set, gfx::ImageFileKind::kBmp);
   return folder;
 }
 

@@ -5,7 +5,6 @@
 // in a row. Runs on a display (the tests run under Xvfb); the judgement needs none.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,11 +44,7 @@ gfx::Image Crop(const gfx::Image& image, int w, int h) {
 }
 
 void WriteBmp(const fs::path& path, const gfx::Image& image) {
-  std::vector<unsigned char> rgb;
-  for (std::uint32_t t : image.texels)
-    rgb.insert(rgb.end(), {static_cast<unsigned char>(gfx::RedOf(t)), static_cast<unsigned char>(gfx::GreenOf(t)),
-                           static_cast<unsigned char>(gfx::BlueOf(t))});
-  ASSERT_NE(stbi_write_bmp(path.c_str(), image.width, image.height, 3, rgb.data()), 0);
+  ASSERT_EQ(gfx::WriteImageFile(path.string(), image, gfx::ImageFileKind::kBmp), gfx::kOk);
 }
 
 std::vector<gfx::Image> Levels(const gfx::Image& picture) {

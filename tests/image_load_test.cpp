@@ -1,9 +1,9 @@
 // Tests of BMP texture loading: unscaled and stretched level 0, the mip chain, alpha, the
 // statuses of broken, foreign, missing and folder paths, hand-made headers that lie about the
-// file, and paths that are no regular file. Good files are written with stb_image_write.
+// file, and paths that are no regular file. Good files are written by the image writer (24 bits)
+// or here (32 bits).
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include "gfx/bmp_header.h"
+#include "gfx/image_file.h"
 #include "gfx/image_load.h"
 #include "tests/test_folder.h"
 
@@ -33,17 +34,29 @@ class ImageLoad : public testing::Test {
   // Writes w x h pixels colour(x, y) = 0xAARRGGBB as a 24-bit (alpha dropped) or 32-bit BMP.
   template <class F>
   std::string WriteBmp(const std::string& name, int w, int h, int comp, F colour) {
-    std::vector<unsigned char> data;
+    gfx::Image image(w, h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        std::uint32_t c = colour(x, y);
-        data.push_back(gfx::RedOf(c));
-        data.push_back(gfx::GreenOf(c));
-        data.push_back(gfx::BlueOf(c));
-        if (comp == 4) data.push_back(gfx::AlphaOf(c));
-      }
+      for (int x = 0; x < w; ++x) image.at(x, y) = colour(x, y);
     std::string path = (dir_ / name).string();
-    EXPECT_NE(stbi_write_bmp(path.c_str(), w, h, comp, data.data()), 0);
+    if (comp == 3) {
+      EXPECT_EQ(gfx::WriteImageFile(path, image, gfx::ImageFileKind::kBmp), gfx::kOk);
+      return path;
+    }
+    // 32 bits, no masks: B, G, R, A bytes, rows bottom-up.
+    std::vector<unsigned char> file(54, 0);
+    auto put = [&](std::size_t at, std::uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) file[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    file[0] = 'B', file[1] = 'M';
+    put(2, std::uint32_t(54 + w * h * 4), 4), put(10, 54, 4), put(14, 40, 4), put(18, std::uint32_t(w), 4);
+    put(22, std::uint32_t(h), 4), put(26, 1, 2), put(28, 32, 2);
+    for (int y = h - 1; y >= 0; --y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t c = image.at(x, y);
+        file.insert(file.end(), {static_cast<unsigned char>(gfx::BlueOf(c)), static_cast<unsigned char>(gfx::GreenOf(c)),
+                                 static_cast<unsigned char>(gfx::RedOf(c)), static_cast<unsigned char>(gfx::AlphaOf(c))});
+      }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return path;
   }
 

@@ -6,7 +6,6 @@
 // Relies on media/wang.bmp, the loader, and the tilegen binary of this build.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 #include <glm/common.hpp>
+#include "gfx/image_file.h"
 #include "gfx/image_load.h"
 #include "src/random_edge_map.h"
 #include "src/wang_lookup.h"
@@ -169,14 +169,10 @@ class Tilegen : public testing::Test {
     if (gfx::LoadTextureImage(WANGTILES_SOURCE_DIR "/media/wang.bmp", levels) != gfx::kOk) return {};
     const gfx::Image& src = levels[0];
     const int t = src.width / 4;
-    std::vector<unsigned char> rgb;
+    gfx::Image altered(src.width, src.height);
     for (int y = 0; y < src.height; ++y)
-      for (int x = 0; x < src.width; ++x) {
-        const std::uint32_t value = texel(src, t, x, y);
-        for (std::uint32_t channel : {gfx::RedOf(value), gfx::GreenOf(value), gfx::BlueOf(value)})
-          rgb.push_back(static_cast<unsigned char>(channel));
-      }
-    if (stbi_write_bmp(Path(name).c_str(), src.width, src.height, 3, rgb.data()) == 0) return {};
+      for (int x = 0; x < src.width; ++x) altered.at(x, y) = texel(src, t, x, y);
+    if (gfx::Failed(gfx::WriteImageFile(Path(name), altered, gfx::ImageFileKind::kBmp))) return {};
     return Path(name);
   }
 
@@ -237,8 +233,7 @@ TEST_F(Tilegen, CheckRejectsSeamsAndBadInput) {
 // A bad example: exit 2, a message that names the file and the reason, and no file written.
 TEST_F(Tilegen, BadExampleNamesTheFileAndWritesNothing) {
   std::ofstream(Path("text.png")) << "not an image";
-  const std::vector<unsigned char> small(80 * 80 * 3, 100);
-  ASSERT_NE(stbi_write_png(Path("small.png").c_str(), 80, 80, 3, small.data(), 80 * 3), 0);
+  ASSERT_EQ(gfx::WriteImageFile(Path("small.png"), gfx::Image(80, 80, 0xFF646464u), gfx::ImageFileKind::kPng), gfx::kOk);
   std::filesystem::create_directory(Path("folder.png"));
   {  // A PNG header that claims 10000 x 10000 pixels, and nothing after it.
     const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/image_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "tests/app_fixture.h"
@@ -23,9 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void WriteFlatTileSet(const fs::path& path, unsigned char r, unsigned char g, unsigned char b) {
-  std::vector<unsigned char> rgb;
-  for (int i = 0; i < 64 * 64; ++i) rgb.insert(rgb.end(), {r, g, b});
-  ASSERT_NE(stbi_write_bmp(path.c_str(), 64, 64, 3, rgb.data()), 0);
+  ASSERT_EQ(gfx::WriteImageFile(path.string(), gfx::Image(64, 64, gfx::PackArgb(0xFF, r, g, b)), gfx::ImageFileKind::kBmp),
+            gfx::kOk);
 }
 
 void Drop(const fs::path& path) {

@@ -2,10 +2,9 @@
 // tile sets made from photographs of several kinds and from pictures this code makes obey the
 // matching rules exactly and reach the figures asked of them (printed per image); and the figures
 // tell a faint grid from a seamless set.
-// Relies on tests/fixtures/textures (see SOURCES.md there), stb_image and the tilegen library.
+// Relies on tests/fixtures/textures (see SOURCES.md there), the image loader and the synthesis library.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
 #include <stb/stb_perlin.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "gfx/image_file.h"
 #include "src/wang_lookup.h"
 #include "synth/boundary_cut.h"
 #include "synth/example_synthesis.h"
@@ -47,12 +47,9 @@ TEST(MinimumErrorCut, FollowsTheCheapestPathWithinItsBounds) {
 
 gfx::Image LoadFixture(const std::string& name) {
   const std::string path = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/" + name;
-  int w = 0, h = 0, n = 0;
-  unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
-  if (!p) return {};
-  gfx::Image image(w, h);
-  for (std::size_t i = 0; i < image.texels.size(); ++i) image.texels[i] = gfx::PackArgb(0xFF, p[3 * i], p[3 * i + 1], p[3 * i + 2]);
-  stbi_image_free(p);
+  gfx::Image image;
+  if (gfx::Failed(gfx::ReadImageFile(path, &image))) return {};
+  for (std::uint32_t& texel : image.texels) texel |= 0xFF000000u;
   return image;
 }
 

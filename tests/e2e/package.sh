@@ -16,11 +16,14 @@ done
 deb=$(ls "$WORK"/pkg/wangtiles_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 fonts-liberation2 libgl1-mesa-dri; do
+for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 libpng16-16 libjpeg62-turbo fonts-liberation2 \
+  libgl1-mesa-dri; do
   check "the package depends on $dependency" grep -q "$dependency" <<<"$depends"
 done
 # Highway is compiled in from its headers; its library is neither linked nor a dependency.
 check "the package does not depend on Highway's library" eq "$(grep -o 'libhwy[^ ,]*' <<<"$depends")" ""
+# stb is compiled in from its headers too (the resizer, the rectangle packer and the noise).
+check "the package does not depend on stb's library" eq "$(grep -o 'libstb[^ ,]*' <<<"$depends")" ""
 for file in usr/bin/wangtiles usr/bin/tilegen usr/share/wangtiles/wang.bmp usr/share/doc/wangtiles/copyright \
   usr/share/man/man1/wangtiles.1 usr/share/man/man1/tilegen.1 usr/share/applications/wangtiles.desktop \
   usr/share/metainfo/io.github.wangtiles.wangtiles.metainfo.xml usr/share/icons/hicolor/scalable/apps/wangtiles.svg \

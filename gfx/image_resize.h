@@ -1,0 +1,15 @@
+// Resamples a picture to another size with stb_image_resize: the four 8-bit channels of each
+// texel filtered independently (colour not weighted by alpha), edges clamped. Used for the
+// texture levels and for scaling examples.
+#pragma once
+#include "gfx/image.h"
+
+namespace gfx {
+
+enum class ResizeFilter { kTriangle, kBox };
+
+// Fills `out`, already sized, with `in` resampled to its size. False when either picture is
+// empty or memory runs out.
+bool ResizeImage(const Image& in, Image* out, ResizeFilter filter);
+
+}  // namespace gfx
