@@ -1,50 +1,82 @@
-// Example-based Wang tiles. The four edge samples are chosen first, from candidates whose contrast,
-// brightness and detail are closest to the whole example's; then each tile's inside is taken from
-// its own part of the example (a 4 x 4 division of it, shuffled by the seed), at the place there
-// that agrees best with the tile's border bands, and four minimum-error cuts join the two.
-// Each band stays inside its edge's triangle of the tile, so bands of different edges never meet
-// except at the corner texels, and each band's width falls to one texel at the tile's corners.
+// Example-based Wang tiles. Every texel of a tile shows the example through one placement (an
+// offset into the example): the west, east, north and south placements of its four colours'
+// diamonds, the corner sample at each of its corners, and its own patch. A tile starts as the
+// four triangles of its diamonds with the corner sample's squares at its corners; the patch that
+// best fits them is laid over it and the graph cut decides, texel by texel, what stays. Only the
+// tile's edge line is pinned: there every tile with the same colour shows the same texels, so
+// neighbours continue into one another, and every tile corner shows the same corner sample, so
+// no four unrelated pictures meet where four tiles do.
 #include "synth/example_synthesis.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
+#include <limits>
 #include <random>
 #include <vector>
+#include "synth/grid_cut.h"
+#include "synth/seam_smoothing.h"
 #include "synth/tile_layout.h"
-#include "synth/boundary_cut.h"
 
 namespace synth {
 namespace {
 
-// The example as bytes, with the measures the samples are chosen by.
+// The example as floats, with its mean step between neighbours, which the seams' costs are
+// measured against so that one cost means the same on any example.
 struct Example {
   int width = 0, height = 0;
-  std::vector<std::array<int, 3>> rgb;
+  std::vector<std::array<float, 3>> rgb;
   std::vector<float> luma;
+  float meanStep = 0;                          // mean colour distance between neighbours
   const std::vector<float>* solid = nullptr;  // see ExampleSynthesisOptions::solid
 
   Example(const gfx::Image& image, const std::vector<float>* solidity)
       : width(image.width), height(image.height), solid(solidity) {
-    rgb.resize(image.texels.size());
-    luma.resize(image.texels.size());
-    for (std::size_t i = 0; i < image.texels.size(); ++i) {
+    const std::size_t n = image.texels.size();
+    rgb.resize(n);
+    luma.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
       const std::uint32_t t = image.texels[i];
-      rgb[i] = {int(gfx::RedOf(t)), int(gfx::GreenOf(t)), int(gfx::BlueOf(t))};
-      luma[i] = 0.299f * float(rgb[i][0]) + 0.587f * float(rgb[i][1]) + 0.114f * float(rgb[i][2]);
+      rgb[i] = {float(gfx::RedOf(t)), float(gfx::GreenOf(t)), float(gfx::BlueOf(t))};
+      luma[i] = 0.299f * rgb[i][0] + 0.587f * rgb[i][1] + 0.114f * rgb[i][2];
     }
+    double sum = 0;
+    long pairs = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (x + 1 < width) sum += Distance(rgb[Index(x, y)], rgb[Index(x + 1, y)]), ++pairs;
+        if (y + 1 < height) sum += Distance(rgb[Index(x, y)], rgb[Index(x, y + 1)]), ++pairs;
+      }
+    meanStep = float(sum / double(std::max(1L, pairs)));
   }
-  const std::array<int, 3>& At(int x, int y) const { return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-  float Luma(int x, int y) const { return luma[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-  // How solid the example is at a texel that At() returned.
-  float Solid(const std::array<int, 3>& texel) const {
-    return solid ? (*solid)[std::size_t(&texel - rgb.data())] : 0.0f;
+  std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width) + std::size_t(x); }
+  // Reads clamp to the example, for costs evaluated a texel beyond a placement's own region.
+  std::size_t Clamped(int x, int y) const {
+    return Index(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1));
+  }
+  static float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    const float dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
+    return std::sqrt(dr * dr + dg * dg + db * db);
   }
 };
 
-// Mean and standard deviation of the luminance and its mean absolute step to the right and down,
-// over a rectangle.
+// Tile texel (x, y) shows example texel (x + dx, y + dy).
+struct Placement {
+  int dx = 0, dy = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+// A square window of the example, for keeping samples apart.
+struct Window {
+  int x = 0, y = 0, side = 0;
+  double OverlapShare(const Window& o) const {
+    const int w = std::min(x + side, o.x + o.side) - std::max(x, o.x);
+    const int h = std::min(y + side, o.y + o.side) - std::max(y, o.y);
+    return w > 0 && h > 0 ? double(w) * double(h) / (double(side) * double(side)) : 0.0;
+  }
+};
+
+// Mean and standard deviation of the luminance and its mean step, over a rectangle.
 struct RegionMeasure {
   float mean = 0, spread = 0, detail = 0;
 };
@@ -54,213 +86,310 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
   long nsteps = 0;
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) {
-      const double l = e.Luma(x, y);
+      const double l = e.luma[e.Index(x, y)];
       sum += l;
       sq += l * l;
-      if (x + 1 < x0 + w) {
-        steps += std::fabs(l - e.Luma(x + 1, y));
-        ++nsteps;
-      }
-      if (y + 1 < y0 + h) {
-        steps += std::fabs(l - e.Luma(x, y + 1));
-        ++nsteps;
-      }
+      if (x + 1 < x0 + w) steps += std::fabs(l - e.luma[e.Index(x + 1, y)]), ++nsteps;
+      if (y + 1 < y0 + h) steps += std::fabs(l - e.luma[e.Index(x, y + 1)]), ++nsteps;
     }
   const double n = double(w) * double(h), mean = sum / n;
   return {float(mean), float(std::sqrt(std::max(0.0, sq / n - mean * mean))), float(steps / double(std::max(1L, nsteps)))};
 }
 
-int SquaredDistance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-  const int dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
-  return dr * dr + dg * dg + db * db;
-}
+// The places of a tile's texels: its four colours' diamonds, the corner sample at its four
+// corners, and patches laid over them.
+// What a texel costs for showing a diamond or the corner sample rather than the tile's own patch:
+// those repeat in every tile of their colour, so the less of them is kept, the less the layout
+// repeats with the tile; the cut keeps them where a seam would show.
+constexpr double kSampleTexelCost = 0.07;
+// How many of the best-fitting patches each tile tries with a full cut.
+constexpr std::size_t kPatchCandidates = 4;
+// How far from a seam its colour step is spread, for tiles of side t.
+int SmoothingReach(int t) { return std::max(6, t / 10); }
 
-// One edge colour's sample: the example point that lies on the middle of the edge.
-struct EdgeSample {
-  int cx = 0, cy = 0;
-};
+enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW, kCornerSE, kFirstPatch };
 
-struct Synthesis {
-  // What a cut pays for joining two solid texels, against squared colour distances (up to 3 * 255^2).
-  static constexpr float kSolidSeam = 3000000.0f;
-  const Example& e;
-  int t = 64, band = 6;
-  EdgeSample westEast[2], northSouth[2];
+class Synthesis {
+ public:
+  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(std::max(2, tile / 16)) {}
 
-  // The widest a band may be at position k along its edge (k = 0 .. t - 1): `band`, and near the
-  // corners no more than half the distance to the corner, so that bands of two edges never
-  // overlap and the corners stay mostly the tile's own. West and east bands own the corner
-  // texels; north and south bands stop one short of them.
-  int WestEastReach(int k) const { return std::min({band, 1 + k / 2, 1 + (t - 1 - k) / 2}); }
-  int NorthSouthReach(int k) const {
-    return k == 0 || k == t - 1 ? 0 : std::min({band, std::max(1, k / 2), std::max(1, (t - 1 - k) / 2)});
-  }
-
-  // What the edge sample of each side shows at texel (x, y) of a tile.
-  const std::array<int, 3>& West(int colour, int x, int y) const {
-    const EdgeSample& s = westEast[colour];
-    return e.At(s.cx + x, s.cy + y - t / 2);
-  }
-  const std::array<int, 3>& East(int colour, int x, int y) const {
-    const EdgeSample& s = westEast[colour];
-    return e.At(s.cx + x - t, s.cy + y - t / 2);
-  }
-  const std::array<int, 3>& North(int colour, int x, int y) const {
-    const EdgeSample& s = northSouth[colour];
-    return e.At(s.cx + x - t / 2, s.cy + y);
-  }
-  const std::array<int, 3>& South(int colour, int x, int y) const {
-    const EdgeSample& s = northSouth[colour];
-    return e.At(s.cx + x - t / 2, s.cy + y - t);
-  }
-
-  // The texels a cut on any side may touch, with what the side's band shows there.
-  struct BandTexel {
-    int x, y;
-    std::array<int, 3> colour;
-  };
-  std::vector<BandTexel> BandTexels(int c, int r) const {
-    std::vector<BandTexel> out;
-    for (int k = 0; k < t; ++k) {
-      for (int d = 0; d <= WestEastReach(k); ++d) {
-        out.push_back({d, k, West(kColumnWest[c], d, k)});
-        out.push_back({t - 1 - d, k, East(kColumnEast[c], t - 1 - d, k)});
-      }
-      for (int d = 0; d <= NorthSouthReach(k); ++d) {
-        out.push_back({k, d, North(kRowNorth[r], k, d)});
-        out.push_back({k, t - 1 - d, South(kRowSouth[r], k, t - 1 - d)});
-      }
-    }
-    return out;
-  }
-
-  // The mean luminance step across the line a sample's edge runs along: between columns cx - 1
-  // and cx of a west-east sample, rows cy - 1 and cy of a north-south one. Every border of that
-  // colour shows these steps, so they should be the example's usual ones.
-  float LineStep(const EdgeSample& s, bool vertical) const {
-    float sum = 0;
-    for (int k = -t / 2; k < t / 2; ++k)
-      sum += vertical ? std::fabs(e.Luma(s.cx - 1, s.cy + k) - e.Luma(s.cx, s.cy + k))
-                      : std::fabs(e.Luma(s.cx + k, s.cy - 1) - e.Luma(s.cx + k, s.cy));
-    return sum / float(t);
-  }
-
-  // The example's mean luminance step between horizontal (or vertical) neighbours.
-  float MeanStep(bool horizontal) const {
-    double sum = 0;
-    for (int y = horizontal ? 0 : 1; y < e.height; ++y)
-      for (int x = horizontal ? 1 : 0; x < e.width; ++x)
-        sum += std::fabs(e.Luma(x, y) - (horizontal ? e.Luma(x - 1, y) : e.Luma(x, y - 1)));
-    return float(sum / (double(e.height - (horizontal ? 0 : 1)) * double(e.width - (horizontal ? 1 : 0))));
-  }
-
-  void ChooseEdgeSamples(std::mt19937& rng) {
-    const RegionMeasure whole = Measure(e, 0, 0, e.width, e.height);
-    const float stepAcross[2] = {std::max(MeanStep(false), 0.5f), std::max(MeanStep(true), 0.5f)};
+  void ChooseSamples(std::mt19937& rng) {
+    const RegionMeasure whole = Measure(e_, 0, 0, e_.width, e_.height);
     const float spread = std::max(whole.spread, 1.0f), detail = std::max(whole.detail, 0.5f);
-    std::vector<EdgeSample> chosen;
-    auto choose = [&](bool vertical) {
-      // The band's rectangle around the sample's centre.
-      const int w = vertical ? 2 * band + 2 : t, h = vertical ? t : 2 * band + 2;
-      const int xlo = vertical ? band + 1 : t / 2, xhi = vertical ? e.width - 1 - band : e.width - t / 2;
-      const int ylo = vertical ? t / 2 : band + 1, yhi = vertical ? e.height - t / 2 : e.height - 1 - band;
-      EdgeSample best{(xlo + xhi) / 2, (ylo + yhi) / 2};
-      float bestScore = 1e30f;
-      for (int n = 0; n < 96; ++n) {
-        const EdgeSample s{xlo + int(rng() % std::uint32_t(xhi - xlo + 1)), ylo + int(rng() % std::uint32_t(yhi - ylo + 1))};
-        bool apart = true;  // keep the four samples from overlapping
-        for (const EdgeSample& o : chosen) apart = apart && (std::abs(o.cx - s.cx) >= t / 2 || std::abs(o.cy - s.cy) >= t / 2);
-        const RegionMeasure m = Measure(e, s.cx - w / 2, s.cy - h / 2, w, h);
-        const float score = std::fabs(m.mean - whole.mean) / spread + std::fabs(m.spread - whole.spread) / spread +
-                            std::fabs(m.detail - whole.detail) / detail +
-                            3.0f * std::fabs(LineStep(s, vertical) - stepAcross[vertical]) / stepAcross[vertical] +
-                            (apart ? 0.0f : 10.0f);
-        if (score < bestScore) {
-          bestScore = score;
-          best = s;
-        }
-      }
-      chosen.push_back(best);
-      return best;
+    const int half = t_ / 2;
+    // Diamonds: centres whose whole t x t window (with a texel to spare) lies in the example, and
+    // whose picture is most like the whole example's; the four kept apart where the example allows.
+    auto typical = [&](int cx, int cy) {
+      const RegionMeasure m = Measure(e_, cx - half, cy - half, t_, t_);
+      return std::fabs(m.mean - whole.mean) / spread + std::fabs(m.spread - whole.spread) / spread +
+             std::fabs(m.detail - whole.detail) / detail;
     };
-    westEast[0] = choose(true);
-    northSouth[0] = choose(false);
-    westEast[1] = choose(true);
-    northSouth[1] = choose(false);
+    const int lo = half + 1, hiX = e_.width - half - 2, hiY = e_.height - half - 2;
+    for (Placement* p : {&westEast_[0], &northSouth_[0], &westEast_[1], &northSouth_[1]}) {
+      float best = std::numeric_limits<float>::max();
+      Placement chosen{(lo + hiX) / 2, (lo + hiY) / 2};
+      for (int n = 0; n < 64; ++n) {
+        const int cx = lo + int(rng() % std::uint32_t(hiX - lo + 1)), cy = lo + int(rng() % std::uint32_t(hiY - lo + 1));
+        const float score = typical(cx, cy) + 10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
+        if (score < best) best = score, chosen = {cx, cy};
+      }
+      *p = chosen;
+      used_.push_back(Window{chosen.dx - half, chosen.dy - half, t_});
+    }
+    // The corner sample: where the switches from it to the diamonds along the edge lines cost least.
+    const int armLo = arm_ + 1, kxHi = e_.width - arm_ - 2, kyHi = e_.height - arm_ - 2;
+    double best = std::numeric_limits<double>::max();
+    corner_ = {(armLo + kxHi) / 2, (armLo + kyHi) / 2};
+    for (int n = 0; n < 256; ++n) {
+      const Placement k{armLo + int(rng() % std::uint32_t(kxHi - armLo + 1)), armLo + int(rng() % std::uint32_t(kyHi - armLo + 1))};
+      corner_ = k;
+      const double cost = CornerSwitchCost() + 1e3 * UsedOverlap(Window{k.dx - arm_, k.dy - arm_, 2 * arm_});
+      if (cost < best) best = cost, chosen_corner_ = k;
+    }
+    corner_ = chosen_corner_;
+    used_.push_back(Window{corner_.dx - arm_, corner_.dy - arm_, 2 * arm_});
   }
 
-  // The top-left corner of tile (c, r)'s inside in the example: the place in `part` (a quarter of
-  // the example's width and height) whose texels agree best with the tile's bands.
-  std::array<int, 2> ChooseInside(int c, int r, int part) const {
-    const std::vector<BandTexel> bands = BandTexels(c, r);
-    const int px = part % 4, py = part / 4;
-    // Places whose centre lies in the part, kept inside the example.
-    const int x0 = std::clamp(px * e.width / 4 - t / 2, 0, e.width - t);
-    const int x1 = std::clamp((px + 1) * e.width / 4 - t / 2 - 1, x0, e.width - t);
-    const int y0 = std::clamp(py * e.height / 4 - t / 2, 0, e.height - t);
-    const int y1 = std::clamp((py + 1) * e.height / 4 - t / 2 - 1, y0, e.height - t);
-    const double places = double(x1 - x0 + 1) * double(y1 - y0 + 1);
-    const int step = std::max(1, int(std::ceil(std::sqrt(places / 2048.0))));
-    std::array<int, 2> best{x0, y0};
-    long bestError = -1;
-    for (int y = y0; y <= y1; y += step)
-      for (int x = x0; x <= x1; x += step) {
-        long error = 0;
-        for (const BandTexel& b : bands) {
-          error += SquaredDistance(b.colour, e.At(x + b.x, y + b.y));
-          if (bestError >= 0 && error >= bestError) break;
-        }
-        if (bestError < 0 || error < bestError) {
-          bestError = error;
-          best = {x, y};
-        }
+  // Tile (c, r), written at (ox, oy) of `out` and of `source`.
+  void MakeTile(int c, int r, gfx::Image& out, SourceMap* source, int ox, int oy) {
+    places_.assign(kFirstPatch, Placement{});
+    const Placement& w = westEast_[kColumnWest[c]];
+    const Placement& ea = westEast_[kColumnEast[c]];
+    const Placement& n = northSouth_[kRowNorth[r]];
+    const Placement& s = northSouth_[kRowSouth[r]];
+    const int half = t_ / 2;
+    places_[kWest] = {w.dx, w.dy - half};
+    places_[kEast] = {ea.dx - t_, ea.dy - half};
+    places_[kNorth] = {n.dx - half, n.dy};
+    places_[kSouth] = {s.dx - half, s.dy - t_};
+    places_[kCornerNW] = {corner_.dx, corner_.dy};
+    places_[kCornerNE] = {corner_.dx - t_, corner_.dy};
+    places_[kCornerSW] = {corner_.dx, corner_.dy - t_};
+    places_[kCornerSE] = {corner_.dx - t_, corner_.dy - t_};
+
+    label_.assign(std::size_t(t_) * std::size_t(t_), 0);
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) label_[At(x, y)] = HomeLabel(x, y);
+
+    // The candidate whose cut costs least.
+    std::vector<int> bestLabels;
+    double bestEnergy = std::numeric_limits<double>::max();
+    Placement patch;
+    const std::vector<int> start = label_;
+    for (const Placement& candidate : PatchCandidates()) {
+      label_ = start;
+      places_.push_back(candidate);
+      LayOver(int(places_.size()) - 1);
+      const double energy = Energy();
+      places_.pop_back();
+      if (energy < bestEnergy) bestEnergy = energy, bestLabels = label_, patch = candidate;
+    }
+    places_.push_back(patch);
+    label_ = bestLabels;
+    used_.push_back(Window{patch.dx, patch.dy, t_});
+    PiecedPicture picture;
+    picture.width = picture.height = t_;
+    picture.label = label_;
+    picture.pinned.assign(label_.size(), 0);
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x)
+        if (x == 0 || y == 0 || x == t_ - 1 || y == t_ - 1) picture.pinned[At(x, y)] = 1;
+    picture.colour = [&](int label, int x, int y) { return Colour(places_[std::size_t(label)], x, y); };
+    const std::vector<std::array<float, 3>> colours = SmoothSeams(picture, SmoothingReach(t_));
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) {
+        const Placement& p = places_[std::size_t(label_[At(x, y)])];
+        const std::array<float, 3>& v = colours[At(x, y)];
+        out.at(ox + x, oy + y) = gfx::PackArgb(0xFF, std::uint32_t(std::lround(v[0])), std::uint32_t(std::lround(v[1])),
+                                               std::uint32_t(std::lround(v[2])));
+        if (source) source->Set(ox + x, oy + y, x + p.dx, y + p.dy);
       }
-    return best;
   }
 
-  // Tile (c, r) with its inside at (ix, iy), written at (ox, oy) of `out`.
-  void MakeTile(int c, int r, int ix, int iy, gfx::Image& out, int ox, int oy) const {
-    auto inside = [&](int x, int y) -> const std::array<int, 3>& { return e.At(ix + x, iy + y); };
-    // One side's cut; `bandAt(k, d)` and `insideAt(k, d)` are what the band and the inside show
-    // at depth d from the edge, at position k along it.
-    auto cutAlong = [&](auto reach, auto bandAt, auto insideAt) {
-      std::vector<int> lo(static_cast<std::size_t>(t)), hi(static_cast<std::size_t>(t));
-      for (int k = 0; k < t; ++k) {
-        hi[std::size_t(k)] = reach(k);
-        lo[std::size_t(k)] = std::min(1, hi[std::size_t(k)]);
-      }
-      // A cut at p leaves texels 0 .. p - 1 to the band and the rest to the inside: it costs the
-      // disagreement of band and inside on both texels next to it, and much more where it would
-      // join a solid part of the band to a solid part of the inside.
-      return MinimumErrorCut(lo, hi, [&](int k, int p) {
-        if (p == 0) return 0.0f;
-        const auto &b0 = bandAt(k, p - 1), &b1 = bandAt(k, p), &i0 = insideAt(k, p - 1), &i1 = insideAt(k, p);
-        return float(SquaredDistance(b0, i0) + SquaredDistance(b1, i1)) + kSolidSeam * e.Solid(b0) * e.Solid(i1);
-      });
-    };
-    using Texel = const std::array<int, 3>&;
-    auto weReach = [&](int k) { return WestEastReach(k); };
-    auto nsReach = [&](int k) { return NorthSouthReach(k); };
-    const int w = kColumnWest[c], ea = kColumnEast[c], n = kRowNorth[r], s = kRowSouth[r];
-    const std::vector<int> west = cutAlong(weReach, [&](int k, int d) -> Texel { return West(w, d, k); },
-                                           [&](int k, int d) -> Texel { return inside(d, k); });
-    const std::vector<int> east = cutAlong(weReach, [&](int k, int d) -> Texel { return East(ea, t - 1 - d, k); },
-                                           [&](int k, int d) -> Texel { return inside(t - 1 - d, k); });
-    const std::vector<int> north = cutAlong(nsReach, [&](int k, int d) -> Texel { return North(n, k, d); },
-                                            [&](int k, int d) -> Texel { return inside(k, d); });
-    const std::vector<int> south = cutAlong(nsReach, [&](int k, int d) -> Texel { return South(s, k, t - 1 - d); },
-                                            [&](int k, int d) -> Texel { return inside(k, t - 1 - d); });
-    for (int y = 0; y < t; ++y)
-      for (int x = 0; x < t; ++x) {
-        const std::array<int, 3>* v = nullptr;
-        if (x < west[std::size_t(y)]) v = &West(w, x, y);
-        else if (t - 1 - x < east[std::size_t(y)]) v = &East(ea, x, y);
-        else if (y < north[std::size_t(x)]) v = &North(n, x, y);
-        else if (t - 1 - y < south[std::size_t(x)]) v = &South(s, x, y);
-        else v = &inside(x, y);
-        out.at(ox + x, oy + y) = gfx::PackArgb(0xFF, std::uint32_t((*v)[0]), std::uint32_t((*v)[1]), std::uint32_t((*v)[2]));
-      }
+ private:
+  std::size_t At(int x, int y) const { return std::size_t(y) * std::size_t(t_) + std::size_t(x); }
+
+  // The label a texel starts with: the corner sample in a square of side `arm_` at each corner,
+  // elsewhere the diamond of the nearest edge.
+  int HomeLabel(int x, int y) const {
+    const bool west = x < arm_, east = x >= t_ - arm_, north = y < arm_, south = y >= t_ - arm_;
+    if (north && west) return kCornerNW;
+    if (north && east) return kCornerNE;
+    if (south && west) return kCornerSW;
+    if (south && east) return kCornerSE;
+    const int dw = x, de = t_ - 1 - x, dn = y, ds = t_ - 1 - y;
+    const int m = std::min({dw, de, dn, ds});
+    return m == dw ? kWest : m == de ? kEast : m == dn ? kNorth : kSouth;
   }
+
+  const std::array<float, 3>& Colour(const Placement& p, int x, int y) const { return e_.rgb[e_.Clamped(x + p.dx, y + p.dy)]; }
+  float Solid(const Placement& p, int x, int y) const {
+    return e_.solid ? (*e_.solid)[e_.Clamped(x + p.dx, y + p.dy)] : 0.0f;
+  }
+
+  // What joining texel (x, y) from `a` to its east (or south) neighbour from `b` costs: the two
+  // pictures' colour difference on both texels (Kwatra et al.'s matching cost), in units of the
+  // example's mean step, and much more where it would join solid things. (Their variant that
+  // divides by the gradients there draws the seams onto the picture's edges, where the step
+  // across them is largest: measured, it leaves the seams plainer.)
+  double JoinCost(int x, int y, bool horizontal, const Placement& a, const Placement& b) const {
+    if (a == b) return 0;
+    const int x2 = horizontal ? x + 1 : x, y2 = horizontal ? y : y + 1;
+    const double difference = Example::Distance(Colour(a, x, y), Colour(b, x, y)) +
+                              Example::Distance(Colour(a, x2, y2), Colour(b, x2, y2));
+    double cost = difference / (2.0 * double(e_.meanStep) + 1.0);
+    if (e_.solid) cost += 3.0 * double(std::max(Solid(a, x, y) * Solid(b, x2, y2), Solid(b, x, y) * Solid(a, x2, y2)));
+    return cost;
+  }
+
+  // The steps from the corner sample to the diamonds along every edge line, on both sides of it.
+  double CornerSwitchCost() const {
+    double sum = 0;
+    const int half = t_ / 2;
+    for (const Placement& d : westEast_) {
+      // Column 0 of a tile east of the edge and column t - 1 of the one west of it; a switch at
+      // the top end (rows arm - 1 and arm) and at the bottom end.
+      const Placement west{d.dx, d.dy - half}, east{d.dx - t_, d.dy - half};
+      sum += JoinCost(0, arm_ - 1, false, {corner_.dx, corner_.dy}, west);
+      sum += JoinCost(t_ - 1, arm_ - 1, false, {corner_.dx - t_, corner_.dy}, east);
+      sum += JoinCost(0, t_ - arm_ - 1, false, west, {corner_.dx, corner_.dy - t_});
+      sum += JoinCost(t_ - 1, t_ - arm_ - 1, false, east, {corner_.dx - t_, corner_.dy - t_});
+    }
+    for (const Placement& d : northSouth_) {
+      const Placement north{d.dx - half, d.dy}, south{d.dx - half, d.dy - t_};
+      sum += JoinCost(arm_ - 1, 0, true, {corner_.dx, corner_.dy}, north);
+      sum += JoinCost(arm_ - 1, t_ - 1, true, {corner_.dx, corner_.dy - t_}, south);
+      sum += JoinCost(t_ - arm_ - 1, 0, true, north, {corner_.dx - t_, corner_.dy});
+      sum += JoinCost(t_ - arm_ - 1, t_ - 1, true, south, {corner_.dx - t_, corner_.dy - t_});
+    }
+    return sum;
+  }
+
+  double UsedOverlap(const Window& w) const {
+    double most = 0;
+    for (const Window& u : used_) most = std::max(most, w.OverlapShare(u));
+    return most;
+  }
+
+  // The patch for the tile as it stands: the t x t window of the example that agrees best with
+  // it over a ring inside its edge line, where the cut will run; windows that overlap samples
+  // already taken are passed over while others are left, so the tiles' insides differ.
+  std::vector<Placement> PatchCandidates() const {
+    const int band = std::max(2, t_ / 4);
+    struct RingTexel {
+      int x, y;
+      std::array<float, 3> colour;
+    };
+    std::vector<RingTexel> ring;
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) {
+        const int d = std::min({x, y, t_ - 1 - x, t_ - 1 - y});
+        if (d >= 1 && d <= band) ring.push_back({x, y, Colour(places_[std::size_t(label_[At(x, y)])], x, y)});
+      }
+    std::vector<RingTexel> coarseRing;
+    for (std::size_t i = 0; i < ring.size(); i += 4) coarseRing.push_back(ring[i]);
+
+    auto error = [&](const std::vector<RingTexel>& texels, int px, int py, double bound) {
+      double sum = 0;
+      for (const RingTexel& r : texels) {
+        const std::array<float, 3>& v = e_.rgb[e_.Index(px + r.x, py + r.y)];
+        const float dr = v[0] - r.colour[0], dg = v[1] - r.colour[1], db = v[2] - r.colour[2];
+        sum += double(dr * dr + dg * dg + db * db);
+        if (sum >= bound) break;
+      }
+      return sum;
+    };
+    const int maxX = e_.width - t_, maxY = e_.height - t_;
+    const double places = double(maxX + 1) * double(maxY + 1);
+    const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
+    // Overlap allowed with samples already taken: a little, then more where the example is small.
+    for (const double allowed : {0.25, 0.5, 1.01}) {
+      struct Candidate {
+        double error;
+        int x, y;
+      };
+      std::vector<Candidate> best;  // the few best places on the coarse grid
+      const std::size_t keep = kPatchCandidates;
+      for (int py = 0; py <= maxY; py += step)
+        for (int px = 0; px <= maxX; px += step) {
+          if (UsedOverlap(Window{px, py, t_}) > allowed) continue;
+          const double bound = best.size() < keep ? std::numeric_limits<double>::max() : best.back().error;
+          const double err = error(coarseRing, px, py, bound);
+          if (err >= bound) continue;
+          best.push_back({err, px, py});
+          std::sort(best.begin(), best.end(), [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
+          if (best.size() > keep) best.pop_back();
+        }
+      if (best.empty()) continue;
+      // Each of them refined to single texels around it, over the whole ring.
+      std::vector<Placement> out;
+      for (const Candidate& c : best) {
+        Candidate chosen{std::numeric_limits<double>::max(), c.x, c.y};
+        for (int py = std::max(0, c.y - step + 1); py <= std::min(maxY, c.y + step - 1); ++py)
+          for (int px = std::max(0, c.x - step + 1); px <= std::min(maxX, c.x + step - 1); ++px) {
+            if (UsedOverlap(Window{px, py, t_}) > allowed) continue;
+            const double err = error(ring, px, py, chosen.error);
+            if (err < chosen.error) chosen = {err, px, py};
+          }
+        const Placement p{chosen.x, chosen.y};
+        if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+      }
+      return out;
+    }
+    return {Placement{0, 0}};
+  }
+
+  // What the tile as it stands costs: every joined pair, and every texel kept from a sample.
+  double Energy() const {
+    double sum = 0;
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) {
+        const int a = label_[At(x, y)];
+        if (a < kFirstPatch && x > 0 && y > 0 && x < t_ - 1 && y < t_ - 1) sum += kSampleTexelCost;
+        if (x + 1 < t_) sum += JoinCost(x, y, true, places_[std::size_t(a)], places_[std::size_t(label_[At(x + 1, y)])]);
+        if (y + 1 < t_) sum += JoinCost(x, y, false, places_[std::size_t(a)], places_[std::size_t(label_[At(x, y + 1)])]);
+      }
+    return sum;
+  }
+
+  // Lays placement `patch` over the tile: the graph cut keeps the edge line as it is and gives
+  // every other texel the old label or the patch, whichever joins at least cost.
+  void LayOver(int patch, int wx0 = 0, int wy0 = 0, int wx1 = 1 << 30, int wy1 = 1 << 30) {
+    const Placement& p = places_[std::size_t(patch)];
+    std::vector<Keep> keep(label_.size(), Keep::kFree);
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x)
+        if (x == 0 || y == 0 || x == t_ - 1 || y == t_ - 1 || x < wx0 || y < wy0 || x >= wx1 || y >= wy1)
+          keep[At(x, y)] = Keep::kOld;
+    std::vector<double> keepCost(label_.size(), 0.0);
+    for (std::size_t i = 0; i < label_.size(); ++i)
+      if (label_[i] < kFirstPatch) keepCost[i] = kSampleTexelCost;
+    const std::vector<std::uint8_t> takesPatch = CutGrid(t_, t_, keep, keepCost, [&](int x, int y, bool horizontal) {
+      const int a = label_[At(x, y)], b = label_[horizontal ? At(x + 1, y) : At(x, y + 1)];
+      const Placement &pa = places_[std::size_t(a)], &pb = places_[std::size_t(b)];
+      PairCost c;
+      if (a == b) {
+        c.cut = JoinCost(x, y, horizontal, pa, p);
+      } else {
+        c.oldSeam = true;
+        c.oldOld = JoinCost(x, y, horizontal, pa, pb);
+        c.oldNew = JoinCost(x, y, horizontal, pa, p);
+        c.newOld = JoinCost(x, y, horizontal, p, pb);
+      }
+      return c;
+    });
+    for (std::size_t i = 0; i < label_.size(); ++i)
+      if (takesPatch[i]) label_[i] = patch;
+  }
+
+  const Example& e_;
+  int t_;
+  int arm_;  // the side of the corner sample's square in each tile corner
+  Placement westEast_[2], northSouth_[2];  // the diamonds' centres in the example
+  Placement corner_, chosen_corner_;       // the corner sample's centre
+  std::vector<Window> used_;
+  std::vector<Placement> places_;
+  std::vector<int> label_;
 };
 
 }  // namespace
@@ -268,10 +397,10 @@ struct Synthesis {
 int MinimumExampleSide(int tile) { return tile + tile / 2; }
 
 bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOptions& options, gfx::Image* out,
-                           std::string* error) {
+                           std::string* error, SourceMap* source) {
   const int t = options.tile;
-  if (t < 4 || options.band < 1) {
-    if (error) *error = "the tile must be at least 4 texels and the band at least 1";
+  if (t < 8 || t % 2 != 0) {
+    if (error) *error = "the tile must be an even number of texels, at least 8";
     return false;
   }
   const int need = MinimumExampleSide(t);
@@ -287,21 +416,22 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
     return false;
   }
   const Example e(example, options.solid);
-  Synthesis s{e, t, std::min(options.band, t / 4), {}, {}};
+  Synthesis s(e, t);
   std::mt19937 rng(options.seed);
-  s.ChooseEdgeSamples(rng);
-  // Each tile's inside comes from its own sixteenth of the example, so that together the insides
-  // show all of it: its colours, its contrast and how they vary across it.
-  std::array<int, 16> parts;
-  std::iota(parts.begin(), parts.end(), 0);
-  for (std::uint32_t i = 15; i > 0; --i) std::swap(parts[i], parts[rng() % (i + 1)]);  // Fisher-Yates
+  s.ChooseSamples(rng);
   gfx::Image image(4 * t, 4 * t);
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) {
-      const std::array<int, 2> at = s.ChooseInside(c, r, parts[std::size_t(c + 4 * r)]);
-      s.MakeTile(c, r, at[0], at[1], image, c * t, r * t);
-    }
+  SourceMap map(4 * t, 4 * t);
+  // Tiles in a shuffled order, so that no row or column takes the best patches first.
+  std::array<int, 16> order;
+  for (int i = 0; i < 16; ++i) order[std::size_t(i)] = i;
+  for (std::uint32_t i = 15; i > 0; --i) std::swap(order[i], order[rng() % (i + 1)]);  // Fisher-Yates
+  for (int k = 0; k < 16; ++k) {
+    const int tile = order[std::size_t(k)], c = tile % 4, r = tile / 4;
+    s.MakeTile(c, r, image, &map, c * t, r * t);
+    if (options.progress) options.progress(double(k + 1) / 16.0);
+  }
   *out = std::move(image);
+  if (source) *source = std::move(map);
   return true;
 }
 

@@ -1,32 +1,36 @@
-// Wang tiles from an example image, after Cohen, Shade, Hiller and Deussen 2003: one diamond-shaped
-// sample of the example per edge colour, centred on the tile edges, so that each tile's border comes
-// from the samples of its four colours; each tile's inside a further sample of the example of its
-// own, joined to the border by minimum-error boundary cuts, so only a narrow band along each edge is
-// shared. Samples are chosen to keep the example's colour, contrast and large-scale variation.
-// Works on gfx::Image in memory; it reads and writes no files.
+// Wang tiles from an example image, after Cohen, Shade, Hiller and Deussen 2003, with the seams
+// of Kwatra et al. 2003: each edge colour is one diamond-shaped sample of the example whose
+// diagonal is the tile edge, every tile corner one shared corner sample, and each tile's inside a
+// patch from anywhere in the example joined to them by a minimum graph cut. Only the texels on a
+// tile's edge line are fixed by its edge colour; the cut finds the rest. Works on gfx::Image in
+// memory; it reads and writes no files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "gfx/image.h"
+#include "synth/source_map.h"
 
 namespace synth {
 
 struct ExampleSynthesisOptions {
   int tile = 64;           // the tile's side in texels
   std::uint32_t seed = 1;  // varies which samples are taken
-  int band = 6;            // how far from its edge a cut may lie, in texels
-  // Optional, one value per example texel: 1 inside solid things a cut must not join to others
-  // (stones), 0 in the gaps between them. Cuts then keep to the gaps where they can.
+  // Optional, one value per example texel: 1 inside solid things a cut should not join to
+  // others (stones), 0 in the gaps between them. Cuts then keep to the gaps where they can.
   const std::vector<float>* solid = nullptr;
+  // Called now and then with the share of the work done (0 to 1), on the calling thread.
+  std::function<void(double)> progress;
 };
 
 // The smallest side an example must have for tiles of side `tile`.
 int MinimumExampleSide(int tile);
 
 // The 4 x 4 tile set (4 tile x 4 tile texels, alpha 0xFF) made from `example`, taken at its own
-// scale. False with `error` set when the example is too small for the tile size.
+// scale, and where each texel came from in the example (when `source` is given). False with
+// `error` set when the example is too small for the tile size.
 bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOptions& options, gfx::Image* out,
-                           std::string* error);
+                           std::string* error, SourceMap* source = nullptr);
 
 }  // namespace synth

@@ -3,24 +3,50 @@
 // it writes no files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include "gfx/image.h"
+#include "synth/source_map.h"
 
 namespace synth {
 
 struct TileSetOptions {
-  int size = 256;                       // the image's side; a multiple of 4, at least 16
+  int size = 0;                         // the image's side, a multiple of 4 from 16 to 2048; 0: four
+                                        // tiles of the size the example's structures need (256 for
+                                        // the stone texture)
   std::uint32_t seed = 1;               // varies the stone texture and the samples taken
   const gfx::Image* example = nullptr;  // null: the built-in stone texture
   double scale = 1;                     // example pixels per tile-set texel is 1 / scale
+  std::function<void(double)> progress; // called now and then with the share done (0 to 1)
 };
+
+// What the synthesis chose, and what the caller should know.
+struct TileSetReport {
+  int tile = 0;                   // the tile's side in texels
+  double correlationLength = 0;   // the example's, in texels (0 for the stone texture)
+  std::string warning;            // empty, or one line: the example is small for its structures
+};
+
+// The tile side for an example: at least two and a half times its correlation length (see
+// CorrelationLength) and 64, a power of two up to 256, and small enough that the example holds
+// several tiles' worth of different patches. `warning` (when given) is set when the example is
+// too small for its own structures.
+int ChooseTileSize(const gfx::Image& example, double* correlationLength = nullptr, std::string* warning = nullptr);
+
+// How far the example's luminance stays alike: the sum of its positive autocorrelation over lags
+// 1 to a quarter of its side, the larger of the horizontal and the vertical sum, in texels.
+double CorrelationLength(const gfx::Image& example);
 
 // The example as the synthesis takes it: resized by `scale` (itself when scale is 1).
 // False with `error` set when the scaled size is out of reach.
 bool ScaleExample(const gfx::Image& example, double scale, gfx::Image* out, std::string* error);
 
-// The tile set as a size x size image, alpha 0xFF. False with `error` set on bad options or an
-// example too small for the tiles.
+// The tile set as an image of 4 x 4 tiles, alpha 0xFF. False with `error` set on bad options or
+// an example too small for the tiles.
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* error);
+// The same, with where each texel came from in the example the synthesis took (the caller's at
+// its scale, or the stone picture).
+bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* source, std::string* error,
+                 TileSetReport* report = nullptr);
 
 }  // namespace synth
