@@ -105,13 +105,16 @@ constexpr double kSampleTexelCost = 0.07;
 // How many of the best-fitting patches each tile tries with a full cut.
 constexpr std::size_t kPatchCandidates = 4;
 // How far from a seam its colour step is spread, for tiles of side t.
-int SmoothingReach(int t) { return std::max(6, t / 10); }
+int SmoothingReach(int t) { return std::max(6, t / 5); }
 
 enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW, kCornerSE, kFirstPatch };
 
 class Synthesis {
  public:
-  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(std::max(2, tile / 16)) {}
+  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(std::max(2, tile / 16)) {
+    for (auto* lines : {&westLine_, &eastLine_, &northLine_, &southLine_})
+      for (auto& line : *lines) line.resize(std::size_t(tile));
+  }
 
   void ChooseSamples(std::mt19937& rng) {
     const RegionMeasure whole = Measure(e_, 0, 0, e_.width, e_.height);
@@ -124,34 +127,101 @@ class Synthesis {
       return std::fabs(m.mean - whole.mean) / spread + std::fabs(m.spread - whole.spread) / spread +
              std::fabs(m.detail - whole.detail) / detail;
     };
+    // Every border of a colour shows the steps across its diamond's middle line, so they should
+    // be the example's usual steps in that direction.
+    const float stepAcross[2] = {std::max(MeanLumaStep(false), 0.5f), std::max(MeanLumaStep(true), 0.5f)};
+    auto lineStep = [&](int cx, int cy, bool vertical) {
+      float sum = 0;
+      for (int k = -half; k < half; ++k)
+        sum += vertical ? std::fabs(e_.luma[e_.Index(cx - 1, cy + k)] - e_.luma[e_.Index(cx, cy + k)])
+                        : std::fabs(e_.luma[e_.Index(cx + k, cy - 1)] - e_.luma[e_.Index(cx + k, cy)]);
+      return sum / float(t_);
+    };
     const int lo = half + 1, hiX = e_.width - half - 2, hiY = e_.height - half - 2;
     for (Placement* p : {&westEast_[0], &northSouth_[0], &westEast_[1], &northSouth_[1]}) {
+      const bool vertical = p == &westEast_[0] || p == &westEast_[1];
       float best = std::numeric_limits<float>::max();
       Placement chosen{(lo + hiX) / 2, (lo + hiY) / 2};
       for (int n = 0; n < 64; ++n) {
         const int cx = lo + int(rng() % std::uint32_t(hiX - lo + 1)), cy = lo + int(rng() % std::uint32_t(hiY - lo + 1));
-        const float score = typical(cx, cy) + 10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
+        const float line = std::fabs(lineStep(cx, cy, vertical) - stepAcross[vertical]) / stepAcross[vertical];
+        const float score = typical(cx, cy) + 3.0f * line + 10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
         if (score < best) best = score, chosen = {cx, cy};
       }
       *p = chosen;
       used_.push_back(Window{chosen.dx - half, chosen.dy - half, t_});
     }
-    // The corner sample: where the switches from it to the diamonds along the edge lines cost least.
+    // The corner sample: where the switches from it to the diamonds along the edge lines cost
+    // least, in a part of the example like the whole.
     const int armLo = arm_ + 1, kxHi = e_.width - arm_ - 2, kyHi = e_.height - arm_ - 2;
     double best = std::numeric_limits<double>::max();
     corner_ = {(armLo + kxHi) / 2, (armLo + kyHi) / 2};
     for (int n = 0; n < 256; ++n) {
       const Placement k{armLo + int(rng() % std::uint32_t(kxHi - armLo + 1)), armLo + int(rng() % std::uint32_t(kyHi - armLo + 1))};
       corner_ = k;
-      const double cost = CornerSwitchCost() + 1e3 * UsedOverlap(Window{k.dx - arm_, k.dy - arm_, 2 * arm_});
+      const RegionMeasure m = Measure(e_, k.dx - arm_, k.dy - arm_, 2 * arm_, 2 * arm_);
+      const double unlike = std::fabs(m.mean - whole.mean) / spread + std::fabs(m.spread - whole.spread) / spread;
+      const double cost = CornerSwitchCost() + 4.0 * unlike + 1e3 * UsedOverlap(Window{k.dx - arm_, k.dy - arm_, 2 * arm_});
       if (cost < best) best = cost, chosen_corner_ = k;
     }
     corner_ = chosen_corner_;
     used_.push_back(Window{corner_.dx - arm_, corner_.dy - arm_, 2 * arm_});
+    SmoothEdgeLines();
+  }
+
+  // The edge lines of each colour, smoothed once where they switch between the corner sample and
+  // the diamond: every tile of that colour then shows the same smoothed texels there, and the
+  // tiles on both sides of the edge go on meeting without a step. Each line is solved as a
+  // picture two texels wide, the texels on both sides of the edge, with the corner sample pinned.
+  void SmoothEdgeLines() {
+    const int half = t_ / 2;
+    for (int colour = 0; colour < 2; ++colour) {
+      // West-east: strip texel (0, y) is column t - 1 of the tile west of the edge, (1, y) column 0
+      // of the tile east of it; example texel (sx + dx, sy + dy) for the strip's placements.
+      const Placement& d = westEast_[colour];
+      const Placement we[3] = {{corner_.dx - 1, corner_.dy}, {d.dx - 1, d.dy - half}, {corner_.dx - 1, corner_.dy - t_}};
+      const std::vector<std::array<float, 3>> line = SmoothStrip(2, t_, we, [&](int, int y) {
+        return y < arm_ ? 0 : y >= t_ - arm_ ? 2 : 1;
+      });
+      for (int y = 0; y < t_; ++y) {
+        eastLine_[colour][std::size_t(y)] = line[std::size_t(y) * 2];
+        westLine_[colour][std::size_t(y)] = line[std::size_t(y) * 2 + 1];
+      }
+      // North-south: strip texel (x, 0) is row t - 1 of the tile north of the edge, (x, 1) row 0
+      // of the tile south of it.
+      const Placement& n = northSouth_[colour];
+      const Placement ns[3] = {{corner_.dx, corner_.dy - 1}, {n.dx - half, n.dy - 1}, {corner_.dx - t_, corner_.dy - 1}};
+      const std::vector<std::array<float, 3>> row = SmoothStrip(t_, 2, ns, [&](int x, int) {
+        return x < arm_ ? 0 : x >= t_ - arm_ ? 2 : 1;
+      });
+      for (int x = 0; x < t_; ++x) {
+        southLine_[colour][std::size_t(x)] = row[std::size_t(x)];
+        northLine_[colour][std::size_t(x)] = row[std::size_t(t_ + x)];
+      }
+    }
+  }
+
+  // A strip of the given size whose texels show placements[label(x, y)], label 1 free (the
+  // diamond) and the others pinned (the corner sample), smoothed.
+  template <class LabelOf>
+  std::vector<std::array<float, 3>> SmoothStrip(int width, int height, const Placement (&placements)[3], LabelOf labelOf) const {
+    PiecedPicture strip;
+    strip.width = width;
+    strip.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int label = labelOf(x, y);
+        strip.label.push_back(label);
+        strip.pinned.push_back(label == 1 ? 0 : 1);
+      }
+    strip.colour = [&](int label, int x, int y) { return Colour(placements[label], x, y); };
+    return SmoothSeams(strip, SmoothingReach(t_));
   }
 
   // Tile (c, r), written at (ox, oy) of `out` and of `source`.
-  void MakeTile(int c, int r, gfx::Image& out, SourceMap* source, int ox, int oy) {
+  // Its patch comes from near `part` of the example (a sixteenth of it, in a 4 x 4 division), so
+  // that together the tiles show all of the example: its colours and how they vary across it.
+  void MakeTile(int c, int r, int part, gfx::Image& out, SourceMap* source, int ox, int oy) {
     places_.assign(kFirstPatch, Placement{});
     const Placement& w = westEast_[kColumnWest[c]];
     const Placement& ea = westEast_[kColumnEast[c]];
@@ -176,7 +246,7 @@ class Synthesis {
     double bestEnergy = std::numeric_limits<double>::max();
     Placement patch;
     const std::vector<int> start = label_;
-    for (const Placement& candidate : PatchCandidates()) {
+    for (const Placement& candidate : PatchCandidates(part)) {
       label_ = start;
       places_.push_back(candidate);
       LayOver(int(places_.size()) - 1);
@@ -195,6 +265,16 @@ class Synthesis {
       for (int x = 0; x < t_; ++x)
         if (x == 0 || y == 0 || x == t_ - 1 || y == t_ - 1) picture.pinned[At(x, y)] = 1;
     picture.colour = [&](int label, int x, int y) { return Colour(places_[std::size_t(label)], x, y); };
+    // The edge line as its colours' smoothed lines show it.
+    picture.pinnedColour.assign(label_.size(), {});
+    for (int k = 0; k < t_; ++k) {
+      picture.pinnedColour[At(k, 0)] = northLine_[kRowNorth[r]][std::size_t(k)];
+      picture.pinnedColour[At(k, t_ - 1)] = southLine_[kRowSouth[r]][std::size_t(k)];
+    }
+    for (int k = 0; k < t_; ++k) {  // west and east lines own the corner texels
+      picture.pinnedColour[At(0, k)] = westLine_[kColumnWest[c]][std::size_t(k)];
+      picture.pinnedColour[At(t_ - 1, k)] = eastLine_[kColumnEast[c]][std::size_t(k)];
+    }
     const std::vector<std::array<float, 3>> colours = SmoothSeams(picture, SmoothingReach(t_));
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x) {
@@ -265,16 +345,27 @@ class Synthesis {
     return sum;
   }
 
+  // The example's mean luminance step between horizontal (or vertical) neighbours.
+  float MeanLumaStep(bool horizontal) const {
+    double sum = 0;
+    long n = 0;
+    for (int y = horizontal ? 0 : 1; y < e_.height; ++y)
+      for (int x = horizontal ? 1 : 0; x < e_.width; ++x, ++n)
+        sum += std::fabs(e_.luma[e_.Index(x, y)] - e_.luma[horizontal ? e_.Index(x - 1, y) : e_.Index(x, y - 1)]);
+    return float(sum / double(std::max(1L, n)));
+  }
+
   double UsedOverlap(const Window& w) const {
     double most = 0;
     for (const Window& u : used_) most = std::max(most, w.OverlapShare(u));
     return most;
   }
 
-  // The patch for the tile as it stands: the t x t window of the example that agrees best with
-  // it over a ring inside its edge line, where the cut will run; windows that overlap samples
-  // already taken are passed over while others are left, so the tiles' insides differ.
-  std::vector<Placement> PatchCandidates() const {
+  // The patch for the tile as it stands: the t x t windows of the example that agree best with
+  // it over a ring inside its edge line, where the cut will run. Windows centred near `part` are
+  // searched first, and windows that overlap samples already taken are passed over while others
+  // are left, so the tiles' insides differ.
+  std::vector<Placement> PatchCandidates(int part) const {
     const int band = std::max(2, t_ / 4);
     struct RingTexel {
       int x, y;
@@ -300,18 +391,32 @@ class Synthesis {
       return sum;
     };
     const int maxX = e_.width - t_, maxY = e_.height - t_;
-    const double places = double(maxX + 1) * double(maxY + 1);
-    const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
-    // Overlap allowed with samples already taken: a little, then more where the example is small.
-    for (const double allowed : {0.25, 0.5, 1.01}) {
+    // Windows whose centre lies in the part (kept inside the example), then within half a tile of it.
+    const int partX = part % 4, partY = part / 4, half = t_ / 2;
+    const int inX0 = std::clamp(partX * e_.width / 4 - half, 0, maxX);
+    const int inX1 = std::clamp((partX + 1) * e_.width / 4 - half - 1, inX0, maxX);
+    const int inY0 = std::clamp(partY * e_.height / 4 - half, 0, maxY);
+    const int inY1 = std::clamp((partY + 1) * e_.height / 4 - half - 1, inY0, maxY);
+    const int nearX0 = std::max(0, inX0 - half), nearX1 = std::min(maxX, inX1 + half);
+    const int nearY0 = std::max(0, inY0 - half), nearY1 = std::min(maxY, inY1 + half);
+    struct Search {
+      int x0, x1, y0, y1;
+      double allowed;  // overlap allowed with samples already taken
+    };
+    const Search searches[] = {{inX0, inX1, inY0, inY1, 0.5}, {nearX0, nearX1, nearY0, nearY1, 0.5},
+                               {0, maxX, 0, maxY, 0.5}, {0, maxX, 0, maxY, 1.01}};
+    for (const Search& search : searches) {
+      const double allowed = search.allowed;
+      const double places = double(search.x1 - search.x0 + 1) * double(search.y1 - search.y0 + 1);
+      const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
       struct Candidate {
         double error;
         int x, y;
       };
       std::vector<Candidate> best;  // the few best places on the coarse grid
       const std::size_t keep = kPatchCandidates;
-      for (int py = 0; py <= maxY; py += step)
-        for (int px = 0; px <= maxX; px += step) {
+      for (int py = search.y0; py <= search.y1; py += step)
+        for (int px = search.x0; px <= search.x1; px += step) {
           if (UsedOverlap(Window{px, py, t_}) > allowed) continue;
           const double bound = best.size() < keep ? std::numeric_limits<double>::max() : best.back().error;
           const double err = error(coarseRing, px, py, bound);
@@ -325,8 +430,8 @@ class Synthesis {
       std::vector<Placement> out;
       for (const Candidate& c : best) {
         Candidate chosen{std::numeric_limits<double>::max(), c.x, c.y};
-        for (int py = std::max(0, c.y - step + 1); py <= std::min(maxY, c.y + step - 1); ++py)
-          for (int px = std::max(0, c.x - step + 1); px <= std::min(maxX, c.x + step - 1); ++px) {
+        for (int py = std::max(search.y0, c.y - step + 1); py <= std::min(search.y1, c.y + step - 1); ++py)
+          for (int px = std::max(search.x0, c.x - step + 1); px <= std::min(search.x1, c.x + step - 1); ++px) {
             if (UsedOverlap(Window{px, py, t_}) > allowed) continue;
             const double err = error(ring, px, py, chosen.error);
             if (err < chosen.error) chosen = {err, px, py};
@@ -387,6 +492,8 @@ class Synthesis {
   int arm_;  // the side of the corner sample's square in each tile corner
   Placement westEast_[2], northSouth_[2];  // the diamonds' centres in the example
   Placement corner_, chosen_corner_;       // the corner sample's centre
+  // Each colour's edge lines as tiles show them: column 0 and t - 1, row 0 and t - 1.
+  std::array<std::vector<std::array<float, 3>>, 2> westLine_, eastLine_, northLine_, southLine_;
   std::vector<Window> used_;
   std::vector<Placement> places_;
   std::vector<int> label_;
@@ -425,9 +532,11 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   std::array<int, 16> order;
   for (int i = 0; i < 16; ++i) order[std::size_t(i)] = i;
   for (std::uint32_t i = 15; i > 0; --i) std::swap(order[i], order[rng() % (i + 1)]);  // Fisher-Yates
+  std::array<int, 16> parts = order;
+  for (std::uint32_t i = 15; i > 0; --i) std::swap(parts[i], parts[rng() % (i + 1)]);
   for (int k = 0; k < 16; ++k) {
     const int tile = order[std::size_t(k)], c = tile % 4, r = tile / 4;
-    s.MakeTile(c, r, image, &map, c * t, r * t);
+    s.MakeTile(c, r, parts[std::size_t(tile)], image, &map, c * t, r * t);
     if (options.progress) options.progress(double(k + 1) / 16.0);
   }
   *out = std::move(image);

@@ -14,7 +14,9 @@ std::vector<std::array<float, 3>> SmoothSeams(const PiecedPicture& pic, int reac
   auto at = [&](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
   std::vector<std::array<float, 3>> out(n);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out[at(x, y)] = pic.colour(pic.label[at(x, y)], x, y);
+    for (int x = 0; x < w; ++x)
+      out[at(x, y)] = pic.pinned[at(x, y)] && !pic.pinnedColour.empty() ? pic.pinnedColour[at(x, y)]
+                                                                         : pic.colour(pic.label[at(x, y)], x, y);
   if (reach < 1) return out;
 
   // Distance (in steps) from the nearest texel that touches a seam.

@@ -15,6 +15,7 @@ struct PiecedPicture {
   int width = 0, height = 0;
   std::vector<int> label;             // which source each texel shows, row by row
   std::vector<std::uint8_t> pinned;   // 1 where the colour must stay as it is
+  std::vector<std::array<float, 3>> pinnedColour;  // that colour, row by row; empty: the source's
   // What source `label` shows at texel (x, y), also a texel beyond the region that shows it.
   std::function<std::array<float, 3>(int label, int x, int y)> colour;
 };

@@ -76,7 +76,7 @@ int ChooseTileSize(const gfx::Image& example, double* correlationLength, std::st
   if (correlationLength) *correlationLength = length;
   // The largest tile whose patches the example holds three times over each way.
   const int side = std::min(example.width, example.height);
-  int largest = 16;
+  int largest = 64;  // an example too small even for these is refused by the synthesis
   while (largest * 2 <= 256 && largest * 2 * 3 <= side) largest *= 2;
   int tile = 64;
   while (tile < 256 && tile < 2.5 * length) tile *= 2;

@@ -28,9 +28,9 @@ struct TileSetReport {
 };
 
 // The tile side for an example: at least two and a half times its correlation length (see
-// CorrelationLength) and 64, a power of two up to 256, and small enough that the example holds
-// several tiles' worth of different patches. `warning` (when given) is set when the example is
-// too small for its own structures.
+// CorrelationLength), a power of two from 64 to 256, and above 64 only as far as the example
+// holds three tiles each way, so that the tiles' patches can differ. `warning` (when given) is
+// set when the example is too small for its own structures.
 int ChooseTileSize(const gfx::Image& example, double* correlationLength = nullptr, std::string* warning = nullptr);
 
 // How far the example's luminance stays alike: the sum of its positive autocorrelation over lags

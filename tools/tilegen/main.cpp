@@ -3,6 +3,7 @@
 // through gfx/image_file; it does not install or search for anything.
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "synth/example_synthesis.h"
 #include "synth/layout_figures.h"
 #include "synth/seam_figures.h"
+#include "synth/stone_example.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
 
@@ -27,13 +29,22 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tilegen [--size 256] [--seed S] [--example IMAGE [--scale S]] -o OUT.bmp|OUT.png\n"
+    "usage: tilegen [--size N] [--seed S] [--example IMAGE [--scale S]] -o OUT.bmp|OUT.png\n"
     "       tilegen --check FILE [--example IMAGE [--scale S]]\n"
     "       tilegen --preview TILESET N OUT.png [--seed S]\n"
-    "  -o        writes the tile set (4 x 4 tiles, size x size pixels) as 24-bit BMP or PNG,\n"
-    "            by the name's extension\n"
+    "       tilegen --stone-example OUT.png [--seed S]\n"
+    "  -o        writes the tile set (4 x 4 tiles) as 24-bit BMP or PNG, by the name's extension,\n"
+    "            and prints the figures of its seams. --size N (a multiple of 4 from 16 to 2048)\n"
+    "            sets its side; without it the tiles are as large as the example's structures\n"
+    "            need (from 64 texels, with a warning when the example is too small for them),\n"
+    "            and 256 x 256 for the stone texture\n"
     "  --example makes the tiles from an image (PNG, JPEG or BMP), one example pixel per\n"
-    "            texel; --scale S resizes the example by S first. Without it: the stone texture\n"
+    "            texel; --scale S resizes the example by S first. Without it: the stone texture.\n"
+    "            Each edge colour is one diamond of the example, every tile corner one corner\n"
+    "            sample, and each tile's inside a patch of the example joined to them by a graph\n"
+    "            cut; the seams' remaining colour steps are spread over a few texels\n"
+    "  --stone-example writes the stone texture the default set is made from (check the\n"
+    "            default set's seams against it)\n"
     "  --check   measures a tile set: steps across every legal tile pair's border against the\n"
     "            steps inside tiles, and, laid out for a random 64 x 64 map, border/inner,\n"
     "            periodic share and corner spread (with --example also the detail ratio and the\n"
@@ -193,6 +204,43 @@ int Preview(const std::string& tileSetPath, long n, std::uint32_t seed, const st
   return WriteImage(outPath, plane) ? 0 : 2;
 }
 
+// Makes the set (from the example, or the stone texture when it is empty), writes it and prints
+// the figures of its seams; a line of progress on stderr now and then once it takes a second.
+int MakeSet(const gfx::Image& example, const std::string& examplePath, int size, std::uint32_t seed,
+            const std::string& out) {
+  synth::TileSetOptions options;
+  options.size = size;
+  options.seed = seed;
+  if (!example.empty()) options.example = &example;
+  const auto start = std::chrono::steady_clock::now();
+  int shown = 0;
+  options.progress = [&](double done) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int percent = int(done * 100.0);
+    if (seconds < 1.0 || percent < shown + 25) return;
+    shown = percent;
+    std::fprintf(stderr, "tilegen: making the tiles... %d %%\n", percent);
+  };
+  gfx::Image tiles;
+  synth::SourceMap sources;
+  synth::TileSetReport report;
+  std::string error;
+  if (!synth::MakeTileSet(options, &tiles, &sources, &error, &report)) {
+    if (!examplePath.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", examplePath.c_str(), error.c_str());
+    else std::fprintf(stderr, "tilegen: %s\n", error.c_str());
+    return 2;
+  }
+  if (!report.warning.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", examplePath.c_str(), report.warning.c_str());
+  if (!WriteImage(out, tiles)) return 2;
+  std::printf("%s: %d x %d, tiles of %d texels\n", out.c_str(), tiles.width, tiles.height, report.tile);
+  synth::SeamFigures f;
+  if (!example.empty() && synth::MeasureSeams(tiles, sources, example, &f, &error) && f.joinedPairs > 0)
+    std::printf("seam contrast %.2f (1.0 = invisible), seam p95 share %.1f %% (5 %% = invisible), correlation "
+                "length %.2f of the example's, lattice peak %+.3f\n",
+                f.seamContrast, 100.0 * f.seamP95Share, f.correlationLength, f.latticePeak);
+  return 0;
+}
+
 int Fail(const char* message) {
   std::fprintf(stderr, "tilegen: %s\n", message);
   return 2;
@@ -202,10 +250,10 @@ int Fail(const char* message) {
 
 int main(int argc, char** argv) {
   gfx::OpenClosedStandardStreams();
-  long size = 256, seed = 1, previewN = 0;
+  long size = 0, seed = 1, previewN = 0;
   double scale = 1;
   bool scaleGiven = false;
-  std::string example, out, check, previewSet, previewOut;
+  std::string example, out, check, previewSet, previewOut, stoneOut;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -216,8 +264,8 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--size") {
-      if (!ParseInt(value("--size"), 16, 8192, &size) || size % 4 != 0)
-        return Fail("--size must be a multiple of 4 from 16 to 8192");
+      if (!ParseInt(value("--size"), 16, 2048, &size) || size % 4 != 0)
+        return Fail("--size must be a multiple of 4 from 16 to 2048");
     } else if (a == "--seed") {
       if (!ParseInt(value("--seed"), 0, 0x7FFFFFFF, &seed)) return Fail("--seed must be a number from 0 to 2147483647");
     } else if (a == "--scale") {
@@ -225,6 +273,8 @@ int main(int argc, char** argv) {
       scaleGiven = true;
     } else if (a == "--example") {
       example = value("--example");
+    } else if (a == "--stone-example") {
+      stoneOut = value("--stone-example");
     } else if (a == "-o") {
       out = value("-o");
     } else if (a == "--check") {
@@ -246,6 +296,15 @@ int main(int argc, char** argv) {
   }
   if (scaleGiven && example.empty()) return Fail("--scale needs --example");
   if (!check.empty()) return Check(check, example, scale);
+  if (!stoneOut.empty()) {
+    if (KindOf(stoneOut) == FileKind::kOther) return Fail("--stone-example must name a .png or .bmp file");
+    if (!CanWrite(stoneOut)) return 2;
+    gfx::Image stone;
+    std::string error;
+    if (!synth::MakeStoneExample(synth::StoneExampleSide(64), 64, std::uint32_t(seed), &stone, nullptr, &error))
+      return Fail(error.c_str());
+    return WriteImage(stoneOut, stone) ? 0 : 2;
+  }
   if (!previewSet.empty()) {
     if (KindOf(previewOut) == FileKind::kOther) return Fail("the preview must be named .png or .bmp");
     if (!CanWrite(previewOut)) return 2;
@@ -259,20 +318,8 @@ int main(int argc, char** argv) {
   if (!CanWrite(out)) return 2;
 
   gfx::Image exampleImage;
-  synth::TileSetOptions options;
-  options.size = int(size);
-  options.seed = std::uint32_t(seed);
-  options.scale = scale;
   if (!example.empty()) {
-    if (!ReadImage(example, &exampleImage)) return 2;
-    options.example = &exampleImage;
+    if (!LoadExample(example, scale, &exampleImage)) return 2;
   }
-  gfx::Image tiles;
-  std::string error;
-  if (!synth::MakeTileSet(options, &tiles, &error)) {
-    if (!example.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", example.c_str(), error.c_str());
-    else std::fprintf(stderr, "tilegen: %s\n", error.c_str());
-    return 2;
-  }
-  return WriteImage(out, tiles) ? 0 : 2;
+  return MakeSet(exampleImage, example, int(size), std::uint32_t(seed), out);
 }
