@@ -71,7 +71,8 @@ class SpanShader {
       : pipe_(pipe), target_(target), rowStep_(rowStep) {}
 
   void Shade(int x, int y, int count, const float* base, const float* step) {
-    if (pipe_.spanProgram) return ShadeSpanVectorised(pipe_, target_, x, y, count, base, step);
+    if (pipe_.spanProgram || pipe_.gradientSpanProgram)
+      return ShadeSpanVectorised(pipe_, target_, x, y, count, base, step, rowStep_);
     const std::size_t row = std::size_t(y) * std::size_t(target_.width) + std::size_t(x);
     float* depth = target_.depth + row;
     std::uint32_t* colour = target_.colour + row;
@@ -89,19 +90,7 @@ class SpanShader {
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < kSpanPixels; ++k) span_.varyings[i][k] = (base[2 + i] + float(k) * step[2 + i]) * w[k];
     // 3. The pixel program.
-    if (pipe_.gradientSpanProgram) {
-      // The differences lane by lane (zero in the lanes not drawn), then the whole span at once.
-      for (int k = 0; k < kSpanPixels; ++k) {
-        float varyings[kMaxVaryings] = {}, at[1 + kMaxVaryings], ddx[kMaxVaryings] = {}, ddy[kMaxVaryings] = {};
-        if (k < count && (live >> k & 1)) {
-          for (int i = 0; i < n; ++i) varyings[i] = span_.varyings[i][k];
-          for (int i = 0; i <= n; ++i) at[i] = base[1 + i] + float(k) * step[1 + i];
-          QuadDifferences(n, x + k, y, at, step + 1, rowStep_ + 1, varyings, ddx, ddy);
-        }
-        for (int i = 0; i < n; ++i) ddx_.varyings[i][k] = ddx[i], ddy_.varyings[i][k] = ddy[i];
-      }
-      pipe_.gradientSpanProgram(span_, ddx_, ddy_, pipe_.constants, pipe_.samplers, out_);
-    } else if (pipe_.gradientProgram) {
+    if (pipe_.gradientProgram) {
       for (int k = 0; k < count; ++k) {
         if (!(live >> k & 1)) continue;
         float varyings[kMaxVaryings] = {}, at[1 + kMaxVaryings], ddx[kMaxVaryings] = {}, ddy[kMaxVaryings] = {};
@@ -140,7 +129,7 @@ class SpanShader {
   const PixelPipeline& pipe_;
   const RenderTarget& target_;
   const float* rowStep_;
-  CpuPixelSpan span_, ddx_, ddy_;
+  CpuPixelSpan span_;
   CpuSpanColour out_;
 };
 

@@ -31,7 +31,7 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> UnitToByteSpan(D d, hn::Vec<D> c) {
 }
 
 void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count, const float* base,
-                   const float* step) {
+                   const float* step, const float* rowStep) {
   const SpanTag d;
   const hn::RebindToSigned<SpanTag> di;
   const hn::RebindToUnsigned<SpanTag> du;
@@ -75,9 +75,33 @@ void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x,
     }
   }
 
-  // 3. The pixel program.
+  // 3. The pixel program; for a gradient program first the differences across each pixel's quad
+  // (QuadDifferences): to the quad neighbour one pixel right or left, one row down or up.
   CpuSpanColour out;
-  pipe.spanProgram(span, pipe.constants, pipe.samplers, out);
+  if (pipe.gradientSpanProgram) {
+    CpuPixelSpan ddx, ddy;
+    const auto one = hn::Set(d, 1.0f), minusOne = hn::Set(d, -1.0f);
+    const auto sy = hn::Set(d, (y & 1) ? -1.0f : 1.0f);
+    for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
+      const auto lane = hn::Iota(d, float(k));
+      const auto odd = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(di, x + int(k)), hn::Set(di, 1)), hn::Set(di, 1)));
+      const auto sx = hn::IfThenElse(odd, minusOne, one);
+      auto at = [&](int i) { return hn::Add(hn::Set(d, base[1 + i]), hn::Mul(lane, hn::Set(d, step[1 + i]))); };
+      const auto at0 = at(0);
+      const auto wx = hn::Div(one, hn::Add(at0, hn::Mul(sx, hn::Set(d, step[1]))));
+      const auto wy = hn::Div(one, hn::Add(at0, hn::Mul(sy, hn::Set(d, rowStep[1]))));
+      for (int i = 0; i < pipe.varyingCount; ++i) {
+        const auto a = at(1 + i), varying = hn::Load(d, span.varyings[i] + k);
+        const auto across = hn::Add(a, hn::Mul(sx, hn::Set(d, step[2 + i])));
+        const auto down = hn::Add(a, hn::Mul(sy, hn::Set(d, rowStep[2 + i])));
+        hn::Store(hn::Mul(hn::Sub(hn::Mul(across, wx), varying), sx), d, ddx.varyings[i] + k);
+        hn::Store(hn::Mul(hn::Sub(hn::Mul(down, wy), varying), sy), d, ddy.varyings[i] + k);
+      }
+    }
+    pipe.gradientSpanProgram(span, ddx, ddy, pipe.constants, pipe.samplers, out);
+  } else {
+    pipe.spanProgram(span, pipe.constants, pipe.samplers, out);
+  }
 
   // 4. Clamp, blend (source * alpha + destination * (1 - alpha), alpha included), write.
   for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
@@ -114,8 +138,8 @@ constexpr auto kShadeSpan = GFX_SIMD_FUNCTION_TABLE(ShadeSpanImpl);
 }  // namespace
 
 void ShadeSpanVectorised(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
-                         const float* base, const float* step) {
-  kShadeSpan.Chosen()(pipe, target, x, y, count, base, step);
+                         const float* base, const float* step, const float* rowStep) {
+  kShadeSpan.Chosen()(pipe, target, x, y, count, base, step, rowStep);
 }
 }  // namespace gfx
 #endif  // HWY_ONCE

@@ -7,9 +7,11 @@
 
 namespace gfx {
 
-// Shades pixels [x, x + count) of row y (count <= kSpanPixels) through pipe.spanProgram. Lane k's
-// attributes are base + k * step: depth, 1/w, then the varyings over w.
+// Shades pixels [x, x + count) of row y (count <= kSpanPixels) through pipe.spanProgram, or
+// pipe.gradientSpanProgram with the varyings' differences across each pixel's 2 x 2 quad as the
+// rasterizer's QuadDifferences makes them. Lane k's attributes are base + k * step: depth, 1/w,
+// then the varyings over w; one row down they change by rowStep.
 void ShadeSpanVectorised(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
-                         const float* base, const float* step);
+                         const float* base, const float* step, const float* rowStep);
 
 }  // namespace gfx
