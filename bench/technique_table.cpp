@@ -337,7 +337,7 @@ void MeasureOnReference(SetFigures& s, const std::string& path) {
       s.plane[m][v] = Compare(frame, truth);
     }
   }
-  s.referenceCost = ReferenceCostRatios(3, 2);
+  s.referenceCost = ReferenceCostRatios(5, 2);
   const ModeTextureImages images = MakeModeTextureImages(loaded[0]);
   // The set itself, which wraps by its own layout.
   Field own{loaded[0].width, {}};
@@ -420,7 +420,7 @@ int main(int argc, char** argv) {
   }
   for (const SetFigures& s : figures) Print(s);
   std::printf("\ncost: GL frame of the plane alone at 1920 x 1080 filling the window, over exact's (median of 7 rounds);\n"
-              "  REF: the reference device's whole frame there on all cores, over exact's (median of 3 rounds)\n"
+              "  REF: the reference device's whole frame there on all cores, over exact's (median of 5 rounds)\n"
               "error: mean absolute difference per channel against the mode's own truth (the same view at 4 x 4\n"
               "  the resolution, box-filtered, its textures read at level 0), in 1/255, on the reference device\n"
               "contrast: the plane's luminance deviation over filtered's (the set's texels at the same scale and filter)\n"
