@@ -338,7 +338,7 @@ void MeasureOnReference(SetFigures& s, const std::string& path) {
     }
   }
   s.referenceCost = ReferenceCostRatios(5, 2);
-  const ModeTextureImages images = MakeModeTextureImages(loaded[0]);
+  const ModeTextureImages images = MakeModeTextureImages(loaded[0], {.filteredWang = true, .stochastic = true});
   // The set itself, which wraps by its own layout.
   Field own{loaded[0].width, {}};
   if (loaded[0].width != loaded[0].height) std::exit(1);

@@ -16,6 +16,9 @@ Status CreateTextureFromFile(Device& device, const std::string& path, std::uniqu
 
 // The same from the loader's levels, decoded already (on any thread): the texture alone.
 Status CreateTextureFromImages(Device& device, const std::vector<Image>& levels, std::unique_ptr<Texture>* out);
+// The same, freeing each level once it is on the device (a large set is then held once, not twice,
+// while it goes up). `levels` is left empty, also on failure.
+Status CreateTextureFromImages(Device& device, std::vector<Image>&& levels, std::unique_ptr<Texture>* out);
 
 // Fills level 0 of the texture through `fn` (see FillImage) and uploads it.
 Status FillTexture(Texture* texture, FillFn fn, void* userData);

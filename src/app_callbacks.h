@@ -76,6 +76,6 @@ void UseFinishedExampleTileSet();
 
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.
 gfx::Status CreateRandomEdgeMap(gfx::Device* device);
-// Makes the filtered texture modes' textures on the device unless it has them: only those modes
-// read them, so the default mode never pays for them. Nothing is kept on a failure.
-gfx::Status EnsureModeTextures(gfx::Device* device);
+// Makes the textures that `mode` reads on the device unless it has them: only the filtered modes
+// read any, each only its own, so the default mode never pays for them. Nothing is kept on a failure.
+gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode);

@@ -23,16 +23,22 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   return g_pRandTexture->Upload(0, map);
 }
 
-gfx::Status EnsureModeTextures(gfx::Device* device) {
-  if (g_pFilteredWangTexture && g_pGaussianTexture && g_pHistogramTableTexture) return gfx::kOk;
+gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode) {
+  const ModeTextureKinds missing = MissingModeTextures(ModeTextureKindsOf(mode));
+  if (!missing.any()) return gfx::kOk;
+  // A large set's textures of every mode at once would not fit the memory the program keeps to:
+  // those no shown mode reads go first. A smaller set keeps them all (going back costs nothing).
+  constexpr long long kKeepEveryModeTexels = 2048 * 2048;
+  if (g_pWangTexture && (long long)g_pWangTexture->Width() * g_pWangTexture->Height() > kKeepEveryModeTexels)
+    ReleaseModeTexturesBut(ShownModeTextureKinds() | ModeTextureKindsOf(mode));
   if (!g_ExampleTileSet.empty()) {
-    const gfx::Status status = CreateModeTextures(device, MakeModeTextureImages(g_ExampleTileSet[0]));
+    const gfx::Status status = CreateModeTextures(device, MakeModeTextureImages(g_ExampleTileSet[0], missing));
     if (gfx::Failed(status)) ResetModeTextures();
     return status;
   }
   std::string path;
   gfx::Status status = FindTileSet(&path);
-  if (gfx::Succeeded(status)) status = CreateModeTextures(device, path);
+  if (gfx::Succeeded(status)) status = CreateModeTextures(device, path, missing);
   if (gfx::Failed(status)) {
     ResetModeTextures();
   }
@@ -47,19 +53,18 @@ const gfx::FontDesc kOverlayFontDesc{.height = 15, .bold = true, .face = "Arial"
 struct PreparedDeviceObjects {
   gfx::PreparedGlyphAtlas overlayFont;
   TileSetImages tileSet;
-  std::optional<ModeTextureImages> modeTextures;  // when the program starts in a filtered mode
+  ModeTextureImages modeTextures;  // those the modes of the first frame read
 };
 std::optional<PreparedDeviceObjects> g_PreparedObjects;
 
 }  // namespace
 
 void PrepareDeviceObjects(void* /*context*/) {
-  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), MakeStartUpTileSetImages(), std::nullopt};
+  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), MakeStartUpTileSetImages(), {}};
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
-  const bool filtered = g_TextureMode != TextureMode::Exact ||
-                        (g_bSplitView && g_CompareMode && *g_CompareMode != TextureMode::Exact);
-  if (filtered && gfx::Succeeded(prepared.tileSet.loaded))
-    prepared.modeTextures = MakeModeTextureImages(prepared.tileSet.levels[0]);
+  const ModeTextureKinds kinds = ShownModeTextureKinds();
+  if (kinds.any() && gfx::Succeeded(prepared.tileSet.loaded))
+    prepared.modeTextures = MakeModeTextureImages(prepared.tileSet.levels[0], kinds);
   g_PreparedObjects = std::move(prepared);
 }
 
@@ -78,7 +83,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
     return status;
   }
 
-  const TileSetImages tileSet = prepared ? std::move(prepared->tileSet) : LoadTileSetImages();
+  TileSetImages tileSet = prepared ? std::move(prepared->tileSet) : LoadTileSetImages();
   std::fputs(tileSet.exampleReport.c_str(), stderr);
   std::fputs(tileSet.searchReport.c_str(), stderr);
   if (gfx::Failed(tileSet.found)) return tileSet.found;
@@ -87,10 +92,11 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
       std::fprintf(stderr, "wangtiles: %s: %s\n", tileSet.path.c_str(), tileSet.loadError.c_str());
     return tileSet.loaded;
   }
-  status = gfx::CreateTextureFromImages(*device, tileSet.levels, &g_pWangTexture);
+  // Each image is freed once it is on the device: a large tile set is not held twice.
+  status = gfx::CreateTextureFromImages(*device, std::move(tileSet.levels), &g_pWangTexture);
   if (gfx::Failed(status)) return status;
   // Textures of the filtered modes that cannot be made now are made when first drawn, or not.
-  if (prepared && prepared->modeTextures && gfx::Failed(CreateModeTextures(device, *prepared->modeTextures))) {
+  if (prepared && gfx::Failed(CreateModeTextures(device, std::move(prepared->modeTextures)))) {
     ResetModeTextures();
   }
   status = CreateRandomEdgeMap(device);

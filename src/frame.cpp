@@ -20,7 +20,7 @@ void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, 
   if (!g_pTileEffect) return;
   // The filtered modes' textures are made the first time such a mode is drawn on this device;
   // if they cannot be made, the plane goes back to the exact mode.
-  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device))) {
+  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device, mode))) {
     std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n", TextureModeName(mode));
     mode = TextureMode::Exact;
   }

@@ -164,15 +164,15 @@ GaussianTileSet MakeGaussianTileSet(const gfx::Image& tileSet) {
   int rows = 1;
   while (rows < levels) rows *= 2;
   out.table = gfx::Image(kHistogramTableWidth, rows);
-  gfx::Image own = tileSet;
+  gfx::Image own;  // level L of the set's own chain, from level 1 on (level 0 is the set, not copied)
   for (int level = 0; level < levels; ++level) {
-    if (level > 0) own = HalveImage(own);
+    if (level > 0) own = HalveImage(level == 1 ? tileSet : own);
     Histogram gauss[3], values[3];
     for (std::uint32_t t : out.levels[std::size_t(level)].texels) {
       const glm::dvec3 g = Rgb(t);
       for (int c = 0; c < 3; ++c) gauss[c].Add(g[c]);
     }
-    for (std::uint32_t t : own.texels) {
+    for (std::uint32_t t : (level == 0 ? tileSet : own).texels) {
       const glm::dvec3 s = project(t);
       for (int c = 0; c < 3; ++c) values[c].Add(s[c]);
     }

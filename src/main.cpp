@@ -1,5 +1,7 @@
 // The entry point: builds the controls, then hands the application's description (its callbacks
 // and start-up choices, src/app_desc.cpp) to the framework and runs it.
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "framework/termination.h"
@@ -13,6 +15,9 @@ int main(int argc, char** argv) {
   // them to take, and a termination signal from now on ends the run through its clean end.
   gfx::OpenClosedStandardStreams();
   fw::InstallTerminationHandlers();
+  // Every block of 1 MiB or more in pages of its own, given back when freed: a large tile set's
+  // images, made and freed one after another, would otherwise leave the heap holding their peak.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // Our own flags answer without opening a window.
   fw::CommandLine options = fw::ParseCommandLine(argc, argv);
   if (options.showHelp || options.showVersion) {

@@ -6,6 +6,7 @@
 #include "gfx/image_load.h"
 #include "gfx/texture_from_file.h"
 #include "src/app_state.h"
+#include "src/split_view.h"
 
 gfx::Image HalveImage(const gfx::Image& level) {
   const int w = std::max(level.width / 2, 1), h = std::max(level.height / 2, 1);
@@ -50,26 +51,52 @@ std::vector<gfx::Image> FullChain(gfx::Image top) {
 
 }  // namespace
 
-std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet) {
-  std::vector<gfx::Image> levels = FullChain(tileSet);
+std::vector<gfx::Image> TileSetMipChain(gfx::Image tileSet) {
   const std::uint32_t mean = MeanTexel(tileSet);
+  std::vector<gfx::Image> levels = FullChain(std::move(tileSet));
   for (gfx::Image& level : levels)
     if (level.width < 4 || level.height < 4) std::fill(level.texels.begin(), level.texels.end(), mean);
   return levels;
 }
 
-ModeTextureImages MakeModeTextureImages(const gfx::Image& tileSet) {
-  return {TileSetMipChain(tileSet), MakeGaussianTileSet(tileSet)};
+ModeTextureKinds ModeTextureKindsOf(TextureMode mode) {
+  switch (mode) {
+    case TextureMode::Exact: return {};
+    case TextureMode::Filtered:
+    case TextureMode::Repeat:
+    case TextureMode::Hex: return {.filteredWang = true};
+    case TextureMode::Stochastic: return {.stochastic = true};
+  }
+  return {};
 }
 
-gfx::Status CreateModeTextures(gfx::Device* device, const ModeTextureImages& images) {
-  gfx::Status status = gfx::CreateTextureFromImages(*device, images.filteredWang, &g_pFilteredWangTexture);
-  if (gfx::Failed(status)) return status;
-  status = gfx::CreateTextureFromImages(*device, images.stochastic.levels, &g_pGaussianTexture);
-  if (gfx::Failed(status)) return status;
-  status = gfx::CreateTextureFromImages(*device, {images.stochastic.table}, &g_pHistogramTableTexture);
-  if (gfx::Succeeded(status)) g_mStochasticColour = images.stochastic.colour;
-  return status;
+ModeTextureKinds ShownModeTextureKinds() {
+  const ModeTextureKinds kinds = ModeTextureKindsOf(g_TextureMode);
+  return SplitViewShown() ? kinds | ModeTextureKindsOf(*g_CompareMode) : kinds;
+}
+
+ModeTextureImages MakeModeTextureImages(gfx::Image tileSet, ModeTextureKinds kinds) {
+  ModeTextureImages images;
+  if (kinds.stochastic) images.stochastic = MakeGaussianTileSet(tileSet);
+  if (kinds.filteredWang) images.filteredWang = TileSetMipChain(std::move(tileSet));
+  return images;
+}
+
+gfx::Status CreateModeTextures(gfx::Device* device, ModeTextureImages&& images) {
+  if (!images.filteredWang.empty()) {
+    const gfx::Status status =
+        gfx::CreateTextureFromImages(*device, std::move(images.filteredWang), &g_pFilteredWangTexture);
+    if (gfx::Failed(status)) return status;
+  }
+  if (!images.stochastic.levels.empty()) {
+    gfx::Status status =
+        gfx::CreateTextureFromImages(*device, std::move(images.stochastic.levels), &g_pGaussianTexture);
+    if (gfx::Failed(status)) return status;
+    status = gfx::CreateTextureFromImages(*device, {std::move(images.stochastic.table)}, &g_pHistogramTableTexture);
+    if (gfx::Failed(status)) return status;
+    g_mStochasticColour = images.stochastic.colour;
+  }
+  return gfx::kOk;
 }
 
 void ResetModeTextures() {
@@ -78,9 +105,26 @@ void ResetModeTextures() {
   g_pHistogramTableTexture.reset();
 }
 
-gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath) {
+void ReleaseModeTexturesBut(ModeTextureKinds kept) {
+  if (!kept.filteredWang) g_pFilteredWangTexture.reset();
+  if (!kept.stochastic) {
+    g_pGaussianTexture.reset();
+    g_pHistogramTableTexture.reset();
+  }
+}
+
+ModeTextureKinds MissingModeTextures(ModeTextureKinds kinds) {
+  return {.filteredWang = kinds.filteredWang && !g_pFilteredWangTexture,
+          .stochastic = kinds.stochastic && !(g_pGaussianTexture && g_pHistogramTableTexture)};
+}
+
+gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath, ModeTextureKinds kinds) {
+  kinds = MissingModeTextures(kinds);
+  if (!kinds.any()) return gfx::kOk;
   std::vector<gfx::Image> loaded;
   gfx::Status status = gfx::LoadTextureImage(tileSetPath, loaded);
   if (gfx::Failed(status)) return status;
-  return CreateModeTextures(device, MakeModeTextureImages(loaded[0]));
+  gfx::Image top = std::move(loaded[0]);  // the chains start from level 0 alone
+  loaded.clear();
+  return CreateModeTextures(device, MakeModeTextureImages(std::move(top), kinds));
 }

@@ -8,6 +8,7 @@
 #include "gfx/device.h"
 #include "gfx/image.h"
 #include "src/histogram_transform.h"
+#include "src/texture_mode.h"
 
 // The next level of a mip chain: each texel the rounded mean of the 2 x 2 texels above it
 // (a side of 1 stays 1 and averages 2 texels).
@@ -18,19 +19,40 @@ std::uint32_t MeanTexel(const gfx::Image& image);
 
 // The tile set's chain: level 0 the image, then halved levels while a tile (a quarter of a side)
 // is at least one texel; below that every texel is the set's mean.
-std::vector<gfx::Image> TileSetMipChain(const gfx::Image& tileSet);
+std::vector<gfx::Image> TileSetMipChain(gfx::Image tileSet);
 
-// The two textures' chains, made from the tile set's level 0 (on any thread).
+// Which of the mode textures are wanted: the filtered, repeat and hex modes read the tile set's
+// chain, the stochastic mode the Gaussian form and its tables; the exact mode neither.
+struct ModeTextureKinds {
+  bool filteredWang = false;
+  bool stochastic = false;
+  bool any() const { return filteredWang || stochastic; }
+  ModeTextureKinds operator|(ModeTextureKinds other) const {
+    return {filteredWang || other.filteredWang, stochastic || other.stochastic};
+  }
+};
+ModeTextureKinds ModeTextureKindsOf(TextureMode mode);
+// Those the modes on screen read: the texture mode's, and the compare mode's while the view is split.
+ModeTextureKinds ShownModeTextureKinds();
+
+// The textures' chains that `kinds` names, made from the tile set's level 0 (on any thread; moved
+// in where the caller has no more use for it); the others stay empty.
 struct ModeTextureImages {
   std::vector<gfx::Image> filteredWang;  // TileSetMipChain
   GaussianTileSet stochastic;
 };
-ModeTextureImages MakeModeTextureImages(const gfx::Image& tileSet);
+ModeTextureImages MakeModeTextureImages(gfx::Image tileSet, ModeTextureKinds kinds);
 
-// Makes g_pFilteredWangTexture, g_pGaussianTexture and g_pHistogramTableTexture on the device
-// from the images, and sets g_mStochasticColour; the device's status when it cannot.
-gfx::Status CreateModeTextures(gfx::Device* device, const ModeTextureImages& images);
+// Makes g_pFilteredWangTexture, or g_pGaussianTexture and g_pHistogramTableTexture with
+// g_mStochasticColour, on the device from the images that are not empty, freeing each image once
+// it is up; the device's status when it cannot.
+gfx::Status CreateModeTextures(gfx::Device* device, ModeTextureImages&& images);
 // Releases the three textures.
 void ResetModeTextures();
-// The same from the tile set at `path`, loaded again. The loader's status on a file it cannot read.
-gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath);
+// Releases those that `kept` does not name.
+void ReleaseModeTexturesBut(ModeTextureKinds kept);
+// The kinds of `kinds` that the device lacks, made from the tile set at `path`, loaded again.
+// The loader's status on a file it cannot read.
+gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath, ModeTextureKinds kinds);
+// The kinds of `kinds` that are not on the device.
+ModeTextureKinds MissingModeTextures(ModeTextureKinds kinds);

@@ -47,8 +47,14 @@ class GlTexture final : public Texture, public DeviceObject {
     if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    image.texels.data());
+    // In bands of rows: the driver may stage what one call sends in memory of its own, which for
+    // a large level would be a second copy of it.
+    constexpr std::size_t kBandTexels = std::size_t(1) << 20;
+    const int bandRows = int(std::max<std::size_t>(1, kBandTexels / std::size_t(image.width)));
+    for (int y = 0; y < image.height; y += bandRows) {
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, image.width, std::min(bandRows, image.height - y), GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, image.texels.data() + std::size_t(y) * std::size_t(image.width));
+    }
     return kOk;
   }
 

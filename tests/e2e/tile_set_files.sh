@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tile sets a careful user or an attacker may hand the program: headers that lie, paths that are
-# no regular file, the largest image accepted and large bad files. Each bad one ends with exit 8
-# and its reason (the path named once), at once; resident memory stays under 512 MiB for a bad
-# file and under 1 GiB for the largest accepted one, on both devices (figures printed).
+# no regular file, the largest images accepted and large bad files. Each bad one ends with exit 8
+# and its reason (the path named once), at once; resident memory stays under 128 MiB for a bad
+# file (512 MiB for one of 96 MiB, which is read whole) and under 512 MiB for the largest accepted
+# ones, on both devices and in every texture mode (figures printed).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 
@@ -39,6 +40,7 @@ elif kind == 'bad_palette_96m':  # 96 MiB, the last texel's index beyond its pal
     bmp(path, 4096, 4096, 8, palette=16, fill=b'\x03', last=b'\xc8', size=96 << 20)
 elif kind == 'largest': bmp(path, 4096, 4096, 32, fill=b'\x40\x80\xc0\xff')  # 64 MiB
 elif kind == 'stretched': bmp(path, 2049, 2049, 24, fill=b'\x80')   # to 4096 x 4096
+elif kind == 'one_bit_wide': bmp(path, 16384, 1024, 1, palette=2, fill=b'\xff')  # 2 MiB, 16 M texels
 PY
 }
 
@@ -89,20 +91,33 @@ for kind in zero_width core_32768 one_bit_16384 bad_palette_96m fifo dev_zero pr
   check "$kind gives its reason" contains "$WORK/err" "${reasons[$kind]}"
   check "$kind names the path once" eq "$(grep -o "$dir/wang.bmp" "$WORK/err" | wc -l)" 1
   check "$kind: failed creating device objects" contains "$WORK/err" "Failed creating graphics device objects."
-  if memory_checked; then check "$kind stays under 512 MiB resident" test "$rss_mib" -lt 512; fi
+  if memory_checked; then
+    limit=128
+    [ "$kind" = bad_palette_96m ] && limit=512
+    check "$kind stays under $limit MiB resident" test "$rss_mib" -lt "$limit"
+  fi
 done
 
-# The largest images accepted, as stored and stretched to it, on both devices.
-declare -A colours=([largest]="192,128,64" [stretched]="128,128,128")
-for kind in largest stretched; do
+# The largest images accepted, as stored, stretched to it and as a 1-bit file, on both devices and
+# in every texture mode (each mode's own textures made at start; the sanitizer build, slower and
+# not measured, tries the exact mode only).
+declare -A colours=([largest]="192,128,64" [stretched]="128,128,128" [one_bit_wide]="255,255,255")
+modes="exact filtered repeat hex stochastic"
+memory_checked || modes=exact
+for kind in largest stretched one_bit_wide; do
   dir=$(case_dir "$kind")
   make_bmp "$kind" "$dir/wang.bmp"
   for device in forcehal forceref; do
-    run_in "$dir" "$device" "screenshot:$WORK/$kind-$device.png"
-    echo "$kind ($device): exit $rc, peak resident $rss_mib MiB"
-    check "$kind ($device) exits 0" eq "$rc" 0
-    check "$kind ($device) draws the plane" eq "$(pixel "$WORK/$kind-$device.png" 320 250)" "${colours[$kind]}"
-    if memory_checked; then check "$kind ($device) stays under 1 GiB resident" test "$rss_mib" -lt 1024; fi
+    for mode in $modes; do
+      what="$kind ($device, $mode)"
+      run_in "$dir" "$device" "mode:$mode" "screenshot:$WORK/$kind-$device.png"
+      echo "$what: exit $rc, peak resident $rss_mib MiB"
+      check "$what exits 0" eq "$rc" 0
+      if [ "$mode" = exact ]; then
+        check "$what draws the plane" eq "$(pixel "$WORK/$kind-$device.png" 320 250)" "${colours[$kind]}"
+      fi
+      if memory_checked; then check "$what stays under 512 MiB resident" test "$rss_mib" -lt 512; fi
+    done
   done
   rm -f "$dir/wang.bmp"
 done
