@@ -18,7 +18,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick python3 python3-xlib
   clang libclang-rt-14-dev openbox
-  desktop-file-utils appstream groff-base dpkg-dev
+  desktop-file-utils appstream groff-base dpkg-dev lintian
 )
 
 PACKAGES=("${PROGRAM_PACKAGES[@]}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a distribution ships: the desktop file and the AppStream metadata pass their validators,
-# the man pages format without a warning, and CPack's Debian package declares its dependencies,
-# installs (simulated) and runs from wherever its tree is unpacked, finding its tile set beside it.
+# the man pages format without a warning, and CPack's Debian package passes lintian, declares its
+# dependencies, installs (simulated) and runs from wherever its tree is unpacked, finding its tile
+# set beside it.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 BUILD=$3
@@ -25,12 +26,17 @@ check "the package does not depend on Highway's library" eq "$(grep -o 'libhwy[^
 # stb is compiled in from its headers too (the resizer, the rectangle packer and the noise).
 check "the package does not depend on stb's library" eq "$(grep -o 'libstb[^ ,]*' <<<"$depends")" ""
 for file in usr/bin/wangtiles usr/bin/tilegen usr/share/wangtiles/wang.bmp usr/share/doc/wangtiles/copyright \
-  usr/share/man/man1/wangtiles.1 usr/share/man/man1/tilegen.1 usr/share/applications/wangtiles.desktop \
+  usr/share/doc/wangtiles/changelog.gz usr/share/man/man1/wangtiles.1.gz usr/share/man/man1/tilegen.1.gz \
+  usr/share/applications/wangtiles.desktop \
   usr/share/metainfo/io.github.wangtiles.wangtiles.metainfo.xml usr/share/icons/hicolor/scalable/apps/wangtiles.svg \
   usr/share/icons/hicolor/256x256/apps/wangtiles.png usr/share/icons/hicolor/64x64/apps/wangtiles.png; do
   check "the package holds /$file" grep -q " ./$file\$" <<<"$(dpkg-deb -c "$deb")"
 done
 check "the package installs with its dependencies (simulated)" apt-get install -s -qq "$deb" >/dev/null
+# Stripped programs, compressed man pages, a changelog, description lines within limits: what
+# Debian's checker holds a package to, with no error and no warning.
+lintian_clean() { lintian --fail-on error,warning "$1" >"$WORK/lintian" 2>&1 || { cat "$WORK/lintian" >&2; false; }; }
+check "lintian: no error and no warning" lintian_clean "$deb"
 
 # Unpacked anywhere, without WANGTILES_DATA_DIR: the tile set beside the program is found.
 dpkg-deb -x "$deb" "$WORK/root"
