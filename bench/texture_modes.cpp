@@ -2,7 +2,8 @@
 // every mode, one frame of the plane alone (clear, plane, present) and one whole frame of the
 // program (plane, overlay text, panels, present), at 1920 x 1080 with the plane filling the
 // window and in the starting view; each repetition prints the mean frame times and the ratios
-// filtered / exact and hex / repeat, the summary the medians over the repetitions.
+// filtered / exact, hex / repeat, repeat / exact and stochastic / hex, the summary the medians
+// over the repetitions.
 // With --picture=FILE it first writes the modes side by side at one view, as the program
 // draws them, to FILE (PNG); --picture-only leaves the benchmarks out.
 // Needs a display of at least 1920 x 1080: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_texture_modes
@@ -66,7 +67,8 @@ struct Ratio {
 };
 constexpr Ratio kRatios[] = {{TextureMode::Filtered, TextureMode::Exact},
                              {TextureMode::Hex, TextureMode::Repeat},
-                             {TextureMode::Repeat, TextureMode::Exact}};
+                             {TextureMode::Repeat, TextureMode::Exact},
+                             {TextureMode::Stochastic, TextureMode::Hex}};
 
 std::string RatioName(const Ratio& r) {
   return std::string(TextureModeName(r.numerator)) + "/" + TextureModeName(r.denominator);

@@ -239,16 +239,16 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     std::printf("\ntile set: %s\n", set.name);
-    std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "mode", "error", "error", "shimmer", "shimmer",
+    std::printf("%-10s %8s %8s %8s %8s   %-28s %-28s\n", "mode", "error", "error", "shimmer", "shimmer",
                 "straight down, N = 4:", "straight down, N = 32:");
-    std::printf("%-9s %8s %8s %8s %8s   %-28s %-28s\n", "", "default", "zoomed", "", "(truth)",
+    std::printf("%-10s %8s %8s %8s %8s   %-28s %-28s\n", "", "default", "zoomed", "", "(truth)",
                 "border / inside (truth)", "border / inside (truth)");
     Figures figures[kTextureModeCount];
     const int modes = set.example ? 2 : kTextureModeCount;
     for (int m = 0; m < modes; ++m) {
       const TextureMode mode = static_cast<TextureMode>(m);
       const Figures& f = figures[m] = Measure(mode, *small, *big);
-      std::printf("%-9s %8.2f %8.2f %8.2f %8.2f   %5.2f / %5.2f (%5.2f / %5.2f)   %5.2f / %5.2f (%5.2f / %5.2f)\n",
+      std::printf("%-10s %8.2f %8.2f %8.2f %8.2f   %5.2f / %5.2f (%5.2f / %5.2f)   %5.2f / %5.2f (%5.2f / %5.2f)\n",
                   TextureModeName(mode), f.error[0], f.error[1], f.shimmer, f.truthShimmer, f.border[0], f.inside[0],
                   f.truthBorder[0], f.truthInside[0], f.border[1], f.inside[1], f.truthBorder[1], f.truthInside[1]);
     }
