@@ -1,9 +1,9 @@
-// Time of making a tile set (256 x 256, 64-texel tiles) from a 512 x 512 example on one thread,
-// for a photograph of wood and for the built-in stone texture, next to the default set (the stone
-// texture made and synthesized), and the share of the synthesis in the default set's time.
+// Time of making a tile set on one thread at the tile size chosen from the example: from 512 x 512
+// examples of three kinds (grainy, objects, a photograph), from 1024 x 1024 ones (the photograph
+// and the stone texture at that size), and the default stone set. The synthesis runs on the
+// calling thread only; the targets are 2 s for 512 x 512 and 8 s for 1024 x 1024.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include "gfx/image_file.h"
 #include "synth/stone_example.h"
@@ -11,15 +11,53 @@
 
 namespace {
 
-gfx::Image Wood() {
-  gfx::Image image;
-  gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/wood.jpg", &image);
-  return image;
+gfx::Image Fixture(const char* name, double scale = 1) {
+  gfx::Image image, scaled;
+  gfx::ReadImageFile(std::string(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/") + name, &image);
+  if (scale == 1 || image.empty()) return image;
+  synth::ScaleExample(image, scale, &scaled, nullptr);
+  return scaled;
 }
 
-void Synthesize(benchmark::State& state, const gfx::Image* example) {
+void Synthesize(benchmark::State& state, const gfx::Image& example, int side) {
+  if (example.width != side || example.height != side) {
+    state.SkipWithError("the example is not of the expected size");
+    return;
+  }
   synth::TileSetOptions options;
-  options.example = example;
+  options.example = &example;
+  gfx::Image set;
+  synth::TileSetReport report;
+  for (auto _ : state) {
+    if (!synth::MakeTileSet(options, &set, nullptr, nullptr, &report)) state.SkipWithError("synthesis failed");
+    benchmark::DoNotOptimize(set.texels.data());
+  }
+  state.counters["tile"] = report.tile;
+}
+
+void BM_Granite512(benchmark::State& state) {
+  static const gfx::Image example = Fixture("granite.png");
+  Synthesize(state, example, 512);
+}
+void BM_Cobbles512(benchmark::State& state) {
+  static const gfx::Image example = Fixture("cobbles.png");
+  Synthesize(state, example, 512);
+}
+void BM_GrassBlades512(benchmark::State& state) {
+  static const gfx::Image example = Fixture("grass_blades.png");
+  Synthesize(state, example, 512);
+}
+void BM_GrassBlades1024(benchmark::State& state) {
+  static const gfx::Image example = Fixture("grass_blades.png", 2.0);
+  Synthesize(state, example, 1024);
+}
+void BM_StoneTexture1024(benchmark::State& state) {
+  static gfx::Image example;
+  if (example.empty()) synth::MakeStoneExample(1024, 64, 1, &example, nullptr, nullptr);
+  Synthesize(state, example, 1024);
+}
+void BM_DefaultStoneSet(benchmark::State& state) {
+  synth::TileSetOptions options;
   gfx::Image set;
   for (auto _ : state) {
     if (!synth::MakeTileSet(options, &set, nullptr)) state.SkipWithError("synthesis failed");
@@ -27,22 +65,11 @@ void Synthesize(benchmark::State& state, const gfx::Image* example) {
   }
 }
 
-void BM_FromWoodPhoto512(benchmark::State& state) {
-  static const gfx::Image wood = Wood();
-  if (wood.width != 512) state.SkipWithError("tests/fixtures/textures/wood.jpg is not 512 x 512");
-  Synthesize(state, &wood);
-}
-
-void BM_FromStoneTexture512(benchmark::State& state) {
-  static gfx::Image stone;
-  if (stone.empty()) synth::MakeStoneExample(512, 64, 1, &stone, nullptr, nullptr);
-  Synthesize(state, &stone);
-}
-
-void BM_DefaultStoneSet(benchmark::State& state) { Synthesize(state, nullptr); }
-
-BENCHMARK(BM_FromWoodPhoto512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromStoneTexture512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Granite512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cobbles512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrassBlades512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrassBlades1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoneTexture1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultStoneSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,10 +102,11 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // those repeat in every tile of their colour, so the less of them is kept, the less the layout
 // repeats with the tile; the cut keeps them where a seam would show.
 constexpr double kSampleTexelCost = 0.07;
-// How many of the best-fitting patches each tile tries with a full cut.
-constexpr std::size_t kPatchCandidates = 4;
+// How many of the best-fitting patches a tile of side t tries with a full cut: four for small
+// tiles, fewer for large ones, whose cuts cost more and whose fits differ less.
+std::size_t CandidateCount(int t) { return std::size_t(std::max(1, 256 / std::max(t, 64))); }
 // How far from a seam its colour step is spread, for tiles of side t.
-int SmoothingReach(int t) { return std::max(6, t / 5); }
+int SmoothingReach(int t) { return std::clamp(t / 10, 6, 12); }
 
 enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW, kCornerSE, kFirstPatch };
 
@@ -246,11 +247,12 @@ class Synthesis {
     double bestEnergy = std::numeric_limits<double>::max();
     Placement patch;
     const std::vector<int> start = label_;
-    for (const Placement& candidate : PatchCandidates(part)) {
+    const std::vector<Placement> candidates = PatchCandidates(part);
+    for (const Placement& candidate : candidates) {
       label_ = start;
       places_.push_back(candidate);
       LayOver(int(places_.size()) - 1);
-      const double energy = Energy();
+      const double energy = candidates.size() > 1 ? Energy() : 0.0;
       places_.pop_back();
       if (energy < bestEnergy) bestEnergy = energy, bestLabels = label_, patch = candidate;
     }
@@ -414,7 +416,7 @@ class Synthesis {
         int x, y;
       };
       std::vector<Candidate> best;  // the few best places on the coarse grid
-      const std::size_t keep = kPatchCandidates;
+      const std::size_t keep = CandidateCount(t_);
       for (int py = search.y0; py <= search.y1; py += step)
         for (int px = search.x0; px <= search.x1; px += step) {
           if (UsedOverlap(Window{px, py, t_}) > allowed) continue;

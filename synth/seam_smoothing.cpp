@@ -45,52 +45,53 @@ std::vector<std::array<float, 3>> SmoothSeams(const PiecedPicture& pic, int reac
     }
   }
 
-  // The unknowns, each with its neighbours and the guidance towards each.
-  struct Link {
-    std::size_t q;
-    std::array<float, 3> guide;  // wanted f(p) - f(q)
-  };
+  // The unknowns, each with up to four neighbours and the guidance towards each, side by side
+  // in one array for the sweeps.
   struct Unknown {
     std::size_t p;
-    std::vector<Link> links;
+    int links = 0;
+    std::array<std::size_t, 4> q{};
+    std::array<std::array<float, 3>, 4> guide{};  // wanted f(p) - f(q)
   };
   std::vector<Unknown> unknowns;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const std::size_t p = at(x, y);
       if (distance[p] < 0 || pic.pinned[p]) continue;
-      Unknown u{p, {}};
+      Unknown u;
+      u.p = p;
       const int lp = pic.label[p];
       for (int k = 0; k < 4; ++k) {
         const int nx = x + kDx[k], ny = y + kDy[k];
         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
         const std::size_t q = at(nx, ny);
         const int lq = pic.label[q];
-        std::array<float, 3> guide;
+        std::array<float, 3>& guide = u.guide[std::size_t(u.links)];
         const std::array<float, 3> ap = pic.colour(lp, x, y), aq = pic.colour(lp, nx, ny);
         if (lp == lq) {
-          for (int c = 0; c < 3; ++c) guide[std::size_t(c)] = ap[std::size_t(c)] - aq[std::size_t(c)];
+          for (std::size_t c = 0; c < 3; ++c) guide[c] = ap[c] - aq[c];
         } else {
-          const std::array<float, 3> bp = pic.colour(lq, x, y), bq = pic.colour(lq, nx, ny);
           // The step of the west (or north) texel's source: a step of the texture as it is, so
           // the seam keeps the texture's contrast, and the same seen from either side.
+          const std::array<float, 3> bp = pic.colour(lq, x, y), bq = pic.colour(lq, nx, ny);
           const bool fromP = p < q;
           for (std::size_t c = 0; c < 3; ++c) guide[c] = fromP ? ap[c] - aq[c] : bp[c] - bq[c];
         }
-        u.links.push_back({q, guide});
+        u.q[std::size_t(u.links++)] = q;
       }
-      unknowns.push_back(std::move(u));
+      unknowns.push_back(u);
     }
   if (unknowns.empty()) return out;
 
+  // Over-relaxed sweeps; a band `reach` wide settles in a few times `reach` of them.
   constexpr float kOmega = 1.8f;
-  const int sweeps = 40 + 20 * reach;
+  const int sweeps = 30 + 8 * reach;
   for (int s = 0; s < sweeps; ++s)
     for (const Unknown& u : unknowns) {
       std::array<float, 3> sum{};
-      for (const Link& l : u.links)
-        for (std::size_t c = 0; c < 3; ++c) sum[c] += out[l.q][c] + l.guide[c];
-      const float count = float(u.links.size());
+      for (int l = 0; l < u.links; ++l)
+        for (std::size_t c = 0; c < 3; ++c) sum[c] += out[u.q[std::size_t(l)]][c] + u.guide[std::size_t(l)][c];
+      const float count = float(u.links);
       for (std::size_t c = 0; c < 3; ++c) out[u.p][c] += kOmega * (sum[c] / count - out[u.p][c]);
     }
   for (std::array<float, 3>& v : out)

@@ -232,8 +232,9 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
   for (const TileSet& set : sets) {
     g_TileSetPath.clear();
     if (set.example) {
+      // Sets of 64-texel tiles, as the committed one, whatever size tilegen would choose.
       g_TileSetPath = (folder / (std::string(set.name) + ".bmp")).string();
-      const std::string command = "'" WANGTILES_BINARY_DIR "/tools/tilegen/tilegen' --example '" WANGTILES_SOURCE_DIR
+      const std::string command = "'" WANGTILES_BINARY_DIR "/tools/tilegen/tilegen' --size 256 --example '" WANGTILES_SOURCE_DIR
                                   "/tests/fixtures/textures/" + std::string(set.example) + "' -o '" + g_TileSetPath +
                                   "' > /dev/null";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
