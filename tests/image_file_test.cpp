@@ -129,6 +129,84 @@ TEST(ImageFile, JpegDecodes) {
   }
 }
 
+// A BMP of one row of texels, put together field by field: `header` bytes of info header (12,
+// 40 or 108), the masks after a 40-byte header when given, then `palette` (B, G, R[, 0]) and the
+// row's bytes.
+std::vector<unsigned char> OneRowBmp(int header, int width, int bits, std::uint32_t compression,
+                                     const std::vector<std::uint32_t>& masks, const std::vector<unsigned char>& palette,
+                                     std::vector<unsigned char> row) {
+  std::vector<unsigned char> b(14 + std::size_t(header), 0);
+  auto put = [&](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put(14, std::uint32_t(header), 4);
+  if (header == 12) {
+    put(18, std::uint32_t(width), 2), put(20, 1, 2), put(22, 1, 2), put(24, std::uint32_t(bits), 2);
+  } else {
+    put(18, std::uint32_t(width), 4), put(22, 1, 4), put(26, 1, 2), put(28, std::uint32_t(bits), 2);
+    put(30, compression, 4);
+  }
+  for (std::size_t i = 0; i < masks.size(); ++i) {
+    if (header == 108) {
+      put(54 + 4 * i, masks[i], 4);
+    } else {
+      b.resize(b.size() + 4);
+      put(b.size() - 4, masks[i], 4);
+    }
+  }
+  b.insert(b.end(), palette.begin(), palette.end());
+  put(10, std::uint32_t(b.size()), 4);
+  row.resize((row.size() + 3) / 4 * 4, 0);
+  b.insert(b.end(), row.begin(), row.end());
+  put(2, std::uint32_t(b.size()), 4);
+  return b;
+}
+
+// Every depth and layout the BMP reader takes, with the texels it gives: masked channels widened
+// to 8 bits by repeating their bits, palettes of 3- and 4-byte entries, the alpha of plain and
+// masked 32-bit files.
+TEST(ImageFile, BmpOfEveryDepthDecodes) {
+  const std::vector<unsigned char> grey4 = {0, 0, 0, 0, 85, 85, 85, 0, 170, 170, 170, 0, 255, 255, 255, 0};
+  struct Row {
+    const char* name;
+    std::vector<unsigned char> file;
+    std::vector<std::uint32_t> texels;
+  } rows[] = {
+      {"1 bit", OneRowBmp(40, 9, 1, 0, {}, {0, 0, 0, 0, 255, 255, 255, 0}, {0xA5, 0x80}),
+       {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}},
+      {"4 bits, odd width", OneRowBmp(40, 3, 4, 0, {}, grey4, {0x12, 0x30}), {0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+      // A core header's entries are counted as the old readers count them: (offset - 38) / 3.
+      {"8 bits, core header and 3-byte entries",
+       OneRowBmp(12, 2, 8, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0}),
+       {0xFF060504, 0xFF030201}},
+      {"16 bits, 5-5-5", OneRowBmp(40, 3, 16, 0, {}, {}, {0xFF, 0x7F, 0x10, 0x00, 0x00, 0x7C}),
+       {0xFFFFFFFF, 0xFF000084, 0xFFFF0000}},
+      {"16 bits, 5-6-5 masks", OneRowBmp(40, 2, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, {0x00, 0x04, 0x1F, 0xF8}),
+       {0xFF008200, 0xFFFF00FF}},
+      {"24 bits", OneRowBmp(40, 2, 24, 0, {}, {}, {1, 2, 3, 4, 5, 6}), {0xFF030201, 0xFF060504}},
+      {"32 bits, alpha kept", OneRowBmp(40, 2, 32, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 7}), {0x00030201, 0x07060504}},
+      {"32 bits, no alpha at all: opaque", OneRowBmp(40, 2, 32, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}),
+       {0xFF030201, 0xFF060504}},
+      {"32 bits, header masks with alpha", OneRowBmp(108, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {}, {1, 2, 3, 0}),
+       {0x00010203}},
+      {"32 bits, 10-bit masks are refused", OneRowBmp(40, 1, 32, 3, {0x3FF00000, 0xFFC00, 0x3FF}, {}, {0, 0, 0, 0}), {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gfx::Image image;
+    std::string error;
+    const gfx::Status status = gfx::DecodeImageFile(r.file, &image, &error);
+    if (r.texels.empty()) {
+      EXPECT_EQ(status, gfx::kErrInvalidData);
+      EXPECT_EQ(error, "cannot decode: bad masks");
+      continue;
+    }
+    ASSERT_EQ(status, gfx::kOk) << error;
+    EXPECT_EQ(image.texels, r.texels);
+  }
+}
+
 // The texture loader takes PNG and JPEG as it takes BMP: a PNG gives the very levels of the same
 // picture as BMP; a JPEG loads at its size.
 TEST(ImageFile, TextureLoaderTakesPngAndJpeg) {
