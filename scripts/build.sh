@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
   --program)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWANGTILES_TESTS=OFF -DWANGTILES_BENCH=OFF >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DWANGTILES_TESTS=OFF -DWANGTILES_BENCH=OFF >/dev/null
     cmake --build build -j"$(nproc)" --target wangtiles tilegen
     ;;
   "")
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWANGTILES_TESTS=ON -DWANGTILES_BENCH=ON >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DWANGTILES_TESTS=ON -DWANGTILES_BENCH=ON >/dev/null
     cmake --build build -j"$(nproc)"
     ;;
   *) echo "usage: $0 [--program]" >&2; exit 2 ;;
