@@ -51,25 +51,20 @@ glm::vec4 StochasticPixelProgram(const float* varyings, const float* ddx, const 
                          s[1]);
 }
 
-// A pass of a filtered mode: the plane's vertex program, the mode's pixel programs, its texture
-// on stage 0 and a second one (the edge map, the stochastic tables) on stage 1 when it reads one.
-gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelProgram cpuPixel, const char* texture,
+// A pass of a filtered mode: the plane's vertex program, the mode's pixel programs (the
+// reference device's with its span form), its texture on stage 0 and a second one (the edge map,
+// the stochastic tables) on stage 1 when it reads one.
+gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelProgram cpuPixel,
+                                 gfx::CpuGradientPixelSpanProgram cpuSpan, const char* texture,
                                  const char* second = nullptr) {
   return {.program = {.layout = gfx::VertexLayout::PositionTex,
                      .glslVertex = kPlaneVertGlsl,
                      .glslPixel = glslPixel,
                      .cpuVertex = PlaneVertexProgram,
                      .varyingCount = 2,
-                     .cpuPixelWithGradients = cpuPixel},
+                     .cpuPixelWithGradients = cpuPixel,
+                     .cpuPixelSpanWithGradients = cpuSpan},
           .samplers = {texture, second}};
-}
-
-// The stochastic mode's pass, whose pixel program has a span form too.
-gfx::EffectPassDesc StochasticPass() {
-  gfx::EffectPassDesc pass =
-      FilteredPass(kStochasticFragGlsl, StochasticPixelProgram, "GaussianSampler", "HistogramTableSampler");
-  pass.program.cpuPixelSpanWithGradients = StochasticPixelSpan;
-  return pass;
 }
 
 glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
@@ -130,10 +125,12 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"WangTechnique", {wang}},
       {"SimpleTechnique", {simple}},
       {"FilteredWangTechnique",
-       {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, "FilteredWangSampler", "RandSampler")}},
-      {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, "FilteredWangSampler")}},
-      {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, "FilteredWangSampler")}},
-      {"StochasticTechnique", {StochasticPass()}},
+       {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, FilteredWangPixelSpan, "FilteredWangSampler",
+                     "RandSampler")}},
+      {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, RepeatPixelSpan, "FilteredWangSampler")}},
+      {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, HexPixelSpan, "FilteredWangSampler")}},
+      {"StochasticTechnique", {FilteredPass(kStochasticFragGlsl, StochasticPixelProgram, StochasticPixelSpan,
+                                            "GaussianSampler", "HistogramTableSampler")}},
   };
   return desc;
 }

@@ -24,30 +24,37 @@ using gfx::HWY_NAMESPACE::SampleSpan;
 using gfx::HWY_NAMESPACE::SpanTag;
 using gfx::HWY_NAMESPACE::StoreSpan;
 
+// ComputeWangTileCoord lane by lane: where in the tile set the lookup reads for (u, v).
+HWY_INLINE void WangTileCoordSpan(const gfx::CpuSampler& edges, hn::Vec<SpanTag> u, hn::Vec<SpanTag> v, float n,
+                                  float invN, hn::Vec<SpanTag>& tileU, hn::Vec<SpanTag>& tileV) {
+  const SpanTag d;
+  const auto texSize = hn::Set(d, n), invTexSize = hn::Set(d, invN);
+  const auto half = hn::Set(d, 0.5f), quarter = hn::Set(d, 0.25f), zero = hn::Zero(d);
+  // The edge colours: west and north from the cell, east from the next cell, south from below.
+  const auto east = SampleSpan(d, edges, hn::Add(u, invTexSize), v);
+  const auto centre = SampleSpan(d, edges, u, v);
+  const auto south = SampleSpan(d, edges, u, hn::Add(v, invTexSize));
+  auto colour = [&](hn::Vec<SpanTag> x) { return hn::Ge(hn::Sub(x, half), zero); };  // EdgeColour
+  const auto cw = colour(centre.r), ce = colour(east.r), cn = colour(centre.g), cs = colour(south.g);
+  // kTileColumn[west][east] = {{0, 1}, {3, 2}}, kTileRow[north][south] = {{3, 0}, {2, 1}}.
+  const auto column = hn::IfThenElse(cw, hn::IfThenElse(ce, hn::Set(d, 2.0f), hn::Set(d, 3.0f)),
+                                     hn::IfThenElse(ce, hn::Set(d, 1.0f), zero));
+  const auto row = hn::IfThenElse(cn, hn::IfThenElse(cs, hn::Set(d, 1.0f), hn::Set(d, 2.0f)),
+                                  hn::IfThenElse(cs, zero, hn::Set(d, 3.0f)));
+  // Where in the cell, then where in the chosen tile.
+  const auto su = hn::Mul(u, texSize), sv = hn::Mul(v, texSize);
+  const auto fx = hn::Sub(su, hn::Floor(su)), fy = hn::Sub(sv, hn::Floor(sv));
+  tileU = hn::Add(hn::Mul(quarter, fx), hn::Mul(column, quarter));
+  tileV = hn::Add(hn::Mul(quarter, fy), hn::Mul(row, quarter));
+}
+
 void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   const SpanTag d;
-  const gfx::CpuSampler &tiles = s[0], &edges = s[1];
-  const auto texSize = hn::Set(d, c[0].x), invTexSize = hn::Set(d, c[1].x);
-  const auto half = hn::Set(d, 0.5f), quarter = hn::Set(d, 0.25f), zero = hn::Zero(d);
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
-    const auto u = hn::Load(d, in.varyings[0] + k), v = hn::Load(d, in.varyings[1] + k);
-    // The edge colours: west and north from the cell, east from the next cell, south from below.
-    const auto east = SampleSpan(d, edges, hn::Add(u, invTexSize), v);
-    const auto centre = SampleSpan(d, edges, u, v);
-    const auto south = SampleSpan(d, edges, u, hn::Add(v, invTexSize));
-    auto colour = [&](hn::Vec<SpanTag> x) { return hn::Ge(hn::Sub(x, half), zero); };  // EdgeColour
-    const auto cw = colour(centre.r), ce = colour(east.r), cn = colour(centre.g), cs = colour(south.g);
-    // kTileColumn[west][east] = {{0, 1}, {3, 2}}, kTileRow[north][south] = {{3, 0}, {2, 1}}.
-    const auto column = hn::IfThenElse(cw, hn::IfThenElse(ce, hn::Set(d, 2.0f), hn::Set(d, 3.0f)),
-                                       hn::IfThenElse(ce, hn::Set(d, 1.0f), zero));
-    const auto row = hn::IfThenElse(cn, hn::IfThenElse(cs, hn::Set(d, 1.0f), hn::Set(d, 2.0f)),
-                                    hn::IfThenElse(cs, zero, hn::Set(d, 3.0f)));
-    // Where in the cell, then where in the chosen tile.
-    const auto su = hn::Mul(u, texSize), sv = hn::Mul(v, texSize);
-    const auto fx = hn::Sub(su, hn::Floor(su)), fy = hn::Sub(sv, hn::Floor(sv));
-    const auto tileU = hn::Add(hn::Mul(quarter, fx), hn::Mul(column, quarter));
-    const auto tileV = hn::Add(hn::Mul(quarter, fy), hn::Mul(row, quarter));
-    StoreSpan(d, SampleSpan(d, tiles, tileU, tileV), out, k);
+    hn::Vec<SpanTag> tileU, tileV;
+    WangTileCoordSpan(s[1], hn::Load(d, in.varyings[0] + k), hn::Load(d, in.varyings[1] + k), c[0].x, c[1].x, tileU,
+                      tileV);
+    StoreSpan(d, SampleSpan(d, s[0], tileU, tileV), out, k);
   }
 }
 
@@ -155,6 +162,70 @@ const float kHalfLog2[kModeMaxAnisotropy + 1] = {0.0f,
                                                  0.5f * std::log2(7.0f),
                                                  0.5f * std::log2(8.0f)};
 
+// The footprint of lanes [k, k + Lanes) of a read of `s` at the varyings' differences times
+// `scale`, as gfx::ComputeAnisotropicFootprint makes it, vector by vector but for the logarithm
+// (the library's, lane by lane), and the level held as SampleTrilinear holds it.
+HWY_INLINE SpanFootprint FootprintSpan(const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, std::size_t k,
+                                       float scale, float bias, const gfx::CpuSampler& s) {
+  const SpanTag d;
+  const int last = s.levels ? s.levelCount - 1 : 0;
+  SpanFootprint f;
+  const V s4 = hn::Set(d, scale);
+  const V dxu = hn::Mul(hn::Load(d, ddx.varyings[0] + k), s4), dxv = hn::Mul(hn::Load(d, ddx.varyings[1] + k), s4);
+  const V dyu = hn::Mul(hn::Load(d, ddy.varyings[0] + k), s4), dyv = hn::Mul(hn::Load(d, ddy.varyings[1] + k), s4);
+  const V width = hn::Set(d, float(s.image->width)), height = hn::Set(d, float(s.image->height));
+  const V txu = hn::Mul(dxu, width), txv = hn::Mul(dxv, height), tyu = hn::Mul(dyu, width), tyv = hn::Mul(dyv, height);
+  const V lx = hn::Sqrt(hn::Add(hn::Mul(txu, txu), hn::Mul(txv, txv)));
+  const V ly = hn::Sqrt(hn::Add(hn::Mul(tyu, tyu), hn::Mul(tyv, tyv)));
+  const auto xMajor = hn::Ge(lx, ly);
+  const V major = hn::IfThenElse(xMajor, lx, ly), minor = hn::IfThenElse(xMajor, ly, lx);
+  const V maxRatio = hn::Set(d, float(kModeMaxAnisotropy));
+  const V footprint = StdMax(StdMax(minor, hn::Div(major, maxRatio)), hn::Set(d, 1e-20f));
+  V probes = StdMin(hn::Ceil(hn::Div(major, footprint)), maxRatio);
+  probes = hn::IfThenElse(hn::Ge(probes, hn::Set(d, 1.0f)), probes, hn::Set(d, 1.0f));  // an infinite gradient
+  const auto anisotropic = hn::Gt(major, hn::Set(d, 1.0f));
+  probes = hn::IfThenElse(anisotropic, probes, hn::Set(d, 1.0f));
+  hn::Store(probes, d, f.probes);
+  hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxu, dyu), probes)), d, f.stepX);
+  hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxv, dyv), probes)), d, f.stepY);
+  HWY_ALIGN float footprints[kMaxLanes];
+  hn::Store(footprint, d, footprints);
+  for (std::size_t j = 0; j < hn::Lanes(d); ++j) {
+    const float lod = std::log2(footprints[j]) + bias;
+    const int count = int(f.probes[j]);
+    float held = lod;
+    if (!(held > 0.0f)) held = 0.0f;
+    held = std::min(held, float(std::max(last, 0)));
+    f.base[j] = int(std::floor(held));
+    f.fraction[j] = held - float(f.base[j]);
+    f.row[j] = lod + kHalfLog2[count];
+    f.mostProbes = std::max(f.mostProbes, count);
+  }
+  return f;
+}
+
+// TriangleAt lane by lane at (u, v).
+struct SpanTriangle {
+  VI cx[3], cy[3];
+  V w[3];
+};
+HWY_INLINE SpanTriangle TriangleSpan(V u, V v) {
+  const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
+  const V gx = hn::Mul(u, hn::Set(d, 3.4641016f)), gy = hn::Mul(v, hn::Set(d, 3.4641016f));
+  const V sx = hn::Sub(gx, hn::Mul(hn::Set(d, 0.57735027f), gy)), sy = hn::Mul(hn::Set(d, 1.15470054f), gy);
+  const VI bx = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sx), by = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sy);
+  const V fx = hn::Sub(sx, hn::Floor(sx)), fy = hn::Sub(sy, hn::Floor(sy));
+  const V one = hn::Set(d, 1.0f);
+  const V z = hn::Sub(hn::Sub(one, fx), fy);
+  const V upper = hn::IfThenElseZero(hn::Lt(z, hn::Zero(d)), one);
+  const V sign = hn::Sub(hn::Mul(hn::Set(d, 2.0f), upper), one);
+  const VI up = hn::ConvertTo(di, upper), unit = hn::Set(di, 1);
+  return {{hn::Add(bx, up), hn::Add(bx, up), hn::Sub(hn::Add(bx, unit), up)},
+          {hn::Add(by, up), hn::Sub(hn::Add(by, unit), up), hn::Add(by, up)},
+          {hn::Mul(hn::Neg(z), sign), hn::Sub(upper, hn::Mul(fy, sign)), hn::Sub(upper, hn::Mul(fx, sign))}};
+}
+
 // c0.x = N, c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form, s1 its tables.
 void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
                          const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
@@ -166,71 +237,23 @@ void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& d
     return;
   }
   const float scale = 0.25f * c[0].x, bias = kModeLodBias + c[2].x, levels = c[6].w;
-  const int last = gaussian.levels ? gaussian.levelCount - 1 : 0;
   const float tableWidth = float(table.image->width), tableHeight = float(table.image->height);
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += lanes) {
-    // The footprint as gfx::ComputeAnisotropicFootprint makes it, vector by vector but for the
-    // logarithm (the library's, lane by lane), and the level held as SampleTrilinear holds it.
-    SpanFootprint f;
-    {
-      const V s4 = hn::Set(d, scale);
-      const V dxu = hn::Mul(hn::Load(d, ddx.varyings[0] + k), s4), dxv = hn::Mul(hn::Load(d, ddx.varyings[1] + k), s4);
-      const V dyu = hn::Mul(hn::Load(d, ddy.varyings[0] + k), s4), dyv = hn::Mul(hn::Load(d, ddy.varyings[1] + k), s4);
-      const V width = hn::Set(d, float(gaussian.image->width)), height = hn::Set(d, float(gaussian.image->height));
-      const V txu = hn::Mul(dxu, width), txv = hn::Mul(dxv, height), tyu = hn::Mul(dyu, width), tyv = hn::Mul(dyv, height);
-      const V lx = hn::Sqrt(hn::Add(hn::Mul(txu, txu), hn::Mul(txv, txv)));
-      const V ly = hn::Sqrt(hn::Add(hn::Mul(tyu, tyu), hn::Mul(tyv, tyv)));
-      const auto xMajor = hn::Ge(lx, ly);
-      const V major = hn::IfThenElse(xMajor, lx, ly), minor = hn::IfThenElse(xMajor, ly, lx);
-      const V maxRatio = hn::Set(d, float(kModeMaxAnisotropy));
-      const V footprint = StdMax(StdMax(minor, hn::Div(major, maxRatio)), hn::Set(d, 1e-20f));
-      V probes = StdMin(hn::Ceil(hn::Div(major, footprint)), maxRatio);
-      probes = hn::IfThenElse(hn::Ge(probes, hn::Set(d, 1.0f)), probes, hn::Set(d, 1.0f));  // an infinite gradient
-      const auto anisotropic = hn::Gt(major, hn::Set(d, 1.0f));
-      probes = hn::IfThenElse(anisotropic, probes, hn::Set(d, 1.0f));
-      hn::Store(probes, d, f.probes);
-      hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxu, dyu), probes)), d, f.stepX);
-      hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxv, dyv), probes)), d, f.stepY);
-      HWY_ALIGN float footprints[kMaxLanes];
-      hn::Store(footprint, d, footprints);
-      for (std::size_t j = 0; j < lanes; ++j) {
-        const float lod = std::log2(footprints[j]) + bias;
-        const int count = int(f.probes[j]);
-        float held = lod;
-        if (!(held > 0.0f)) held = 0.0f;
-        held = std::min(held, float(std::max(last, 0)));
-        f.base[j] = int(std::floor(held));
-        f.fraction[j] = held - float(f.base[j]);
-        f.row[j] = lod + kHalfLog2[count];
-        f.mostProbes = std::max(f.mostProbes, count);
-      }
-    }
+    const SpanFootprint f = FootprintSpan(ddx, ddy, k, scale, bias, gaussian);
     const V u = hn::Mul(hn::Load(d, in.varyings[0] + k), hn::Set(d, scale));
     const V v = hn::Mul(hn::Load(d, in.varyings[1] + k), hn::Set(d, scale));
-    // TriangleAt.
-    const V gx = hn::Mul(u, hn::Set(d, 3.4641016f)), gy = hn::Mul(v, hn::Set(d, 3.4641016f));
-    const V sx = hn::Sub(gx, hn::Mul(hn::Set(d, 0.57735027f), gy)), sy = hn::Mul(hn::Set(d, 1.15470054f), gy);
-    const VI bx = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sx), by = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sy);
-    const V fx = hn::Sub(sx, hn::Floor(sx)), fy = hn::Sub(sy, hn::Floor(sy));
-    const V one = hn::Set(d, 1.0f);
-    const V z = hn::Sub(hn::Sub(one, fx), fy);
-    const V upper = hn::IfThenElseZero(hn::Lt(z, hn::Zero(d)), one);
-    const V sign = hn::Sub(hn::Mul(hn::Set(d, 2.0f), upper), one);
-    const V w[3] = {hn::Mul(hn::Neg(z), sign), hn::Sub(upper, hn::Mul(fy, sign)), hn::Sub(upper, hn::Mul(fx, sign))};
-    const hn::RebindToSigned<SpanTag> di;
-    const VI up = hn::ConvertTo(di, upper), unit = hn::Set(di, 1);
-    const VI cx[3] = {hn::Add(bx, up), hn::Add(bx, up), hn::Sub(hn::Add(bx, unit), up)};
-    const VI cy[3] = {hn::Add(by, up), hn::Sub(hn::Add(by, unit), up), hn::Add(by, up)};
+    const SpanTriangle t = TriangleSpan(u, v);
+    const V(&w)[3] = t.w;
     Rgba g[3];
     for (int i = 0; i < 3; ++i) {
       V ox, oy;
-      CornerOffsetSpan(cx[i], cy[i], ox, oy);
+      CornerOffsetSpan(t.cx[i], t.cy[i], ox, oy);
       g[i] = GradReadSpan(gaussian, hn::Add(u, ox), hn::Add(v, oy), f);
     }
     // VariancePreservingBlend.
     const V deviation =
         hn::Sqrt(hn::Add(hn::Add(hn::Mul(w[0], w[0]), hn::Mul(w[1], w[1])), hn::Mul(w[2], w[2])));
-    const V half = hn::Set(d, 0.5f);
+    const V half = hn::Set(d, 0.5f), one = hn::Set(d, 1.0f);
     auto blend = [&](V a0, V a1, V a2) {
       const V mixed = hn::Add(hn::Add(hn::Mul(w[0], a0), hn::Mul(w[1], a1)), hn::Mul(w[2], a2));
       return hn::Add(hn::Div(hn::Sub(mixed, half), deviation), half);
@@ -260,6 +283,84 @@ void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& d
   }
 }
 
+// Colours into lanes [k, k + Lanes) of a span's output.
+HWY_INLINE void StoreRgba(const Rgba& c, gfx::CpuSpanColour& out, std::size_t k) {
+  const SpanTag d;
+  hn::Store(c.r, d, out.r + k);
+  hn::Store(c.g, d, out.g + k);
+  hn::Store(c.b, d, out.b + k);
+  hn::Store(c.a, d, out.a + k);
+}
+
+// A span whose texture has no texels reads 0, as gfx::SampleGrad does.
+HWY_INLINE bool ClearWithoutTexels(const gfx::CpuSampler& s, gfx::CpuSpanColour& out) {
+  if (s.image && !s.image->empty()) return false;
+  for (int k = 0; k < gfx::kSpanPixels; ++k) out.r[k] = out.g[k] = out.b[k] = out.a[k] = 0.0f;
+  return true;
+}
+
+// FilteredWangPixel: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the tile set's chain, s1 the edge map.
+void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                           const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  if (ClearWithoutTexels(s[0], out)) return;
+  const SpanTag d;
+  const float scale = 0.25f * c[0].x, bias = kModeLodBias + c[2].x;
+  for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
+    V tileU, tileV;
+    WangTileCoordSpan(s[1], hn::Load(d, in.varyings[0] + k), hn::Load(d, in.varyings[1] + k), c[0].x, c[1].x, tileU,
+                      tileV);
+    StoreRgba(GradReadSpan(s[0], tileU, tileV, FootprintSpan(ddx, ddy, k, scale, bias, s[0])), out, k);
+  }
+}
+
+// RepeatPixel: c0.x = N, c2.x = lod bias; s0 the tile set's chain.
+void RepeatPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                     const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  if (ClearWithoutTexels(s[0], out)) return;
+  const SpanTag d;
+  const float scale = 0.25f * c[0].x, bias = kModeLodBias + c[2].x;
+  const V s4 = hn::Set(d, scale);
+  for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
+    const V u = hn::Mul(hn::Load(d, in.varyings[0] + k), s4), v = hn::Mul(hn::Load(d, in.varyings[1] + k), s4);
+    StoreRgba(GradReadSpan(s[0], u, v, FootprintSpan(ddx, ddy, k, scale, bias, s[0])), out, k);
+  }
+}
+
+// HexPixel: c0.x = N, c2.x = lod bias; s0 the tile set's chain.
+void HexPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                  const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  if (ClearWithoutTexels(s[0], out)) return;
+  const SpanTag d;
+  const float scale = 0.25f * c[0].x, bias = kModeLodBias + c[2].x;
+  const V s4 = hn::Set(d, scale);
+  for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
+    const SpanFootprint f = FootprintSpan(ddx, ddy, k, scale, bias, s[0]);
+    const V u = hn::Mul(hn::Load(d, in.varyings[0] + k), s4), v = hn::Mul(hn::Load(d, in.varyings[1] + k), s4);
+    const SpanTriangle t = TriangleSpan(u, v);
+    Rgba read[3];
+    V weight[3];
+    for (int i = 0; i < 3; ++i) {
+      V ox, oy;
+      CornerOffsetSpan(t.cx[i], t.cy[i], ox, oy);
+      read[i] = GradReadSpan(s[0], hn::Add(u, ox), hn::Add(v, oy), f);
+      // (0.4 + 0.6 luminance) w^7, w^7 as ((w^2 w^2) w^2) w.
+      const V luminance = hn::Add(hn::Add(hn::Mul(read[i].r, hn::Set(d, 0.299f)), hn::Mul(read[i].g, hn::Set(d, 0.587f))),
+                                  hn::Mul(read[i].b, hn::Set(d, 0.114f)));
+      const V w2 = hn::Mul(t.w[i], t.w[i]);
+      weight[i] = hn::Mul(hn::Add(hn::Set(d, 0.4f), hn::Mul(hn::Set(d, 0.6f), luminance)),
+                          hn::Mul(hn::Mul(hn::Mul(w2, w2), w2), t.w[i]));
+    }
+    const V sum = hn::Add(hn::Add(weight[0], weight[1]), weight[2]);
+    for (V& w : weight) w = hn::Div(w, sum);
+    auto blend = [&](V a0, V a1, V a2) {
+      return hn::Add(hn::Add(hn::Mul(weight[0], a0), hn::Mul(weight[1], a1)), hn::Mul(weight[2], a2));
+    };
+    StoreRgba({blend(read[0].r, read[1].r, read[2].r), blend(read[0].g, read[1].g, read[2].g),
+               blend(read[0].b, read[1].b, read[2].b), blend(read[0].a, read[1].a, read[2].a)},
+              out, k);
+  }
+}
+
 void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4*, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   const SpanTag d;
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d))
@@ -275,6 +376,9 @@ namespace wang_span {
 constexpr auto kWangPixelSpan = GFX_SIMD_FUNCTION_TABLE(WangPixelSpan);
 constexpr auto kSimplePixelSpan = GFX_SIMD_FUNCTION_TABLE(SimplePixelSpan);
 constexpr auto kStochasticPixelSpan = GFX_SIMD_FUNCTION_TABLE(StochasticPixelSpan);
+constexpr auto kFilteredWangPixelSpan = GFX_SIMD_FUNCTION_TABLE(FilteredWangPixelSpan);
+constexpr auto kRepeatPixelSpan = GFX_SIMD_FUNCTION_TABLE(RepeatPixelSpan);
+constexpr auto kHexPixelSpan = GFX_SIMD_FUNCTION_TABLE(HexPixelSpan);
 }  // namespace wang_span
 
 void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
@@ -289,5 +393,19 @@ void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx:
 void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
                          const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   wang_span::kStochasticPixelSpan.Chosen()(in, ddx, ddy, c, s, out);
+}
+void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
+         const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  wang_span::kFilteredWangPixelSpan.Chosen()(in, ddx, ddy, c, s, out);
+}
+
+void RepeatPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
+         const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  wang_span::kRepeatPixelSpan.Chosen()(in, ddx, ddy, c, s, out);
+}
+
+void HexPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
+         const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  wang_span::kHexPixelSpan.Chosen()(in, ddx, ddy, c, s, out);
 }
 #endif  // HWY_ONCE

@@ -10,6 +10,14 @@ void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::C
 // s1 its tables; c0.x = N, c2.x = lod bias, c3..c6 the colour matrix.
 void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
                          const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
+// FilteredWangPixel, RepeatPixel and HexPixel (filtered_lookup.h) with the differences of the
+// varyings: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the tile set's chain, s1 the edge map.
+void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                           const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
+void RepeatPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                     const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
+void HexPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                  const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
 // s0 read at the varyings (0, 1).
 void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s,
                      gfx::CpuSpanColour& out);

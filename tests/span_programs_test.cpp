@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 #include "gfx/font.h"
 #include "gfx/simd_target.h"
 #include "gfx/sprite.h"
@@ -83,20 +85,31 @@ gfx::Image RenderApp(gfx::Device& device, const AppScene& scene) {
 
 TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
   ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
-  const AppScene scenes[] = {
+  std::vector<AppScene> scenes = {
       {"starting view, N = 32", 32, {0, 3, -3}, false},
       {"close over the plane", 32, {0, 0.5f, -0.5f}, false},   // magnified tiles
       {"oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false},        // the edge map wraps by a remainder
       {"N = 1", 1, {0, 3, -3}, false},
       {"N = 256, far", 256, {0, 6, -9}, false},                 // minified
       {"wireframe", 32, {0, 3, -3}, true},
-      // The stochastic mode's span form: lanes at different levels and probe counts.
-      {"stochastic, starting view", 32, {0, 3, -3}, false, TextureMode::Stochastic},
-      {"stochastic, close over the plane", 32, {0, 0.5f, -0.5f}, false, TextureMode::Stochastic},
-      {"stochastic, grazing", 32, {0, 0.6f, -2.2f}, false, TextureMode::Stochastic},
-      {"stochastic, oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false, TextureMode::Stochastic},
-      {"stochastic, N = 256, far", 256, {0, 6, -9}, false, TextureMode::Stochastic},
   };
+  // The filtered modes' span forms: lanes at different levels and probe counts.
+  const AppScene filteredViews[] = {
+      {"starting view", 32, {0, 3, -3}, false},
+      {"close over the plane", 32, {0, 0.5f, -0.5f}, false},
+      {"grazing", 32, {0, 0.6f, -2.2f}, false},
+      {"oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false},
+      {"N = 256, far", 256, {0, 6, -9}, false},
+  };
+  std::vector<std::string> names;
+  names.reserve(4 * std::size(filteredViews));
+  for (TextureMode mode : {TextureMode::Filtered, TextureMode::Repeat, TextureMode::Hex, TextureMode::Stochastic})
+    for (AppScene view : filteredViews) {
+      names.push_back(std::string(TextureModeName(mode)) + ", " + view.name);
+      view.name = names.back().c_str();
+      view.mode = mode;
+      scenes.push_back(view);
+    }
   const std::uint32_t savedState = g_nRandState, savedSize = g_nTexSize;
   auto oracle = MakeRef(320, 240, 1, true);
   ASSERT_NE(oracle, nullptr);
@@ -105,7 +118,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
   ForEachTarget([&] {
     auto spans = MakeRef(320, 240, 5, false);
     ASSERT_NE(spans, nullptr);
-    for (std::size_t i = 0; i < std::size(scenes); ++i) {
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
       SCOPED_TRACE(scenes[i].name);
       const gfx::Image got = RenderApp(*spans, scenes[i]);
       ASSERT_EQ(got.texels.size(), expected[i].texels.size());
