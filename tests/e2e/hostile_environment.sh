@@ -79,6 +79,15 @@ timeout 60 "$BIN" tileset:/nonexistent/wang.bmp quitafterframe:3 noerrormsgboxes
 rc=$?
 set -e
 check "stderr closed, a missing tile set: its exit code 4" eq "$rc" 4
+TILEGEN=$3/tools/tilegen/tilegen
+set +e
+timeout 60 "$TILEGEN" --size 64 -o "$WORK/made.bmp" <&- >&- 2>&-
+made=$?
+timeout 60 "$TILEGEN" --size 17 -o "$WORK/odd.bmp" 2>&-
+odd=$?
+set -e
+check "tilegen, every stream closed: a set made" eq "$made $(size_of "$WORK/made.bmp")" "0 64 64"
+check "tilegen, stderr closed, a bad option: its exit code 2" eq "$odd" 2
 
 # SIGTERM while an error box is shown: the program ends at once with the error's exit code and
 # the box goes with it (SIGTERM was ignored until the box was closed).
