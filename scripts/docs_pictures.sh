@@ -2,7 +2,9 @@
 # Remakes the README's pictures with the program and tilegen themselves, on a private Xvfb server:
 # docs/screenshot.png (the default tile set at N = 4, the plane turned and zoomed in with xdotool,
 # written by the program's screenshot option) and docs/own_tile_set.png (a test photograph, the
-# tile set tilegen makes from it, and the program showing that set, side by side with ImageMagick).
+# tile set tilegen makes from it, and the program showing that set, side by side with ImageMagick)
+# and docs/tile_kinds.png (for a texture of each kind: the example, its tile set, and a random
+# arrangement of the set at one texel per pixel).
 # Needs a build (scripts/build.sh) and the test packages (Xvfb, xdotool, ImageMagick).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,4 +48,16 @@ EXAMPLE=tests/fixtures/textures/stone_pebbles.png
 shot "$WORK/shown.png" "tileset:$WORK/tiles.bmp"
 convert "$EXAMPLE" "$WORK/tiles.bmp" \( "$WORK/shown.png" -crop 500x240+70+150 +repage -resize x256 \) \
   -bordercolor white -border 4 +append docs/own_tile_set.png
-echo "wrote docs/screenshot.png and docs/own_tile_set.png"
+
+# One row per kind: grainy, objects, structured, photograph; each picture 256 pixels high.
+rows=()
+for kind in granite cobbles bark grass_blades; do
+  "$TILEGEN" --example "tests/fixtures/textures/$kind.png" -o "$WORK/$kind.png" >/dev/null
+  side=$(identify -format %w "$WORK/$kind.png")
+  "$TILEGEN" --preview "$WORK/$kind.png" $(( 1536 / side )) "$WORK/$kind-laid.png"
+  convert \( "tests/fixtures/textures/$kind.png" -resize x256 \) \( "$WORK/$kind.png" -resize x256 \) \
+    \( "$WORK/$kind-laid.png" -resize x256 \) -bordercolor white -border 4 +append "$WORK/row-$kind.png"
+  rows+=("$WORK/row-$kind.png")
+done
+convert "${rows[@]}" -append docs/tile_kinds.png
+echo "wrote docs/screenshot.png, docs/own_tile_set.png and docs/tile_kinds.png"

@@ -15,7 +15,7 @@ rows="$WORK/rows"
 for example in tests/fixtures/textures/*.png tests/fixtures/textures/*.jpg; do
   name=$(basename "$example")
   set_file="$WORK/${name%.*}.png"
-  if ! "$TILEGEN" --example "$example" "$@" -o "$set_file" 2> "$WORK/err"; then
+  if ! "$TILEGEN" --example "$example" "$@" -o "$set_file" > /dev/null 2> "$WORK/err"; then
     printf '%-18s not made: %s\n' "$name" "$(tail -1 "$WORK/err")"
     continue
   fi
