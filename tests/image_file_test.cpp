@@ -227,6 +227,53 @@ TEST(ImageFile, TextureLoaderTakesPngAndJpeg) {
   EXPECT_EQ(fromJpeg.size(), 7u);
 }
 
+// A grey progressive JPEG of 16 x 16 in 1 + 63 (levels + 1) scans: the DC, then each AC
+// coefficient alone, first at `levels` bits down and then refined one bit a scan. Every scan is
+// valid, so only a limit on their count can stop a file of thousands of them.
+Bytes ManyScanJpeg(int levels) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = cinfo.image_height = 16;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  std::vector<jpeg_scan_info> scans(1, jpeg_scan_info{1, {0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    scans.push_back({1, {0}, k, k, 0, levels});
+    for (int a = levels; a > 0; --a) scans.push_back({1, {0}, k, k, a, a - 1});
+  }
+  cinfo.scan_info = scans.data();
+  cinfo.num_scans = int(scans.size());
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(16);
+  while (cinfo.next_scanline < 16) {
+    for (int x = 0; x < 16; ++x) row[std::size_t(x)] = static_cast<unsigned char>(x * 13 + int(cinfo.next_scanline) * 7);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes file(buffer, buffer + size);
+  std::free(buffer);
+  return file;
+}
+
+// Progressive files decode through hundreds of scans, up to a limit that stops a file of
+// thousands (each scan is a pass over the whole picture: a small file could take minutes).
+TEST(ImageFile, JpegScansAreCountedToALimit) {
+  gfx::Image image;
+  std::string error;
+  EXPECT_EQ(gfx::DecodeImageFile(ManyScanJpeg(3), &image, &error), gfx::kOk) << error;  // 253 scans
+  EXPECT_EQ(image.width, 16);
+  EXPECT_EQ(gfx::DecodeImageFile(ManyScanJpeg(9), &image, &error), gfx::kErrInvalidData);  // 631 scans
+  EXPECT_EQ(error, "cannot decode JPEG: more than 500 scans");
+}
+
 std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < n; ++i) {
