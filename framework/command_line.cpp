@@ -3,6 +3,7 @@
 // Does not apply any option; the window, device and main loop read the result.
 #include "framework/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -181,107 +182,81 @@ const OptionEntry* FindOptionByPrefix(std::string_view token) {
   return nullptr;
 }
 
+// Reads the words of a command line, each one token: an option's value runs to the end of its
+// word (so a value may hold spaces when the shell passed it as one word), and what follows a
+// flag's name inside a word is read as the next token.
 class Parser {
  public:
-  Parser(std::string_view text, CommandLine& out) : text_(text), out_(out) {}
+  Parser(const std::vector<std::string_view>& words, CommandLine& out) : words_(words), out_(out) {}
 
   void Run() {
-    while (true) {
-      while (pos_ < text_.size() && IsSeparator(text_[pos_])) ++pos_;
-      if (pos_ >= text_.size()) return;
-      ParseToken();
+    for (next_ = 0; next_ < words_.size();) {
+      std::string_view rest = words_[next_++];
+      while (true) {
+        while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
+        if (rest.empty()) break;
+        rest = ParseToken(rest);
+      }
     }
   }
 
  private:
-  // End of the token that starts at `from`. Only called where the rest of the token is
-  // consumed, so the scan stays linear over the whole text.
-  std::size_t TokenEnd(std::size_t from) const {
-    std::size_t end = from;
-    while (end < text_.size() && !IsSeparator(text_[end])) ++end;
-    return end;
-  }
-
-  bool AtTokenEnd(std::size_t at) const { return at >= text_.size() || IsSeparator(text_[at]); }
-
-  void Reject(std::size_t start, std::size_t end) {
-    out_.unrecognized.emplace_back(text_.substr(start, end - start));
-    pos_ = end;
-  }
-
-  void ParseToken() {
-    const std::size_t start = pos_;
-    const std::string_view rest = text_.substr(start);
-    if (rest.starts_with("-h") && AtTokenEnd(start + 2)) {
+  // Applies the token at the start of `token`; returns what is left of its word.
+  std::string_view ParseToken(std::string_view token) {
+    if (token.starts_with("-h") && (token.size() == 2 || IsSeparator(token[2]))) {
       out_.showHelp = true;
-      pos_ = start + 2;
-      return;
+      return token.substr(2);
     }
-    if (rest.starts_with("--")) {
-      ParseLongOption(start, TokenEnd(start));
-      return;
+    if (token.starts_with("--")) {
+      ParseLongOption(token);
+      return {};
     }
-    if (rest[0] == '-' || rest[0] == '/') ++pos_;
-    // Names hold no separators, so matching against the rest of the text stays in the token.
-    const OptionEntry* option = FindOptionByPrefix(text_.substr(pos_));
+    const std::size_t nameStart = (token[0] == '-' || token[0] == '/') ? 1 : 0;
+    const OptionEntry* option = FindOptionByPrefix(token.substr(nameStart));
     if (!option) {
-      Reject(start, TokenEnd(pos_));
-      return;
+      out_.unrecognized.emplace_back(token);
+      return {};
     }
-    pos_ += option->name.size();
-    std::optional<std::string_view> value;
-    if (option->kind != ValueKind::None && pos_ < text_.size() && text_[pos_] == ':') {
-      const std::size_t end = TokenEnd(pos_);
-      value = text_.substr(pos_ + 1, end - pos_ - 1);
-      pos_ = end;
+    std::size_t pos = nameStart + option->name.size();
+    if (option->kind != ValueKind::None && pos < token.size() && token[pos] == ':') {
+      if (!ApplyOption(*option, token.substr(pos + 1), out_)) out_.unrecognized.emplace_back(token);
+      return {};
     }
     // Without a value (always for a flag), whatever follows the name is the next token.
-    if (!ApplyOption(*option, value, out_)) {
-      out_.unrecognized.emplace_back(text_.substr(start, pos_ - start));
-    }
+    if (!ApplyOption(*option, std::nullopt, out_)) out_.unrecognized.emplace_back(token.substr(0, pos));
+    return token.substr(pos);
   }
 
   // "--name" or "--name=value": the whole name must match, ignoring letter case.
-  void ParseLongOption(std::size_t start, std::size_t end) {
-    const std::size_t nameStart = start + 2;
-    std::size_t nameEnd = nameStart;
-    while (nameEnd < end && text_[nameEnd] != '=') ++nameEnd;
-    const std::string_view name = text_.substr(nameStart, nameEnd - nameStart);
-    const bool hasValue = nameEnd < end;
+  void ParseLongOption(std::string_view word) {
+    const std::size_t nameEnd = std::min(word.find('='), word.size());
+    const std::string_view name = word.substr(2, nameEnd - 2);
+    const bool hasValue = nameEnd < word.size();
     if (!hasValue && EqualsIgnoringCase(name, "help")) {
       out_.showHelp = true;
-      pos_ = end;
       return;
     }
     if (!hasValue && EqualsIgnoringCase(name, "version")) {
       out_.showVersion = true;
-      pos_ = end;
       return;
     }
     const OptionEntry* option = FindOptionByName(name);
     std::optional<std::string_view> value;
-    if (hasValue) value = text_.substr(nameEnd + 1, end - nameEnd - 1);
+    if (hasValue) value = word.substr(nameEnd + 1);
     // "--name value": an option that needs a value takes the next word, as GNU programs do.
-    std::size_t valueEnd = end;
     if (option && !hasValue && (option->kind == ValueKind::Integer || option->kind == ValueKind::Text)) {
-      std::size_t next = end;
-      while (next < text_.size() && IsSeparator(text_[next])) ++next;
-      if (next < text_.size()) {
-        valueEnd = TokenEnd(next);
-        value = text_.substr(next, valueEnd - next);
-      }
+      while (next_ < words_.size() && IsBlank(words_[next_])) ++next_;
+      if (next_ < words_.size()) value = words_[next_++];
     }
-    if (!option || !ApplyOption(*option, value, out_)) {
-      Reject(start, end);  // an unusable value word goes with its option
-      pos_ = valueEnd;
-      return;
-    }
-    pos_ = valueEnd;
+    // An unusable value word goes with its option.
+    if (!option || !ApplyOption(*option, value, out_)) out_.unrecognized.emplace_back(word);
   }
 
-  std::string_view text_;
+  static bool IsBlank(std::string_view word) { return std::all_of(word.begin(), word.end(), IsSeparator); }
+
+  const std::vector<std::string_view>& words_;
   CommandLine& out_;
-  std::size_t pos_ = 0;
+  std::size_t next_ = 0;  // the word after the one being read
 };
 
 }  // namespace
@@ -306,21 +281,27 @@ std::optional<std::uint32_t> CommandLine::ResolvedVertexProcessing() const {
 }
 
 CommandLine ParseCommandLine(std::string_view textAfterProgramName) {
+  std::vector<std::string_view> words;
+  std::size_t pos = 0;
+  while (pos < textAfterProgramName.size()) {
+    while (pos < textAfterProgramName.size() && IsSeparator(textAfterProgramName[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < textAfterProgramName.size() && !IsSeparator(textAfterProgramName[pos])) ++pos;
+    if (pos > start) words.push_back(textAfterProgramName.substr(start, pos - start));
+  }
   CommandLine result;
-  Parser(textAfterProgramName, result).Run();
+  Parser(words, result).Run();
   return result;
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
-  std::string joined;
+  std::vector<std::string_view> words;
   if (argv != nullptr) {
-    for (int i = 1; i < argc; ++i) {
-      if (argv[i] == nullptr) break;
-      if (!joined.empty()) joined += ' ';
-      joined += argv[i];
-    }
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) words.emplace_back(argv[i]);
   }
-  return ParseCommandLine(std::string_view(joined));
+  CommandLine result;
+  Parser(words, result).Run();
+  return result;
 }
 
 bool NamesAnOption(std::string_view word) {

@@ -37,8 +37,9 @@ struct CommandLine {
   std::optional<std::string> compareMode;     // "compare:NAME", likewise
   bool showHelp = false;                // "--help" or "-h"
   bool showVersion = false;             // "--version"
-  // For the debug trace only: tokens that named no option, and options given without a value
-  // they need or with a value they cannot take. A value of any length is taken whole.
+  // Tokens that named no option, and options given without a value they need or with a value
+  // they cannot take (told to the user, see IgnoredWordWarnings). A value of any length is taken
+  // whole.
   std::vector<std::string> unrecognized;
 
   // Window mode asked for: true = windowed, false = full screen, empty = not asked.
@@ -60,8 +61,8 @@ struct CommandLine {
 // and "--name value" for those that need a value.
 CommandLine ParseCommandLine(std::string_view textAfterProgramName);
 
-// Same rules over argv[1..argc-1] joined with single spaces (so one argument holding a space
-// reads as two tokens).
+// Same rules over argv[1..argc-1], each argument one word as the shell split them: a value runs to
+// the end of its argument, so "tileset:/tmp/with space.bmp" given in quotes names that file.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // One line for each word of `unrecognized`, as the user is told of it: "wangtiles: ignoring

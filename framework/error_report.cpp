@@ -107,7 +107,17 @@ const char* MessageForStatus(gfx::Status status) {
   return entry ? entry->message : nullptr;
 }
 
-std::string ErrorLogLine(gfx::Status status, const char* note) {
+std::string ErrorLogLine(gfx::Status status, const char* note, const char* given) {
+  if (given != nullptr && given[0] != '\0') {
+    std::string text = given;
+    if (note != nullptr && note[0] != '\0') text += std::string(" ") + note;
+    for (char& c : text) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    char code[32];
+    std::snprintf(code, sizeof code, " (status 0x%08" PRIX32 ")", static_cast<std::uint32_t>(status));
+    return "wangtiles: " + text + code;
+  }
   const char* message = MessageForStatus(status);
   char text[kMaxReportMessageLength + 1];
   if (note != nullptr && note[0] != '\0') {
@@ -126,10 +136,11 @@ std::string ErrorLogLine(gfx::Status status, const char* note) {
 
 int ReportError(gfx::Status status, const ReportOptions& options) {
   std::FILE* log = options.log ? options.log : stderr;
-  std::fprintf(log, "%s\n", ErrorLogLine(status, options.note).c_str());
+  std::fprintf(log, "%s\n", ErrorLogLine(status, options.note, options.message).c_str());
   std::fflush(log);
 
-  const char* message = MessageForStatus(status);
+  const bool given = options.message != nullptr && options.message[0] != '\0';
+  const char* message = given ? options.message : MessageForStatus(status);
   if (options.showMessageBox && message != nullptr) {
     char text[kMaxReportMessageLength + 1];
     if (options.note != nullptr && options.note[0] != '\0') {

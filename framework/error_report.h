@@ -28,8 +28,9 @@ int ExitCodeForStatus(gfx::Status status);
 const char* MessageForStatus(gfx::Status status);
 
 // The one stderr line for a status, without the trailing newline:
-// "wangtiles: <message, line breaks as spaces>[ <note>] (status 0x80040903)".
-std::string ErrorLogLine(gfx::Status status, const char* note = nullptr);
+// "wangtiles: <message, line breaks as spaces>[ <note>] (status 0x80040903)". A `message` given
+// stands in place of the status's own and is written whole.
+std::string ErrorLogLine(gfx::Status status, const char* note = nullptr, const char* message = nullptr);
 
 // Widest line a message box is given, in characters: longer lines are broken at the last space
 // before the limit (a longer word is broken inside), so a box never runs wider than a small screen.
@@ -50,6 +51,7 @@ struct ReportOptions {
   ShowMessageBoxFn showBox = nullptr;  // null: SDL_ShowSimpleMessageBox
   std::FILE* log = nullptr;            // null: stderr
   const char* note = nullptr;          // what follows, after the message (a line of its own in the box)
+  const char* message = nullptr;       // null or empty: the status's own message; else this one
 };
 
 // Reports a status: writes ErrorLogLine() to the log, shows a box (error icon; warning icon for

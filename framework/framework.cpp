@@ -50,11 +50,15 @@ ReportOptions Framework::ReportBox(const char* note) const {
   return {.showMessageBox = showMsgBoxes_,
           .caption = platform_->Window() ? title_.c_str() : nullptr,
           .parent = windowShown_ ? platform_->Window() : nullptr,
-          .note = note};
+          .note = note,
+          .message = failureMessage_.c_str()};
 }
 
 void Framework::ReportStatus(gfx::Status status) {
-  int code = ReportError(status, ReportBox());
+  ReportOptions options = ReportBox();
+  if (status == gfx::kWarnSwitchedToRef) options.message = nullptr;  // a warning, not the failure named
+  int code = ReportError(status, options);
+  if (status != gfx::kWarnSwitchedToRef) failureMessage_.clear();
   // The reference-rasterizer warning leaves an earlier exit code alone.
   if (status != gfx::kWarnSwitchedToRef) exitCode_ = code;
 }
@@ -63,6 +67,7 @@ void Framework::ReportUndoneChange(gfx::Status status, const DeviceSettings& res
   const char* note = restored.deviceType == gfx::DeviceType::Reference ? "Going back to the reference rasterizer."
                                                                        : "Going back to the OpenGL device.";
   ReportError(status, ReportBox(note));  // the program goes on: the exit code stays
+  failureMessage_.clear();
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

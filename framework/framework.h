@@ -114,6 +114,10 @@ class Framework {
   gfx::Status ResizeBackBuffer(int width, int height);
   // Closes the window and releases the device at once (quitafterframe, failed resets).
   void Shutdown(int exitCode = 0);
+  // The application's own words for the failure it is about to return from a callback (a file
+  // of its own that is missing, say): the next failure reported shows them in place of its
+  // status's message, with the status's exit code.
+  void NameNextFailure(std::string message) { failureMessage_ = std::move(message); }
 
   // Queries.
   gfx::Device* Device() const { return device_.get(); }
@@ -185,6 +189,7 @@ class Framework {
   bool startupFailed_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
+  std::string failureMessage_;  // NameNextFailure's, until the next report
 
   std::string title_ = "wangtiles";
   bool windowShown_ = false;

@@ -93,9 +93,22 @@ class SdlPlatform final : public Platform {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
-    // Moved to the display's origin by us (no window manager): back to where it stood.
-    if (placeBeforeCover_) SDL_SetWindowPosition(window_, placeBeforeCover_->first, placeBeforeCover_->second);
-    placeBeforeCover_.reset();
+    // Back to where it stood before full screen: moved to the display's origin by us (no window
+    // manager), or by the window manager, which puts it back at the screen's corner.
+    if (windowedPlace_) MoveBackTo(*windowedPlace_);
+    windowedPlace_.reset();
+  }
+
+  // A window manager gives the frame back its borders a moment after full screen ends; SDL moves
+  // the client by the borders it knows, so the first move can land off by the borders' size.
+  void MoveBackTo(std::pair<int, int> place) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SDL_SetWindowPosition(window_, place.first, place.second);
+      SDL_PumpEvents();  // takes the frame's borders, when they have come
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(window_, &x, &y);
+      if (x == place.first && y == place.second) return;
+    }
   }
 
   std::optional<DisplayMode> SetFullScreen(int display, const DisplayMode& wanted) override {
@@ -119,9 +132,9 @@ class SdlPlatform final : public Platform {
                                    : wanted;
     // At the display's origin at the mode's size, also where no window manager places it.
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 &&
-        CoverDisplayWithoutWindowManager(window_, bounds.x, bounds.y, result.width, result.height) && wasWindowed)
-      placeBeforeCover_ = place;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0)
+      CoverDisplayWithoutWindowManager(window_, bounds.x, bounds.y, result.width, result.height);
+    if (wasWindowed) windowedPlace_ = place;
     return result;
   }
 
@@ -177,7 +190,7 @@ class SdlPlatform final : public Platform {
   bool started_ = false;
   SDL_Window* window_ = nullptr;
   bool closeSent_ = false;
-  std::optional<std::pair<int, int>> placeBeforeCover_;  // the windowed place, when we moved the window
+  std::optional<std::pair<int, int>> windowedPlace_;  // where the window stood before full screen
 };
 
 }  // namespace

@@ -16,7 +16,9 @@ std::string UsageText() {
   return "Usage: wangtiles [options]\n"
          "Real-time Wang tile texture synthesis on the graphics processor.\n"
          "\n"
-         "Options (a leading \"-\" or \"/\" is optional, letter case is ignored):\n"
+         "Options (a leading \"-\" or \"/\" is optional, letter case is ignored; a value runs to\n"
+         "the end of its word, so a quoted PATH or FILE may hold spaces; a word that names no\n"
+         "option, or an option without a usable value, is ignored with a line on stderr):\n"
          "  adapter:N, --adapter=N              use display adapter N\n"
          "  windowed, --windowed                start in a window (wins over fullscreen)\n"
          "  fullscreen, --fullscreen            start full screen, at the desktop resolution\n"
@@ -73,7 +75,8 @@ std::string UsageText() {
          "Environment:\n"
          "  WANGTILES_DATA_DIR  folder searched for the tile set wang.bmp\n"
          "                      (default " WANGTILES_INSTALLED_DATA_DIR ")\n"
-         "  WANGTILES_DEBUG     when set, unrecognized options are traced to stderr\n";
+         "  WANGTILES_DEBUG     when set, ignored words are also traced to stderr as\n"
+         "                      \"Unrecognized flag: WORD\"\n";
 }
 
 std::string VersionText() {

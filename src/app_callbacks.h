@@ -53,6 +53,7 @@ struct TileSetImages {
   gfx::Status found = gfx::kErrFail;
   std::string path;
   std::string searchReport;
+  std::string missingFile;  // g_TileSetPath is missing: the report's message, naming it and why
   gfx::Status loaded = gfx::kErrFail;
   std::vector<gfx::Image> levels;
   std::string loadError;

@@ -86,7 +86,10 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   TileSetImages tileSet = prepared ? std::move(prepared->tileSet) : LoadTileSetImages();
   std::fputs(tileSet.exampleReport.c_str(), stderr);
   std::fputs(tileSet.searchReport.c_str(), stderr);
-  if (gfx::Failed(tileSet.found)) return tileSet.found;
+  if (gfx::Failed(tileSet.found)) {
+    if (!tileSet.missingFile.empty()) g_Framework.NameNextFailure(tileSet.missingFile);
+    return tileSet.found;
+  }
   if (gfx::Failed(tileSet.loaded)) {
     if (!tileSet.loadError.empty())
       std::fprintf(stderr, "wangtiles: %s: %s\n", tileSet.path.c_str(), tileSet.loadError.c_str());

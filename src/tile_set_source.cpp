@@ -21,8 +21,9 @@
 
 namespace {
 
-// FindTileSet's search; what it tells the user goes to *report instead of stderr.
-gfx::Status LocateTileSet(std::string* path, std::string* report) {
+// FindTileSet's search; what it tells the user goes to *report instead of stderr, or, for a
+// missing g_TileSetPath, to *missing as the message that names it.
+gfx::Status LocateTileSet(std::string* path, std::string* report, std::string* missing) {
   if (g_TileSetPath.empty()) {
     const fw::MediaSearchContext context = fw::CurrentMediaSearchContext();
     const gfx::Status status = fw::FindMediaFile(context, "wang.bmp", 260, path);
@@ -31,7 +32,7 @@ gfx::Status LocateTileSet(std::string* path, std::string* report) {
   }
   struct stat info;
   if (::stat(g_TileSetPath.c_str(), &info) != 0) {
-    *report = "wangtiles: " + g_TileSetPath + ": " + std::strerror(errno) + "\n";
+    *missing = "Could not find the tile set " + g_TileSetPath + ": " + std::strerror(errno) + ".";
     return gfx::kErrMediaNotFound;
   }
   *path = g_TileSetPath;
@@ -44,8 +45,9 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 }  // namespace
 
 gfx::Status FindTileSet(std::string* path) {
-  std::string report;
-  const gfx::Status status = LocateTileSet(path, &report);
+  std::string report, missing;
+  const gfx::Status status = LocateTileSet(path, &report, &missing);
+  if (!missing.empty()) report = "wangtiles: " + missing + "\n";
   std::fputs(report.c_str(), stderr);
   return status;
 }
@@ -58,7 +60,7 @@ TileSetImages LoadTileSetImages() {
     tileSet.madeFromExample = true;
     return tileSet;
   }
-  tileSet.found = LocateTileSet(&tileSet.path, &tileSet.searchReport);
+  tileSet.found = LocateTileSet(&tileSet.path, &tileSet.searchReport, &tileSet.missingFile);
   if (gfx::Succeeded(tileSet.found)) tileSet.loaded = gfx::LoadTextureImage(tileSet.path, tileSet.levels, &tileSet.loadError);
   return tileSet;
 }

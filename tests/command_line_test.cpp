@@ -265,18 +265,29 @@ TEST(CommandLine, ResolvesConflictingFlags) {
   }
 }
 
-TEST(CommandLine, ArgvFormJoinsArgumentsWithSpaces) {
+// Each argument is one word as the shell split it: a value holding spaces is taken whole.
+TEST(CommandLine, ArgvFormTakesEachArgumentAsOneWord) {
   char program[] = "wangtiles";
   char a1[] = "-width:800";
   char a2[] = "--fullscreen";
   char a3[] = "";
   char a4[] = "/tmp/with space";
-  char* argv[] = {program, a1, a2, a3, a4, nullptr};
+  char a5[] = "tileset:/tmp/my tiles.bmp";
+  char a6[] = "--screenshot";
+  char a7[] = "shot one.png";
+  char a8[] = "example:a b.jpg";
+  char a9[] = "windowedforceref";
+  char* argv[] = {program, a1, a2, a3, a4, a5, a6, a7, a8, a9, nullptr};
   CommandLine expected;
   expected.width = 800;
   expected.fullscreen = true;
-  expected.unrecognized = {"/tmp/with", "space"};
-  EXPECT_EQ(fw::ParseCommandLine(5, argv), expected);
+  expected.windowed = true;
+  expected.forceRef = true;
+  expected.tileSetPath = "/tmp/my tiles.bmp";
+  expected.screenshotPath = "shot one.png";
+  expected.examplePath = "a b.jpg";
+  expected.unrecognized = {"/tmp/with space"};
+  EXPECT_EQ(fw::ParseCommandLine(10, argv), expected);
   EXPECT_EQ(fw::ParseCommandLine(1, argv), CommandLine{});
   EXPECT_EQ(fw::ParseCommandLine(0, nullptr), CommandLine{});
 }

@@ -309,6 +309,26 @@ TEST_F(Tilegen, CheckFailsVisibleSeamsNamingTheFigure) {
   }
 }
 
+// The preview takes every grid size the program has (1 to 256), each tile at the set's own size
+// while the picture stays one the program can load again (at most 4096 a side).
+TEST_F(Tilegen, PreviewTakesTheProgramsGridSizes) {
+  const std::string set = WANGTILES_SOURCE_DIR "/media/wang.bmp";  // tiles of 64 texels
+  struct Row { int n, exit, side; } rows[] = {{2, 0, 128}, {256, 0, 4096}, {257, 2, 0}, {0, 2, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.n);
+    fs::remove(Path("preview.png"));
+    EXPECT_EQ(Run("--preview '" + set + "' " + std::to_string(r.n) + " '" + Path("preview.png") + "'"), r.exit) << Log();
+    if (r.exit != 0) {
+      EXPECT_NE(Log().find("--preview N must be from 1 to 256"), std::string::npos) << Log();
+      continue;
+    }
+    gfx::Image picture;
+    ASSERT_EQ(gfx::ReadImageFile(Path("preview.png"), &picture), gfx::kOk);
+    EXPECT_EQ(picture.width, r.side);
+    EXPECT_EQ(picture.height, r.side);
+  }
+}
+
 // Hostile example files through the command: exit 2, the file's name and reason, nothing
 // written. (Earlier, a 16-bit PGM crashed tilegen, a 50-byte HDR made it spin for ever, and
 // header-only files declaring 8192 x 8192 pixels wrote a black set after taking 1.5 GB.)

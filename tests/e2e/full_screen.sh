@@ -3,7 +3,7 @@
 # option, Alt+Enter and the "Toggle full screen" button each put the window at the screen's
 # origin at its size, so a picture of the whole screen shows the frame, its text and its panels
 # (without a window manager the window was left where it stood, most of it off the screen); back
-# to windowed, the window returns to its size and place.
+# to windowed, the window returns to its size and place, with a window manager too.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/interaction.bash"
@@ -51,11 +51,8 @@ for manager in none openbox; do
   press_key alt+Return
   sleep 1
   read_geometry
-  if [ $manager = none ]; then
-    check "$manager, Alt+Enter back: the window's size and place again" eq "$WX,$WY ${WW}x$WH" "$windowed"
-  else  # where the window goes back to is the window manager's choice
-    check "$manager, Alt+Enter back: the window's size again" eq "${WW}x$WH" "${windowed#* }"
-  fi
+  # (Under openbox the window went back to the screen's corner, at (1, 20).)
+  check "$manager, Alt+Enter back: the window's size and place again" eq "$WX,$WY ${WW}x$WH" "$windowed"
   # The button "Toggle full screen" at (35, 10) of the panel at the window's right edge. (Under
   # openbox the synthetic click does not reach the button, full screen or not: without it only.)
   if [ $manager = none ]; then

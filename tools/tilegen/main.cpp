@@ -57,7 +57,8 @@ const char kUsage[] =
     "            length (layout over example, below 1 = structures cut short) and lattice peak\n"
     "            (autocorrelation at one tile's lag, layout minus example, above 0 = a grid).\n"
     "            Not seamless when seam contrast is above 1.5 or seam p95 share above 15 %\n"
-    "  --preview renders an N x N random arrangement of TILESET with the lookup\n"
+    "  --preview renders an N x N random arrangement (N from 1 to 256) of TILESET with the\n"
+    "            lookup, each tile as large as the set's, the picture at most 4096 pixels a side\n"
     "  --help, --version  print and exit\n";
 
 // Reads a PNG, JPEG or BMP file; false with the file's name and the reason on stderr.
@@ -193,13 +194,17 @@ int Check(const std::string& path, const std::string& examplePath, double scale)
   return ok ? 0 : 1;
 }
 
+// The preview's largest side: a picture the program's own loader still takes.
+constexpr int kMaxPreviewSide = 4096;
+
 int Preview(const std::string& tileSetPath, long n, std::uint32_t seed, const std::string& outPath) {
   gfx::Image tiles;
   if (!ReadImage(tileSetPath, &tiles)) return 2;
   std::mt19937 rng(seed);
   gfx::Image map{int(n), int(n)};
   for (std::uint32_t& t : map.texels) t = gfx::PackArgb(0, rng() & 0xFF, rng() & 0xFF, 0);
-  const int side = int(n) * std::max(1, tiles.width / 4);
+  // A tile a side as large as the set's, unless the picture would pass kMaxPreviewSide.
+  const int side = int(std::min<long>(n * std::max(1, tiles.width / 4), std::max<long>(n, kMaxPreviewSide)));
   const gfx::Image plane = SynthesizeWangTexture(map, tiles, side, side);
   return WriteImage(outPath, plane) ? 0 : 2;
 }
@@ -281,7 +286,7 @@ int main(int argc, char** argv) {
       check = value("--check");
     } else if (a == "--preview") {
       previewSet = value("--preview");
-      if (!ParseInt(value("--preview"), 1, 64, &previewN)) return Fail("--preview N must be from 1 to 64");
+      if (!ParseInt(value("--preview"), 1, 256, &previewN)) return Fail("--preview N must be from 1 to 256");
       previewOut = value("--preview");
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
