@@ -118,6 +118,7 @@ class Framework {
   // of its own that is missing, say): the next failure reported shows them in place of its
   // status's message, with the status's exit code.
   void NameNextFailure(std::string message) { failureMessage_ = std::move(message); }
+  const std::string& NamedFailure() const { return failureMessage_; }  // empty when none waits
 
   // Queries.
   gfx::Device* Device() const { return device_.get(); }

@@ -143,7 +143,8 @@ class AppPreparation : public App {
     g_nRandState = randState;
     testing::internal::CaptureStderr();
     gfx::Status status = HandleDeviceCreated(device_.get(), {640, 480}, nullptr);
-    *told = testing::internal::GetCapturedStderr();
+    *told = testing::internal::GetCapturedStderr() + g_Framework.NamedFailure();
+    g_Framework.NameNextFailure("");
     if (gfx::Succeeded(status)) status = HandleDeviceReset(device_.get(), {640, 480}, nullptr);
     return status;
   }

@@ -190,6 +190,19 @@ TEST_F(ReportErrorTest, ANoteFollowsTheMessageOnTheLineAndOnALineOfItsOwnInTheBo
             "(status 0x80040905)\n");
 }
 
+// The application's own words for a failure stand in place of the status's message, with its
+// exit code; the line keeps a long one whole (a path of thousands of characters), the box cuts it.
+TEST_F(ReportErrorTest, AGivenMessageStandsInPlaceOfTheStatussOwn) {
+  const std::string path = "/tmp/" + std::string(600, 'd') + "/my tiles.bmp";
+  const std::string given = "Could not find the tile set " + path + ": No such file or directory.";
+  fw::ReportOptions options = Options(true, "main");
+  options.message = given.c_str();
+  EXPECT_EQ(fw::ReportError(gfx::kErrMediaNotFound, options), 4);
+  EXPECT_EQ(LogText(), "wangtiles: " + given + " (status 0x80040903)\n");
+  ASSERT_EQ(g_boxCalls.size(), 1u);
+  EXPECT_EQ(g_boxCalls[0].message, fw::BreakLongLines(given.substr(0, fw::kMaxReportMessageLength)));
+}
+
 TEST_F(ReportErrorTest, CutsAnOverlongCaption) {
   const std::string caption(400, 'c');
   fw::ReportError(gfx::kErrCreatingDevice, Options(true, caption.c_str()));

@@ -25,7 +25,16 @@ check "--tileset=FILE" eq "$(pixel "$WORK/gnu.png" 320 250)" "0,200,0"
 
 run_app -- "tileset:$WORK/missing.bmp" quitafterframe:1 noerrormsgboxes
 check "missing tile set: exit 4" eq "$rc" 4
-check "missing tile set: named with the reason" contains "$WORK/err" "$WORK/missing.bmp: No such file or directory"
+check "missing tile set: named with the reason" contains "$WORK/err" "Could not find the tile set $WORK/missing.bmp: No such file or directory"
+check "missing tile set: not told as missing media" eq "$(grep -c 'required media' "$WORK/err")" 0
+
+# Paths with spaces, quoted as the shell has it, for the tile set and the screenshot.
+mkdir -p "$WORK/my tiles"
+cp "$WORK/green.bmp" "$WORK/my tiles/green set.bmp"
+run_app -- "tileset:$WORK/my tiles/green set.bmp" quitafterframe:1 noerrormsgboxes "screenshot:$WORK/my tiles/a shot.png"
+check "paths with spaces: exit 0" eq "$rc" 0
+check "paths with spaces: nothing ignored" eq "$(wc -c <"$WORK/err")" 0
+check "paths with spaces: the set shown, the frame written there" eq "$(pixel "$WORK/my tiles/a shot.png" 320 250)" "0,200,0"
 
 # Paths of about 4,000 characters are taken whole (a value over 255 characters was dropped with
 # a warning, and the run went on with the default set).
