@@ -12,7 +12,7 @@
 
 namespace {
 
-// Both techniques' vertex program: (x, y, z, 1) times the matrix in c0..c3 (column i in ci).
+// Every technique's vertex program: (x, y, z, 1) times the matrix in c0..c3 (column i in ci).
 void PlaneVertexProgram(const void* vertex, const glm::vec4* c, gfx::CpuVertexOut& out) {
   const float* v = static_cast<const float*>(vertex);
   glm::vec4 p(v[0], v[1], v[2], 1.0f);

@@ -1,4 +1,4 @@
-// The plane's vertex program (both techniques): the row vector (x, y, z, 1) times the matrix whose
+// The plane's vertex program (every technique's): the row vector (x, y, z, 1) times the matrix whose
 // columns are vc[0..3], and the texture coordinate passed on unchanged. Depth is moved from 0..w
 // to OpenGL's -w..w, and y negated for the OpenGL device's top-down rows.
 #version 330 core

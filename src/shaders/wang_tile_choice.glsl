@@ -12,15 +12,15 @@ vec2 WangTileSetCoord(sampler2D edgeMap, vec2 texCoord, float texSize, float inv
 
   // Column: (west, east) = (0,0) 0, (0,1) 1, (1,1) 2, (1,0) 3.
   bool eastOne = east.r - 0.5 >= 0.0;
-  float westZero = eastOne ? 0.25 : 0.0;
-  float westOne = eastOne ? 0.5 : 0.75;
-  float column = (centre.r - 0.5 >= 0.0) ? westOne : westZero;
+  float columnIfWestZero = eastOne ? 0.25 : 0.0;
+  float columnIfWestOne = eastOne ? 0.5 : 0.75;
+  float column = (centre.r - 0.5 >= 0.0) ? columnIfWestOne : columnIfWestZero;
 
   // Row: (north, south) = (0,1) 0, (1,1) 1, (1,0) 2, (0,0) 3.
   bool northOne = centre.g - 0.5 >= 0.0;
-  float southOne = northOne ? 0.25 : 0.0;
-  float southZero = northOne ? 0.5 : 0.75;
-  float row = (south.g - 0.5 >= 0.0) ? southOne : southZero;
+  float rowIfSouthOne = northOne ? 0.25 : 0.0;
+  float rowIfSouthZero = northOne ? 0.5 : 0.75;
+  float row = (south.g - 0.5 >= 0.0) ? rowIfSouthOne : rowIfSouthZero;
 
   return inTile + vec2(column, row);
 }
