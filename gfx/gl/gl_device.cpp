@@ -31,9 +31,15 @@ class GlTexture final : public Texture, public DeviceObject {
       : Texture(width, height, levels, format), DeviceObject(std::move(life)) {
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
-    for (int level = 0; level < levels; ++level) {
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LevelSize(width, level), LevelSize(height, level), 0, GL_BGRA,
-                   GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (epoxy_has_gl_extension("GL_ARB_texture_storage")) {
+      // Every level in one allocation of the driver's: level by level, Mesa guesses the chain at
+      // level 0 and may copy it all into a new one when the texture is first drawn.
+      glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    } else {
+      for (int level = 0; level < levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LevelSize(width, level), LevelSize(height, level), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+      }
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
@@ -47,14 +53,8 @@ class GlTexture final : public Texture, public DeviceObject {
     if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // In bands of rows: the driver may stage what one call sends in memory of its own, which for
-    // a large level would be a second copy of it.
-    constexpr std::size_t kBandTexels = std::size_t(1) << 20;
-    const int bandRows = int(std::max<std::size_t>(1, kBandTexels / std::size_t(image.width)));
-    for (int y = 0; y < image.height; y += bandRows) {
-      glTexSubImage2D(GL_TEXTURE_2D, level, 0, y, image.width, std::min(bandRows, image.height - y), GL_BGRA,
-                      GL_UNSIGNED_INT_8_8_8_8_REV, image.texels.data() + std::size_t(y) * std::size_t(image.width));
-    }
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    image.texels.data());
     return kOk;
   }
 

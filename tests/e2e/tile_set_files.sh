@@ -102,7 +102,7 @@ done
 # in every texture mode (each mode's own textures made at start; the sanitizer build, slower and
 # not measured, tries the exact mode only).
 declare -A colours=([largest]="192,128,64" [stretched]="128,128,128" [one_bit_wide]="255,255,255")
-modes="exact filtered repeat hex stochastic"
+modes="exact filtered repeat hex stochastic filtered+stochastic"  # the last one split (compare:)
 memory_checked || modes=exact
 for kind in largest stretched one_bit_wide; do
   dir=$(case_dir "$kind")
@@ -110,7 +110,9 @@ for kind in largest stretched one_bit_wide; do
   for device in forcehal forceref; do
     for mode in $modes; do
       what="$kind ($device, $mode)"
-      run_in "$dir" "$device" "mode:$mode" "screenshot:$WORK/$kind-$device.png"
+      options=("mode:${mode%+*}")
+      [ "$mode" = "${mode#*+}" ] || options+=("compare:${mode#*+}")
+      run_in "$dir" "$device" "${options[@]}" "screenshot:$WORK/$kind-$device.png"
       echo "$what: exit $rc, peak resident $rss_mib MiB"
       check "$what exits 0" eq "$rc" 0
       if [ "$mode" = exact ]; then
