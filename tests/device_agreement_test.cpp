@@ -144,8 +144,9 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
 namespace {
 
 // Every texture mode, the plane alone: at least 99.5 % of the plane's pixels within 4/255 on
-// both devices (the exact lookup: 99.9 % within 2/255), in the default and a grazing view; a
-// zoomed-out view is printed beside them.
+// both devices (the exact lookup: 99.9 % within 2/255), in the default and a grazing view and in
+// two views of few, large tiles, where the reads a mode blends differ most (a blend changed on
+// one device shows there); a zoomed-out view is printed beside them.
 TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
   OpenGlDevice gl(640, 480);
   if (!gl.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -155,7 +156,9 @@ TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
   PlaneView zoomedOut;
   zoomedOut.name = "zoomed out 10 notches";
   zoomedOut.wheelNotches = -10;
-  const PlaneView views[] = {PlaneView{}, {"grazing", 32, {0.0f, 0.6f, -2.2f}, {0, 0, 0}, 0}, zoomedOut};
+  const PlaneView views[] = {PlaneView{}, {"grazing", 32, {0.0f, 0.6f, -2.2f}, {0, 0, 0}, 0},
+                             {"N = 4", 4, {0.0f, 3.0f, -3.0f}, {0, 0, 0}, 0},
+                             {"N = 2, near", 2, {0.0f, 1.2f, -1.2f}, {0, 0, 0}, 0}, zoomedOut};
   for (int m = 0; m < kTextureModeCount; ++m) {
     const TextureMode mode = static_cast<TextureMode>(m);
     for (const PlaneView& view : views) {

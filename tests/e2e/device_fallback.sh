@@ -51,7 +51,7 @@ new_arrangement after_button "the button"
 # The dialog: Tab, Tab to the device type, Right to Hardware, Enter for OK.
 point 320 240
 press_key F2
-sleep 0.5
+check "F2 opens the dialog" wait_for dialog dialog_shown
 press_key Tab Tab Right Return
 check "the dialog's OK: the failure is reported" wait_for_report 3
 new_arrangement after_dialog "the dialog's OK"
@@ -85,13 +85,16 @@ dismiss_box() {
   [ -n "$box" ] || return 0
   eval "$(xdotool getwindowgeometry --shell "$box")"
   check "$1: the box lies on the screen" test "$X" -ge 0 -a "$Y" -ge 0 -a $((X + WIDTH)) -le 1280 -a $((Y + HEIGHT)) -le 1024
-  sleep 0.3
-  xdotool key --window "$box" Return 2>/dev/null
+  wait_until viewable "$box" || return 0
+  # Until the box has its own loop running, a key may reach it unseen: Enter again each second.
   for i in $(seq 200); do
-    xwininfo -root -children 2>/dev/null | grep -q "^ *$box " || return 0
+    [ $((i % 20)) = 1 ] && xdotool key --window "$box" Return 2>/dev/null
+    box_open "$box" || return 0
     sleep 0.05
   done
 }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+box_open() { xwininfo -root -children 2>/dev/null | grep -q "^ *$1 "; }
 dismiss_box "the start's warning"
 WID=
 for _ in $(seq 400); do
@@ -101,11 +104,13 @@ for _ in $(seq 400); do
 done
 check "the window appears after the warning" test -n "$WID"
 read_geometry
+settle before_boxes_f3
+LAST=before_boxes_f3
 point 320 240
 press_key F3
 dismiss_box "F3"
 check "F3 with boxes: the report is on stderr too" wait_for_report 1
-sleep 0.5
+new_arrangement after_boxes_f3 "F3 with boxes"
 check "F3 with boxes: the program goes on" kill -0 "$IA_APP_PID"
 point 320 240
 press_key Escape

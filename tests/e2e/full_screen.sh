@@ -13,11 +13,8 @@ BG="45,50,170"
 # screen_shows_frame WHAT: a picture of the whole screen holds the full-screen frame.
 screen_shows_frame() {
   local what=$1
-  sleep 0.5
-  import -window root "$WORK/screen.png"
-  read_geometry
-  check "$what: the window at the screen's origin" eq "$WX,$WY" "0,0"
-  check "$what: the window at the screen's size" eq "${WW}x$WH" "1280x1024"
+  check "$what: the window at the screen's origin at its size" wait_until window_at "0,0 1280x1024"
+  settle screen  # the client area is the whole screen now
   check "$what: background at the left" eq "$(pixel "$WORK/screen.png" 5 600)" "$BG"
   check "$what: background at the bottom" eq "$(pixel "$WORK/screen.png" 640 1015)" "$BG"
   check "$what: the plane in the middle" ne "$(pixel "$WORK/screen.png" 640 560)" "$BG"
@@ -49,10 +46,8 @@ for manager in none openbox; do
   screen_shows_frame "$manager, Alt+Enter"
   point 640 500
   press_key alt+Return
-  sleep 1
-  read_geometry
   # (Under openbox the window went back to the screen's corner, at (1, 20).)
-  check "$manager, Alt+Enter back: the window's size and place again" eq "$WX,$WY ${WW}x$WH" "$windowed"
+  check "$manager, Alt+Enter back: the window's size and place again" wait_until window_at "$windowed"
   # The button "Toggle full screen" at (35, 10) of the panel at the window's right edge. (Under
   # openbox the synthetic click does not reach the button, full screen or not: without it only.)
   if [ $manager = none ]; then

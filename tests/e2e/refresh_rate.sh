@@ -25,13 +25,14 @@ start_app "screenshot:$WORK/last.png"
 # row offers the modes of the window's size with their rates, the fastest first chosen.
 point 320 240
 press_key F2
-sleep 0.3
+check "F2 opens the dialog" wait_for dialog dialog_shown
 press_key Right Return
 check "full screen at the fastest rate of 640 x 480" wait_for_mode 640x480_75
 # The dialog again: the second row holds the rate the display took; Left picks the slower one.
+WX=0 WY=0 WW=640 WH=480  # full screen: the client area is the display
 point 320 240
 press_key F2
-sleep 0.3
+check "F2 opens the dialog in full screen" wait_for dialog2 dialog_shown
 press_key Tab Left Return
 check "the slower rate chosen in the dialog is applied" wait_for_mode 640x480_60
 point 320 240

@@ -9,23 +9,10 @@ start_display
 
 # At 640 x 480 the dialog's panel (366 x 230) is centred at (137, 125); row r lies at
 # y = 167 + 28 r, its focus frame from x 147 to 493.
-DIALOG_COLOUR="rgb(0,63,63)"
 FOCUS_COLOUR="rgb(255,208,64)"
 row() { echo "346x26+147+$((165 + 28 * $1))"; }
 SCENE=640x380+0+60   # below the statistics lines
 
-# wait_for NAME TEST... : grabs NAME until the test (given the grab's name last) passes, at most 10 s.
-wait_for() {
-  local name=$1 i; shift
-  for i in $(seq 200); do
-    grab "$name"
-    "$@" "$name" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-dialog_shown() { [ "$(count_near "$1" 640x480+0+0 "$DIALOG_COLOUR" 2%)" -gt 100000 ]; }
-dialog_hidden() { ! dialog_shown "$1"; }
 focus_on_row() { [ "$(count_near "$3" "$(row "$1")" "$FOCUS_COLOUR" 10%)" -gt "$2" ]; }
 
 start_app "screenshot:$WORK/last.png"
@@ -56,7 +43,7 @@ check "the change was cancelled: the same picture as before" eq "$(differing sta
 
 # Tab, Tab: the device type; Right: Reference; Enter: OK. A new device shows a new arrangement.
 press_key F2
-wait_for open2 dialog_shown || true
+check "F2 opens the dialog again" wait_for open2 dialog_shown
 press_key Tab Tab Right
 settle chosen
 check "the third row shows another device type" test "$(differing open chosen "$(row 2)")" -gt 50

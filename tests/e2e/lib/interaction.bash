@@ -117,6 +117,37 @@ detail() {
     -compose difference -composite -crop "$((w - 1))x10000+1+0" +repage -format '%[fx:int(mean*255+0.5)]' info:
 }
 
+# wait_until TEST... : runs the test every 0.05 s until it passes, at most 10 s.
+wait_until() {
+  local i
+  for i in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  echo "  still not so after 10 s: $*" >&2
+  return 1
+}
+
+# wait_for NAME TEST... : grabs NAME until the test (given the grab's name last) passes, at most 10 s.
+wait_for() {
+  local name=$1 i; shift
+  for i in $(seq 200); do
+    grab "$name"
+    "$@" "$name" && return 0
+    sleep 0.05
+  done
+  echo "  the grab $name never passed: $*" >&2
+  return 1
+}
+
+# The device settings dialog over a 640 x 480 client area: its panel's colour covers most of it.
+DIALOG_COLOUR="rgb(0,63,63)"
+dialog_shown() { [ "$(count_near "$1" 640x480+0+0 "$DIALOG_COLOUR" 2%)" -gt 100000 ]; }
+dialog_hidden() { ! dialog_shown "$1"; }
+
+# window_at "X,Y WxH" : the window's client area stands there now (read_geometry sets it).
+window_at() { read_geometry; [ "$WX,$WY ${WW}x$WH" = "$1" ]; }
+
 # Input at client coordinates: the pointer moves there first, so keys go to the window too
 # (no window manager: the keyboard focus follows the pointer).
 point() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
