@@ -112,7 +112,7 @@ enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW
 
 class Synthesis {
  public:
-  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(std::max(2, tile / 16)) {
+  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(std::max(2, tile / 12)) {
     for (auto* lines : {&westLine_, &eastLine_, &northLine_, &southLine_})
       for (auto& line : *lines) line.resize(std::size_t(tile));
   }
@@ -265,10 +265,12 @@ class Synthesis {
     picture.pinned.assign(label_.size(), 0);
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x)
-        if (x == 0 || y == 0 || x == t_ - 1 || y == t_ - 1) picture.pinned[At(x, y)] = 1;
+        if (EdgeDepth(x, y) == 0) picture.pinned[At(x, y)] = 1;
     picture.colour = [&](int label, int x, int y) { return Colour(places_[std::size_t(label)], x, y); };
     // The edge line as its colours' smoothed lines show it.
-    picture.pinnedColour.assign(label_.size(), {});
+    picture.pinnedColour.resize(label_.size());
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) picture.pinnedColour[At(x, y)] = picture.colour(label_[At(x, y)], x, y);
     for (int k = 0; k < t_; ++k) {
       picture.pinnedColour[At(k, 0)] = northLine_[kRowNorth[r]][std::size_t(k)];
       picture.pinnedColour[At(k, t_ - 1)] = southLine_[kRowSouth[r]][std::size_t(k)];
@@ -290,6 +292,8 @@ class Synthesis {
 
  private:
   std::size_t At(int x, int y) const { return std::size_t(y) * std::size_t(t_) + std::size_t(x); }
+  // How many texels (x, y) lies inside the tile's border: 0 on the edge line.
+  int EdgeDepth(int x, int y) const { return std::min({x, y, t_ - 1 - x, t_ - 1 - y}); }
 
   // The label a texel starts with: the corner sample in a square of side `arm_` at each corner,
   // elsewhere the diamond of the nearest edge.
@@ -466,7 +470,7 @@ class Synthesis {
     std::vector<Keep> keep(label_.size(), Keep::kFree);
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x)
-        if (x == 0 || y == 0 || x == t_ - 1 || y == t_ - 1 || x < wx0 || y < wy0 || x >= wx1 || y >= wy1)
+        if (EdgeDepth(x, y) == 0 || x < wx0 || y < wy0 || x >= wx1 || y >= wy1)
           keep[At(x, y)] = Keep::kOld;
     std::vector<double> keepCost(label_.size(), 0.0);
     for (std::size_t i = 0; i < label_.size(); ++i)

@@ -262,15 +262,17 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
     // than in the truth: a tile set's own edges may differ from its insides (wood's do, by a
     // fifth), the filtering must add little. (Tiles share only their edge line, so a coarse
     // level's texels on a tile's edge also hold some of the inside of the tile beside it in the
-    // set, which the plane's neighbour need not be: that adds up to a tenth.) On the committed
-    // set, seen from afar, the step across borders is at most a tenth above the step inside cells.
+    // set, which the plane's neighbour need not be: that adds up to a tenth close up and a sixth
+    // from afar.) On the committed set, seen from afar, the step across borders is at most a
+    // fifth above the step inside cells.
     for (int d = 0; d < 2; ++d) {
-      EXPECT_LE(filtered.border[d] / filtered.inside[d], filtered.truthBorder[d] / filtered.truthInside[d] + 0.1)
+      EXPECT_LE(filtered.border[d] / filtered.inside[d],
+                filtered.truthBorder[d] / filtered.truthInside[d] + (d ? 0.17 : 0.1))
           << set.name << (d ? ", N = 32" : ", N = 4");
     }
     EXPECT_LT(filtered.border[0] / filtered.inside[0], exact.border[0] / exact.inside[0]) << set.name << ", N = 4";
     if (!set.example) {
-      EXPECT_LE(filtered.border[1], 1.1 * filtered.inside[1]) << set.name << ", N = 32";
+      EXPECT_LE(filtered.border[1], 1.2 * filtered.inside[1]) << set.name << ", N = 32";
     }
   }
   std::printf("(mean absolute differences per channel over plane pixels, in 1/255; the truth of each mode is the\n"

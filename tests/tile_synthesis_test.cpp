@@ -197,6 +197,52 @@ TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeams) {
   EXPECT_LE(Median(lattice), 0.15);
 }
 
+// The mean luminance step between neighbouring texels within an eighth of a tile of the corners
+// where four cells meet, over the mean step everywhere, on the set's layout: 1 where the corners
+// look like the rest, above 1 where four pictures meet in a junction.
+double CornerStepRatio(const gfx::Image& set) {
+  const synth::SeamLayout layout = synth::LayOut(set);
+  const int t = layout.tileWidth, r = std::max(2, t / 8);
+  auto luma = [&](int x, int y) {
+    const std::uint32_t v = set.texels[std::size_t(layout.texel[std::size_t(y) * std::size_t(layout.width) + std::size_t(x)])];
+    return 0.299 * gfx::RedOf(v) + 0.587 * gfx::GreenOf(v) + 0.114 * gfx::BlueOf(v);
+  };
+  double near = 0, all = 0;
+  long nearCount = 0, allCount = 0;
+  for (int y = 0; y + 1 < layout.height; ++y)
+    for (int x = 0; x + 1 < layout.width; ++x) {
+      const double step = std::fabs(luma(x, y) - luma(x + 1, y)) + std::fabs(luma(x, y) - luma(x, y + 1));
+      all += step, ++allCount;
+      // Distance to the nearest corner, which lies between texels t - 1 and 0 of each axis.
+      const int dx = std::min((x + 1) % t, t - (x + 1) % t), dy = std::min((y + 1) % t, t - (y + 1) % t);
+      if (dx < r && dy < r) near += step, ++nearCount;
+    }
+  return (near / double(nearCount)) / (all / double(allCount));
+}
+
+// Where four tiles meet, one corner sample continues across all four: the steps there are those
+// of the rest of the layout, where the edge-band synthesis's four-way junctions stood out.
+TEST(TileSynthesis, CornersShowNoJunction) {
+  const gfx::Image grass = LoadFixture("grass_blades.png");
+  gfx::Image old;
+  ASSERT_TRUE(gfx::Succeeded(gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/tests/fixtures/old_synthesis_grass_blades.png", &old)));
+  ASSERT_FALSE(grass.empty());
+  synth::TileSetOptions options;
+  options.example = &grass;
+  gfx::Image made;
+  ASSERT_TRUE(synth::MakeTileSet(options, &made, nullptr));
+  const double before = CornerStepRatio(old), now = CornerStepRatio(made);
+  std::printf("grass blades, steps near the corners over all steps: %.2f (edge-band synthesis), %.2f now\n", before, now);
+  synth::TileSetOptions stone;
+  gfx::Image stoneSet;
+  ASSERT_TRUE(synth::MakeTileSet(stone, &stoneSet, nullptr));
+  const double stones = CornerStepRatio(stoneSet);
+  std::printf("stone set, steps near the corners over all steps: %.2f\n", stones);
+  EXPECT_LT(now, 0.7 * before);
+  EXPECT_LE(now, 1.35);
+  EXPECT_LE(stones, 1.15);
+}
+
 // The tile follows the example's structures: fine grain keeps the smallest tile, large structures
 // take a larger one, and an example too small for its own structures says so.
 TEST(TileSynthesis, TileSizeFollowsTheExample) {
