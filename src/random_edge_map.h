@@ -20,10 +20,6 @@ std::uint32_t NextRandom();
 // 1/32767 (x first), z and w get 0. The last three arguments are ignored.
 void FillRandomTexel(glm::vec4* out, const glm::vec2* texCoord, const glm::vec2* texelSize, void* userData);
 
-// The next `count` values of NextRandom, in order, leaving g_nRandState where `count` calls of
-// it leave it (several steps are taken at once).
-void NextRandomValues(std::uint16_t* out, std::size_t count);
-
 // The map's contents: what filling `map` through FillRandomTexel gives (row by row, the same
 // dithered bytes), its red and green bytes written directly, blue and alpha 0. Draws two values
 // per texel; kErrInvalidCall for an image without texels and kErrOutOfMemory when the row

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <vector>
+#include "gfx/simd_target.h"
 #include "gfx/texture_fill.h"
 #include "gfx/texture_from_file.h"
 #include "src/random_edge_map.h"
@@ -30,36 +31,29 @@ gfx::Status BuildEdgeMap(int n, gfx::Image* map) {
   return FillRandomEdgeMap(*map);
 }
 
-// Several values at once are the values one at a time, and leave the same state.
-TEST(NextRandom, ValuesAtOnceAreTheValuesOneAtATime) {
-  for (std::size_t count : {0, 1, 3, 4, 5, 7, 8, 9, 1000}) {
-    SCOPED_TRACE(count);
-    g_nRandState = 0x9E3779B9u;
-    std::vector<std::uint16_t> atOnce(count);
-    NextRandomValues(atOnce.data(), count);
-    const std::uint32_t stateAtOnce = g_nRandState;
-    g_nRandState = 0x9E3779B9u;
-    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(atOnce[i], NextRandom()) << i;
-    EXPECT_EQ(stateAtOnce, g_nRandState);
-  }
-}
-
-// The program's map writes the bytes a texture fill through FillRandomTexel gives: every side,
-// odd and even (the dither counts odd rows from the right), from states along the sequence.
+// The program's map writes the bytes a texture fill through FillRandomTexel gives and leaves the
+// generator where it leaves it: every side, odd and even (the dither counts odd rows from the
+// right; rows of 2N values end inside or at the end of a vector), from states along the
+// sequence, on every processor target the fill is compiled for and this machine runs.
 TEST(RandomEdgeMap, SameBytesAsTheFillThroughFillRandomTexel) {
-  for (int n : {1, 2, 3, 5, 32, 33, 255, 256}) {
-    for (std::uint32_t seed : {1u, 0x1BA3E801u, 0xFFFFFFFFu}) {
-      SCOPED_TRACE(testing::Message() << "N = " << n << ", state " << seed);
-      gfx::Image direct(n, n), filled(n, n);
-      g_nRandState = seed;
-      ASSERT_EQ(FillRandomEdgeMap(direct), gfx::kOk);
-      const std::uint32_t stateDirect = g_nRandState;
-      g_nRandState = seed;
-      ASSERT_EQ(gfx::FillImage(filled, FillRandomTexel, nullptr), gfx::kOk);
-      EXPECT_EQ(direct.texels, filled.texels);
-      EXPECT_EQ(stateDirect, g_nRandState);
+  for (gfx::SimdTarget target : gfx::RunnableSimdTargets()) {
+    SCOPED_TRACE(gfx::SimdTargetName(target));
+    gfx::ForceSimdTargetForTest(target);
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 32, 33, 255, 256}) {
+      for (std::uint32_t seed : {1u, 0x1BA3E801u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << "N = " << n << ", state " << seed);
+        gfx::Image direct(n, n), filled(n, n);
+        g_nRandState = seed;
+        ASSERT_EQ(FillRandomEdgeMap(direct), gfx::kOk);
+        const std::uint32_t stateDirect = g_nRandState;
+        g_nRandState = seed;
+        ASSERT_EQ(gfx::FillImage(filled, FillRandomTexel, nullptr), gfx::kOk);
+        EXPECT_EQ(direct.texels, filled.texels);
+        EXPECT_EQ(stateDirect, g_nRandState);
+      }
     }
   }
+  gfx::ForceSimdTargetForTest(std::nullopt);
 }
 
 TEST(RandomEdgeMap, FirstBuildAt32) {
