@@ -98,19 +98,20 @@ void BM_EdgeMap(benchmark::State& state) {
   }
 }
 
-// One line per size with the medians over the repetitions.
+// One line per size with the medians over the repetitions and their spread.
 void PrintMedians(const std::vector<CaseMedian>& medians) {
-  std::printf("\nMedians over the repetitions (times in microseconds):\n");
-  for (const auto& [name, counters] : medians) {
+  std::printf("\nMedians over the repetitions, least..greatest in brackets (times in microseconds):\n");
+  for (const CaseMedian& c : medians) {
+    const std::string& name = c.name;
+    const benchmark::UserCounters& counters = c.counters;
     std::printf("%-20s", name.c_str());
     for (const Part& part : kParts) {
       auto it = counters.find(std::string(part.name) + "_us");
-      if (it != counters.end()) std::printf("  %s %.1f", part.name, double(it->second));
+      if (it != counters.end()) std::printf("  %s %s", part.name, c.WithSpread(it->first, "%.1f").c_str());
     }
-    for (const Ratio& r : kRatios) {
-      auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
-      if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
-    }
+    for (const Ratio& r : kRatios)
+      std::printf("  %s/%s %s", r.numerator, r.denominator,
+                  c.WithSpread(std::string(r.numerator) + "/" + r.denominator).c_str());
     std::printf("\n");
   }
 }
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
   }
   if (!g_devices.opengl) std::fprintf(stderr, "edge-map benchmark: no OpenGL device (no display?)\n");
 
-  benchmark::RegisterBenchmark("edge_map", BM_EdgeMap)
+  WithSpread(benchmark::RegisterBenchmark("edge_map", BM_EdgeMap))
       ->ArgName("N")
       ->Arg(1)
       ->Arg(32)

@@ -189,8 +189,10 @@ void BM_Frames(benchmark::State& state, const Case& c) {
 
 // One line per case with the medians over the repetitions.
 void PrintMedians(const std::vector<CaseMedian>& medians) {
-  std::printf("\nMedians over the repetitions (frame times in ms):\n");
-  for (const auto& [name, counters] : medians) {
+  std::printf("\nMedians over the repetitions, ratios with least..greatest (frame times in ms):\n");
+  for (const CaseMedian& c : medians) {
+    const std::string& name = c.name;
+    const benchmark::UserCounters& counters = c.counters;
     std::printf("%-28s", name.c_str());
     for (const FrameKind& kind : kKinds) {
       auto it = counters.find(std::string(kind.name) + "_ms");
@@ -198,7 +200,7 @@ void PrintMedians(const std::vector<CaseMedian>& medians) {
     }
     for (const Ratio& r : kRatios) {
       auto it = counters.find(std::string(r.numerator) + "/" + r.denominator);
-      if (it != counters.end()) std::printf("  %s/%s %.2f", r.numerator, r.denominator, double(it->second));
+      if (it != counters.end()) std::printf("  %s/%s %s", r.numerator, r.denominator, c.WithSpread(it->first).c_str());
     }
     std::printf("\n");
   }
@@ -233,7 +235,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame benchmark: needs a display and wang.bmp (set WANGTILES_DATA_DIR)\n");
   }
   for (const Case& c : kCases) {
-    benchmark::RegisterBenchmark((std::string("frames/") + c.name).c_str(), BM_Frames, c)
+    WithSpread(benchmark::RegisterBenchmark((std::string("frames/") + c.name).c_str(), BM_Frames, c))
         ->Repetitions(7)
         ->ReportAggregatesOnly(true)
         ->MinTime(0.3)

@@ -3,6 +3,8 @@
 // with the same 100 rebuilds called directly. Compare the two times as a ratio; no device is used.
 #include <benchmark/benchmark.h>
 
+#include "bench/median_reporter.h"
+
 #include "framework/gui.h"
 #include "src/random_edge_map.h"
 #include "tests/messages.h"
@@ -64,4 +66,4 @@ BENCHMARK(BareRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarksWithLoadAverage(argc, argv); }

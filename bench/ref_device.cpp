@@ -1,10 +1,12 @@
-// The program's own frame (the plane through the Wang technique, the overlay text and both panels,
-// drawn by the application's callbacks) on the reference device against the OpenGL device on the
-// same cores, in one run: at 640 x 480 in the starting view, and at 1920 x 1080 with the camera
-// close enough that the plane fills the window. Rounds alternate between the devices; each prints
-// both frame rates and the ratio of frame times. The reference device's span programs are also
-// set against its pixel-by-pixel path. Compare one core against all by pinning the process:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 0 build/bench/bench_ref_device
+// The program's own frame (the plane, the overlay text and both panels, drawn by the application's
+// callbacks) on the reference device against the OpenGL device, in one run: at 640 x 480 in the
+// starting view, and at 1920 x 1080 with the camera close enough that the plane fills the window
+// in every texture mode; each on all of the process's cores and with both devices pinned to one.
+// Rounds alternate between the two configurations of a case; each prints both frame rates and the
+// ratio of frame times, and the summary at the end the ratios' median over the rounds with the
+// least and the greatest round. The reference device's span programs are also set against its
+// pixel-by-pixel path, and each mode's reference frame against exact's. Needs a display:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_ref_device
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -12,7 +14,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
+#include "bench/median_reporter.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
 #include "src/app_callbacks.h"
@@ -20,7 +26,7 @@
 
 namespace {
 
-constexpr int kRounds = 4;
+constexpr int kRounds = 5;
 constexpr double kSecondsPerRound = 0.4;
 
 int CoresOfThisProcess() {
@@ -29,10 +35,47 @@ int CoresOfThisProcess() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
+// While it lives, the process runs on the first of its cores alone; the threads the devices
+// start in that time (the reference device's workers, llvmpipe's) inherit it.
+class PinnedToOneCore {
+ public:
+  PinnedToOneCore() {
+    CPU_ZERO(&saved_);
+    if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &saved_)) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+      break;
+    }
+  }
+  ~PinnedToOneCore() {
+    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  PinnedToOneCore(const PinnedToOneCore&) = delete;
+  PinnedToOneCore& operator=(const PinnedToOneCore&) = delete;
+
+ private:
+  cpu_set_t saved_;
+  bool pinned_ = false;
+};
+
 struct View {
   int width, height;
   bool fill;  // the camera close over the plane, so that it covers the whole window
 };
+
+// One side of a comparison: a device, its path and the texture mode it draws.
+struct Config {
+  gfx::DeviceType type;
+  bool pixelByPixel = false;
+  TextureMode mode = TextureMode::Exact;
+};
+
+// The ratio of frame times of every round, by case, for the summary.
+std::vector<std::pair<std::string, std::vector<double>>> g_roundRatios;
 
 // Frames of one device in a window of its own, drawn as the program draws them, for about
 // kSecondsPerRound. Returns seconds per frame (0 when the device cannot be made) and the share
@@ -42,7 +85,8 @@ struct Measure {
   double coverage = 0;
 };
 
-Measure MeasureDevice(gfx::DeviceType type, const View& view, bool pixelByPixel) {
+Measure MeasureDevice(const Config& config, const View& view) {
+  const gfx::DeviceType type = config.type;
   Measure result;
   Uint32 flags = SDL_WINDOW_SHOWN | (type == gfx::DeviceType::Hardware ? SDL_WINDOW_OPENGL : 0);
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, view.width, view.height, flags);
@@ -51,7 +95,8 @@ Measure MeasureDevice(gfx::DeviceType type, const View& view, bool pixelByPixel)
   desc.window = window;
   desc.width = view.width;
   desc.height = view.height;
-  desc.pixelByPixel = pixelByPixel;
+  desc.pixelByPixel = config.pixelByPixel;
+  g_TextureMode = config.mode;
   std::unique_ptr<gfx::Device> device;
   std::unique_ptr<gfx::Font> guiFont;
   std::unique_ptr<gfx::Sprite> guiSprite;
@@ -96,58 +141,88 @@ Measure MeasureDevice(gfx::DeviceType type, const View& view, bool pixelByPixel)
   guiFont.reset();
   HandleDeviceLost(nullptr);
   HandleDeviceDestroyed(nullptr);
+  g_TextureMode = TextureMode::Exact;
   if (device) gfx::ReleaseDevice(device);
   SDL_DestroyWindow(window);
   return result;
 }
 
 // Rounds alternating between two configurations; the counters name them `a` and `b`.
-void Compare(benchmark::State& state, const View& view, gfx::DeviceType typeA, bool scalarA, gfx::DeviceType typeB,
-             bool scalarB, const char* nameA, const char* nameB) {
+void Compare(benchmark::State& state, const std::string& caseName, const View& view, const Config& configA,
+             const Config& configB, bool pinned, const char* nameA, const char* nameB) {
   if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("needs a display (run under xvfb-run)");
     return;
   }
   static const gfx::Status controls = BuildControls();  // once per process, as the program does
   if (gfx::Failed(controls)) state.SkipWithError("could not build the panels");
+  std::unique_ptr<PinnedToOneCore> pin;
+  if (pinned) pin = std::make_unique<PinnedToOneCore>();
   double a = 0, b = 0, coverage = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
-      Measure ma = MeasureDevice(typeA, view, scalarA), mb = MeasureDevice(typeB, view, scalarB);
+      Measure ma = MeasureDevice(configA, view), mb = MeasureDevice(configB, view);
       if (ma.secondsPerFrame == 0 || mb.secondsPerFrame == 0) {
         state.SkipWithError("could not make both devices");
         break;
       }
       a += ma.secondsPerFrame;
       b += mb.secondsPerFrame;
+      ratios.push_back(ma.secondsPerFrame / mb.secondsPerFrame);
       coverage = ma.coverage;
     }
   }
+  const int cores = CoresOfThisProcess();
+  pin.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (a == 0 || b == 0) return;
-  state.counters[std::string("fps_") + nameA] = kRounds / a * double(state.iterations());
-  state.counters[std::string("fps_") + nameB] = kRounds / b * double(state.iterations());
+  state.counters[std::string("fps_") + nameA] = double(ratios.size()) / a;
+  state.counters[std::string("fps_") + nameB] = double(ratios.size()) / b;
   state.counters[std::string(nameA) + "_over_" + nameB] = a / b;  // frame time ratio
-  state.counters["cores"] = CoresOfThisProcess();
+  state.counters["cores"] = cores;
   state.counters["coverage"] = coverage;
+  g_roundRatios.emplace_back(caseName + "  " + nameA + "/" + nameB, ratios);
 }
 
 const View kDefault640{640, 480, false};
 const View kFill1080{1920, 1080, true};
+const Config kRefExact{gfx::DeviceType::Reference}, kGlExact{gfx::DeviceType::Hardware};
 
-void BM_ReferenceVersusOpenGl_640x480(benchmark::State& state) {
-  Compare(state, kDefault640, gfx::DeviceType::Reference, false, gfx::DeviceType::Hardware, false, "ref", "gl");
+void PrintRoundRatios(const std::vector<CaseMedian>&) {
+  std::printf("\nFrame time ratios, median of %d rounds (least..greatest):\n", kRounds);
+  for (const auto& [name, ratios] : g_roundRatios) std::printf("  %-64s %s\n", name.c_str(), MedianWithSpread(ratios).c_str());
 }
-void BM_ReferenceVersusOpenGl_PlaneFilling1080p(benchmark::State& state) {
-  Compare(state, kFill1080, gfx::DeviceType::Reference, false, gfx::DeviceType::Hardware, false, "ref", "gl");
-}
-void BM_ReferenceSpansVersusPixelByPixel_640x480(benchmark::State& state) {
-  Compare(state, kDefault640, gfx::DeviceType::Reference, false, gfx::DeviceType::Reference, true, "spans", "pixels");
-}
-BENCHMARK(BM_ReferenceVersusOpenGl_640x480)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ReferenceVersusOpenGl_PlaneFilling1080p)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ReferenceSpansVersusPixelByPixel_640x480)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  auto add = [](const std::string& name, const View& view, Config a, Config b, bool pinned, const char* nameA,
+                const char* nameB) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& state) { Compare(state, name, view, a, b, pinned, nameA, nameB); })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  };
+  for (bool pinned : {false, true}) {
+    const std::string cores = pinned ? "/one_core" : "/all_cores";
+    add("ReferenceVersusOpenGl/640x480" + cores, kDefault640, kRefExact, kGlExact, pinned, "ref", "gl");
+    for (int m = 0; m < kTextureModeCount; ++m) {
+      const auto mode = static_cast<TextureMode>(m);
+      add(std::string("ReferenceVersusOpenGl/1920x1080_filling/") + TextureModeName(mode) + cores, kFill1080,
+          {gfx::DeviceType::Reference, false, mode}, {gfx::DeviceType::Hardware, false, mode}, pinned, "ref", "gl");
+    }
+  }
+  for (int m = 1; m < kTextureModeCount; ++m) {
+    const auto mode = static_cast<TextureMode>(m);
+    add(std::string("ReferenceModeVersusExact/1920x1080_filling/") + TextureModeName(mode), kFill1080,
+        {gfx::DeviceType::Reference, false, mode}, kRefExact, false, TextureModeName(mode), "exact");
+  }
+  add("ReferenceSpansVersusPixelByPixel/640x480", kDefault640, kRefExact, {gfx::DeviceType::Reference, true}, false,
+      "spans", "pixels");
+  MedianReporter reporter(PrintRoundRatios);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -81,15 +81,15 @@ void BM_StartUpWithExample(benchmark::State& state, const std::string& example) 
 
 // The medians over the repetitions.
 void PrintMedians(const std::vector<CaseMedian>& medians) {
-  std::printf("\nMedians over the repetitions:\n");
+  std::printf("\nMedians over the repetitions, ratios with least..greatest:\n");
   for (const CaseMedian& c : medians) {
     benchmark::UserCounters median = c.counters;
     if (median.count("bare_ms"))
-      std::printf("  %s: program %.1f ms, bare window %.1f ms, program/bare %.2f\n", c.name.c_str(),
-                  double(median["program_ms"]), double(median["bare_ms"]), double(median["program/bare"]));
+      std::printf("  %s: program %.1f ms, bare window %.1f ms, program/bare %s\n", c.name.c_str(),
+                  double(median["program_ms"]), double(median["bare_ms"]), c.WithSpread("program/bare").c_str());
     else
-      std::printf("  %s: with example %.1f ms, without %.1f ms, example/plain %.2f\n", c.name.c_str(),
-                  double(median["example_ms"]), double(median["plain_ms"]), double(median["example/plain"]));
+      std::printf("  %s: with example %.1f ms, without %.1f ms, example/plain %s\n", c.name.c_str(),
+                  double(median["example_ms"]), double(median["plain_ms"]), c.WithSpread("example/plain").c_str());
   }
 }
 
@@ -97,14 +97,14 @@ void PrintMedians(const std::vector<CaseMedian>& medians) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("start_up", BM_StartUp)
+  WithSpread(benchmark::RegisterBenchmark("start_up", BM_StartUp))
       ->Iterations(5)
       ->Repetitions(7)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
   for (const char* example : {"rock.png", "grass_blades.png"}) {
-    benchmark::RegisterBenchmark((std::string("start_up_example/") + example).c_str(), BM_StartUpWithExample,
-                                 std::string(WANGTILES_SOURCE_DIR) + "/tests/fixtures/textures/" + example)
+    WithSpread(benchmark::RegisterBenchmark((std::string("start_up_example/") + example).c_str(), BM_StartUpWithExample,
+                                 std::string(WANGTILES_SOURCE_DIR) + "/tests/fixtures/textures/" + example))
         ->Iterations(3)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)

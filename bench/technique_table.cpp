@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "bench/program.h"
 #include "bench/views.h"
 #include "framework/screenshot.h"
@@ -377,6 +378,7 @@ void Print(const SetFigures& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("before");
   std::vector<std::pair<std::string, std::string>> sets;  // name, path
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "wt_technique_table";
   std::string picture;
@@ -429,5 +431,6 @@ int main(int argc, char** argv) {
               "  at one texel a pixel (the set's own period is 4 cells)\n"
               "structure: correlation length of that region (autocorrelation below 1/e) over the tile set's own\n");
   std::filesystem::remove_all(scratch);
+  PrintLoadAverage("after");
   return 0;
 }

@@ -113,8 +113,10 @@ void BM_Modes(benchmark::State& state, const Case& c) {
 
 // Two lines per case (the plane alone, the program's frame) with the medians over the repetitions.
 void PrintMedians(const std::vector<CaseMedian>& medians) {
-  std::printf("\nMedians over the repetitions (frame times in ms):\n");
-  for (const auto& [name, counters] : medians) {
+  std::printf("\nMedians over the repetitions, ratios with least..greatest (frame times in ms):\n");
+  for (const CaseMedian& c : medians) {
+    const std::string& name = c.name;
+    const benchmark::UserCounters& counters = c.counters;
     for (const char* prefix : {"plane_", "program_"}) {
       std::printf("%-20s %-9s", name.substr(0, name.find("/min_time")).c_str(), prefix);
       for (int m = 0; m < kTextureModeCount; ++m) {
@@ -124,7 +126,7 @@ void PrintMedians(const std::vector<CaseMedian>& medians) {
       }
       for (const Ratio& r : kRatios)
         if (auto it = counters.find(prefix + RatioName(r)); it != counters.end())
-          std::printf("  %s %.2f", RatioName(r).c_str(), double(it->second));
+          std::printf("  %s %s", RatioName(r).c_str(), c.WithSpread(it->first).c_str());
       std::printf("\n");
     }
   }
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
   }
   if (!pictureOnly) {
     for (const Case& c : kCases) {
-      benchmark::RegisterBenchmark((std::string("modes/") + c.name).c_str(), BM_Modes, c)
+      WithSpread(benchmark::RegisterBenchmark((std::string("modes/") + c.name).c_str(), BM_Modes, c))
           ->Repetitions(5)
           ->ReportAggregatesOnly(true)
           ->MinTime(0.3)

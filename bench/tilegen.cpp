@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include "bench/median_reporter.h"
 #include "gfx/image_file.h"
 #include "synth/stone_example.h"
 #include "synth/tile_synthesis.h"
@@ -74,4 +75,4 @@ BENCHMARK(BM_DefaultStoneSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarksWithLoadAverage(argc, argv); }
