@@ -6,7 +6,9 @@
 // window cannot take a frame as it is (no clip-origin control, no depth buffer, or a back buffer
 // of another size than the window until the next reset), the frame goes to an offscreen
 // framebuffer that Present blits to the window. States recorded through the device interface
-// are applied at each draw; textures keep their 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
+// are applied at each draw, each call made only when the context does not hold its state already
+// (gl_state_cache.h); linked programs are kept for the device's life. Textures keep their
+// 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
 #include "gfx/gl/gl_device.h"
 
 #include <SDL.h>
@@ -16,21 +18,24 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gfx/backend.h"
+#include "gfx/gl/gl_state_cache.h"
 
 namespace gfx {
 namespace {
 
 class GlTexture final : public Texture, public DeviceObject {
  public:
-  GlTexture(std::shared_ptr<DeviceLife> life, int width, int height, int levels, Format format)
-      : Texture(width, height, levels, format), DeviceObject(std::move(life)) {
+  GlTexture(std::shared_ptr<DeviceLife> life, std::shared_ptr<GlStateCache> state, int width, int height, int levels,
+            Format format)
+      : Texture(width, height, levels, format), DeviceObject(std::move(life)), state_(std::move(state)) {
     glGenTextures(1, &name_);
-    glBindTexture(GL_TEXTURE_2D, name_);
+    state_->BindForEditing(name_);
     if (epoxy_has_gl_extension("GL_ARB_texture_storage")) {
       // Every level in one allocation of the driver's: level by level, Mesa guesses the chain at
       // level 0 and may copy it all into a new one when the texture is first drawn.
@@ -46,12 +51,14 @@ class GlTexture final : public Texture, public DeviceObject {
     if (format == Format::X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   }
   ~GlTexture() override {
-    if (DeviceAlive()) glDeleteTextures(1, &name_);
+    if (!DeviceAlive()) return;
+    glDeleteTextures(1, &name_);
+    state_->Forget(name_);
   }
 
   Status Upload(int level, const Image& image) override {
     if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
-    glBindTexture(GL_TEXTURE_2D, name_);
+    state_->BindForEditing(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                     image.texels.data());
@@ -61,6 +68,7 @@ class GlTexture final : public Texture, public DeviceObject {
   GLuint Name() const { return name_; }
 
  private:
+  std::shared_ptr<GlStateCache> state_;
   GLuint name_ = 0;
 };
 
@@ -85,11 +93,13 @@ class LinkedProgram {
 // each other's.
 class GlProgram final : public Program, public DeviceObject {
  public:
-  GlProgram(std::shared_ptr<DeviceLife> life, const ProgramDesc& desc, std::shared_ptr<const LinkedProgram> linked)
-      : Program(desc), DeviceObject(std::move(life)), linked_(std::move(linked)), name_(linked_->Name()) {
+  GlProgram(std::shared_ptr<DeviceLife> life, std::shared_ptr<GlStateCache> state, const ProgramDesc& desc,
+            std::shared_ptr<const LinkedProgram> linked)
+      : Program(desc), DeviceObject(std::move(life)), state_(std::move(state)), linked_(std::move(linked)),
+        name_(linked_->Name()) {
     vertexConstants_ = glGetUniformLocation(name_, "vc");
     pixelConstants_ = glGetUniformLocation(name_, "pc");
-    glUseProgram(name_);
+    state_->UseProgram(name_);
     for (int stage = 0; stage < kMaxTextureStages; ++stage) {
       char sampler[4] = {'s', char('0' + stage), 0, 0};
       GLint location = glGetUniformLocation(name_, sampler);
@@ -98,12 +108,13 @@ class GlProgram final : public Program, public DeviceObject {
   }
 
   void Apply(const ShaderState& state) const {
-    glUseProgram(name_);
+    state_->UseProgram(name_);
     if (vertexConstants_ >= 0) glUniform4fv(vertexConstants_, kMaxConstants, &state.vertexConstants[0].x);
     if (pixelConstants_ >= 0) glUniform4fv(pixelConstants_, kMaxConstants, &state.pixelConstants[0].x);
   }
 
  private:
+  std::shared_ptr<GlStateCache> state_;
   std::shared_ptr<const LinkedProgram> linked_;
   GLuint name_ = 0;
   GLint vertexConstants_ = -1;
@@ -190,6 +201,16 @@ class GlDevice final : public Device {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glGenSamplers(kMaxTextureStages, samplers_);
+    // Bound for the device's life: its one vertex array and buffer, a sampler object a stage,
+    // and the render states that never change.
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) glBindSampler(GLuint(stage), samplers_[stage]);
+    // With y negated, a triangle the viewer sees clockwise is counter-clockwise in GL's window
+    // coordinates: GL's front faces are our clockwise ones.
+    glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The window takes frames as they are when its rows can be flipped by the clip origin and it
     // has a depth buffer of its own.
     GLint depthBits = 0;
@@ -227,29 +248,27 @@ class GlDevice final : public Device {
   Status CreateTexture(int width, int height, int levels, Format format, std::unique_ptr<Texture>* out) override {
     out->reset();
     if (Failed(CheckTextureDesc(caps_, width, height, levels, format))) return kErrInvalidCall;
-    *out = std::make_unique<GlTexture>(life_, width, height, levels, format);
+    *out = std::make_unique<GlTexture>(life_, state_, width, height, levels, format);
     return glGetError() == GL_OUT_OF_MEMORY ? (out->reset(), kErrOutOfMemory) : kOk;
   }
 
   Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) override {
     out->reset();
     if (!desc.glslVertex || !desc.glslPixel) return kErrInvalidCall;
-    std::weak_ptr<const LinkedProgram>& known = linkedPrograms_[{desc.glslVertex, desc.glslPixel}];
-    std::shared_ptr<const LinkedProgram> linked = known.lock();
+    std::shared_ptr<const LinkedProgram>& linked = linkedPrograms_[{desc.glslVertex, desc.glslPixel}];
     if (!linked) {
       GLuint name = LinkProgram(desc);
       if (!name) return kErrFail;
       linked = std::make_shared<const LinkedProgram>(life_, name);
-      known = linked;
     }
-    *out = std::make_unique<GlProgram>(life_, desc, std::move(linked));
+    *out = std::make_unique<GlProgram>(life_, state_, desc, linked);
     return kOk;
   }
 
   void Clear(std::uint32_t argb, float depth) override {
     StartFrame();
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    state_->Capability(GL_SCISSOR_TEST, false);
+    state_->ColorMask(true);
     glClearColor(RedOf(argb) / 255.0f, GreenOf(argb) / 255.0f, BlueOf(argb) / 255.0f, AlphaOf(argb) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // Depth is cleared when the first draw that tests it comes, if one does.
@@ -273,7 +292,7 @@ class GlDevice final : public Device {
       SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glDisable(GL_SCISSOR_TEST);
+      state_->Capability(GL_SCISSOR_TEST, false);
       // Row 0 is the top: flip it onto the window's bottom-up rows, scaled to the whole window.
       glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -335,10 +354,11 @@ class GlDevice final : public Device {
     ApplyRenderState(depthTest);
     program->Apply(shader_);
     ApplyTextures();
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount) * stride, vertices, GL_STREAM_DRAW);
-    SetVertexLayout(program->Desc().layout, stride);
+    if (layout_ != std::pair(program->Desc().layout, stride)) {
+      layout_ = std::pair(program->Desc().layout, stride);
+      SetVertexLayout(layout_->first, stride);
+    }
     glDrawArrays(primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, vertexCount);
   }
 
@@ -357,8 +377,8 @@ class GlDevice final : public Device {
 
   // Clears the depth the frame asked for, then writes the owed draw's depth (colour untouched).
   void PayDepth() {
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    state_->Capability(GL_SCISSOR_TEST, false);
+    state_->DepthMask(true);
     glClearDepth(depthClearValue_);
     glClear(GL_DEPTH_BUFFER_BIT);
     depthClearPending_ = false;
@@ -368,9 +388,9 @@ class GlDevice final : public Device {
     RenderState render = render_;
     shader_ = owed_.shader;
     render_ = owed_.render;
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    state_->ColorMask(false);
     Submit(owed_.primitive, owed_.primitiveCount, owed_.vertices.data(), owed_.stride, true);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    state_->ColorMask(true);
     shader_ = shader;
     render_ = render;
   }
@@ -398,7 +418,7 @@ class GlDevice final : public Device {
     glGenFramebuffers(1, &framebuffer_);
     glGenTextures(1, &colorBuffer_);
     glGenRenderbuffers(1, &depthBuffer_);
-    glBindTexture(GL_TEXTURE_2D, colorBuffer_);
+    state_->BindForEditing(colorBuffer_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -417,60 +437,37 @@ class GlDevice final : public Device {
     if (!framebuffer_) return;
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteTextures(1, &colorBuffer_);
+    state_->Forget(colorBuffer_);
     glDeleteFramebuffers(1, &framebuffer_);
     framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
   }
 
   void ApplyRenderState(bool depthTest) {
     const RenderState& rs = render_;
-    glPolygonMode(GL_FRONT_AND_BACK, rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
-    // With y negated, a triangle the viewer sees clockwise is counter-clockwise in GL's window
-    // coordinates: GL's front faces are our clockwise ones.
-    glFrontFace(GL_CCW);
-    if (rs.cullMode == CullMode::None) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-      glCullFace(rs.cullMode == CullMode::CounterClockwise ? GL_BACK : GL_FRONT);
-    }
-    if (depthTest) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(rs.depthWrite ? GL_TRUE : GL_FALSE);
-    if (rs.alphaBlend) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-      glDisable(GL_BLEND);
-    }
+    state_->PolygonMode(rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+    state_->Capability(GL_CULL_FACE, rs.cullMode != CullMode::None);
+    if (rs.cullMode != CullMode::None) state_->CullFace(rs.cullMode == CullMode::CounterClockwise ? GL_BACK : GL_FRONT);
+    state_->Capability(GL_DEPTH_TEST, depthTest);
+    state_->DepthMask(rs.depthWrite);
+    state_->Capability(GL_BLEND, rs.alphaBlend);
+    state_->Capability(GL_SCISSOR_TEST, rs.scissorTest);
     if (rs.scissorTest) {
-      glEnable(GL_SCISSOR_TEST);
       // Scissor rectangles are in window coordinates, whose rows run bottom-up in the window.
       const ScissorRect& r = rs.scissor;
       int bottom = target_ == Target::Window ? height_ - r.bottom : r.top;
-      glScissor(r.left, bottom, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
-    } else {
-      glDisable(GL_SCISSOR_TEST);
+      state_->Scissor(r.left, bottom, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
     }
   }
 
   void ApplyTextures() {
     for (int stage = 0; stage < kMaxTextureStages; ++stage) {
-      glActiveTexture(GL_TEXTURE0 + stage);
       auto* texture = static_cast<GlTexture*>(shader_.textures[stage]);
-      glBindTexture(GL_TEXTURE_2D, texture ? texture->Name() : 0);
+      state_->BindTexture(stage, texture ? texture->Name() : 0);
       const SamplerState& s = shader_.samplers[stage];
-      GLuint sampler = samplers_[stage];
-      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GlFilter(s.minFilter, s.mipFilter));
-      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s.magFilter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
-      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GlAddress(s.addressU));
-      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GlAddress(s.addressV));
-      glBindSampler(stage, sampler);
+      state_->Sampler(stage, samplers_[stage], s, GlFilter(s.minFilter, s.mipFilter),
+                      s.magFilter == Filter::Linear ? GL_LINEAR : GL_NEAREST, GlAddress(s.addressU),
+                      GlAddress(s.addressV));
     }
-    glActiveTexture(GL_TEXTURE0);
   }
 
   static void SetVertexLayout(VertexLayout layout, int stride) {
@@ -501,8 +498,11 @@ class GlDevice final : public Device {
   SDL_GLContext context_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
-  // The linked programs of the live programs, by their vertex and pixel sources.
-  std::map<std::pair<std::string, std::string>, std::weak_ptr<const LinkedProgram>> linkedPrograms_;
+  std::shared_ptr<GlStateCache> state_ = std::make_shared<GlStateCache>();
+  std::optional<std::pair<VertexLayout, int>> layout_;  // the vertex attributes' layout and stride set
+  // Every program linked on the device, by its vertex and pixel sources, kept for the device's
+  // life: a program made again (a sprite on every reset) finds its linked program.
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<const LinkedProgram>> linkedPrograms_;
   bool clipOrigin_ = false;         // glClipControl is there
   bool windowTakesFrames_ = false;  // and the window has a depth buffer
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;  // offscreen, made when needed
