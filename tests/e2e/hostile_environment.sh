@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program where its surroundings fail it: the window destroyed by another client, the X
-# connection killed, SIGTERM and SIGINT (also while an error box is shown), no OpenGL driver, no
-# fonts, and a window asked larger than the display. Each ends cleanly with its exit code and a
+# connection killed, SIGTERM, SIGINT and SIGHUP (also at start and while an error box is shown),
+# standard streams closed (also tilegen's), no OpenGL driver, no fonts, and a window asked larger
+# than the display. Each ends cleanly with its exit code and a
 # line that says why; nothing crashes, hangs or outlives the program.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
