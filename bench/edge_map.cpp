@@ -17,7 +17,7 @@
 
 #include "bench/median_reporter.h"
 #include "gfx/device.h"
-#include "gfx/texture_fill.h"
+#include "tests/oracles/texture_fill.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
@@ -48,7 +48,7 @@ void Rebuild(gfx::Device* device, int n) {
 
 const std::vector<Part> kParts = {
     {"fill", false, [](int) { FillRandomEdgeMap(g_map); }},
-    {"callback_fill", false, [](int) { gfx::FillImage(g_map, FillRandomTexel, nullptr); }},
+    {"callback_fill", false, [](int) { oracle::FillImage(g_map, oracle::FillRandomTexel, nullptr); }},
     {"bare_draws",
      false,
      [](int n) {

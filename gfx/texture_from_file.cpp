@@ -1,19 +1,9 @@
-// Texture creation from files and fill functions, on any device.
+// Textures of decoded levels, on any device.
 #include "gfx/texture_from_file.h"
 
 #include <vector>
-#include "gfx/image_load.h"
 
 namespace gfx {
-
-Status CreateTextureFromFile(Device& device, const std::string& path, std::unique_ptr<Texture>* out,
-                             std::string* error) {
-  out->reset();
-  std::vector<Image> levels;
-  Status status = LoadTextureImage(path, levels, error);
-  if (Failed(status)) return status;
-  return CreateTextureFromImages(device, levels, out);
-}
 
 namespace {
 
@@ -53,14 +43,6 @@ Status CreateTextureFromImages(Device& device, std::vector<Image>&& levels, std:
   std::vector<Image> owned = std::move(levels);
   levels.clear();
   return UploadLevels(device, owned, &owned, out);
-}
-
-Status FillTexture(Texture* texture, FillFn fn, void* userData) {
-  if (!texture || !fn) return kErrInvalidCall;
-  Image image(texture->Width(), texture->Height());
-  Status status = FillImage(image, fn, userData);
-  if (Failed(status)) return status;
-  return texture->Upload(0, image);
 }
 
 }  // namespace gfx

@@ -1,8 +1,9 @@
 // The random source and the random edge map fill. The sequence is reproducible from run to run:
 // nothing but NextRandom and the fill (the same steps, a vector of them at once) changes
-// g_nRandState. The map's row order, dither and rounding are those of gfx::FillImage through
-// FillRandomTexel; the device texture is the caller's. The fill's rows are compiled once per
-// processor target by Highway's foreach_target and run on the target gfx/simd_target.h chose.
+// g_nRandState. The map's row order, dither and rounding are those of a texture fill texel by
+// texel through the ordered dither (gfx/ordered_dither.h); the device texture is the caller's.
+// The fill's rows are compiled once per processor target by Highway's foreach_target and run on
+// the target gfx/simd_target.h chose.
 #include "src/random_edge_map.h"
 #include "gfx/simd_target.h"
 
@@ -10,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "gfx/texture_fill.h"
+#include "gfx/ordered_dither.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "random_edge_map.cpp"  // found through its folder (src/CMakeLists.txt)
@@ -130,12 +131,6 @@ std::uint32_t NextRandom() {
   return edge_map::ValueOf(g_nRandState);
 }
 
-void FillRandomTexel(glm::vec4* out, const glm::vec2*, const glm::vec2*, void*) {
-  float x = float(NextRandom()) * edge_map::kScale;
-  float y = float(NextRandom()) * edge_map::kScale;
-  *out = glm::vec4(x, y, 0.0f, 0.0f);
-}
-
 gfx::Status FillRandomEdgeMap(gfx::Image& map) {
   if (map.width <= 0 || map.height <= 0 || map.texels.size() != std::size_t(map.width) * std::size_t(map.height)) {
     return gfx::kErrInvalidCall;
@@ -148,7 +143,7 @@ gfx::Status FillRandomEdgeMap(gfx::Image& map) {
   }
   const auto rowBytes = edge_map::kRowBytes.Chosen();
   for (int y = 0; y < map.height; ++y) {
-    // Texel x of the row takes values 2x (red) and 2x + 1 (green), as FillRandomTexel draws them;
+    // Texel x of the row takes values 2x (red) and 2x + 1 (green), as a fill texel by texel draws them;
     // the dither repeats every four texels, so every eight values.
     const gfx::DitherRow row = gfx::DitherRowAt(y);
     double dither[8];

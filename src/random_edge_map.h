@@ -1,12 +1,11 @@
 // The random edge map: the system's one pseudo-random source and the N x N texture contents
 // whose red and green bytes give each cell's west and north edge colours.
-// The map's contents are those of a texture fill through FillRandomTexel (gfx::FillImage), written
-// directly by FillRandomEdgeMap; this file does not create or upload device textures.
+// The map's contents are those of a texture fill (one callback per texel, an ordered dither) whose
+// callback draws two values a texel, written directly by FillRandomEdgeMap; this file does not
+// create or upload device textures.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 #include "gfx/image.h"
 #include "gfx/status.h"
 
@@ -16,12 +15,8 @@ extern std::uint32_t g_nRandState;
 // Advances g_nRandState to state * 214013 + 2531011 (mod 2^32) and returns its bits 16..30 (0..32767).
 std::uint32_t NextRandom();
 
-// Texture fill callback: x and y get the next two random values scaled by the float nearest
-// 1/32767 (x first), z and w get 0. The last three arguments are ignored.
-void FillRandomTexel(glm::vec4* out, const glm::vec2* texCoord, const glm::vec2* texelSize, void* userData);
-
-// The map's contents: what filling `map` through FillRandomTexel gives (row by row, the same
-// dithered bytes), its red and green bytes written directly, blue and alpha 0. Draws two values
-// per texel; kErrInvalidCall for an image without texels and kErrOutOfMemory when the row
-// buffer cannot be had, both before any value is drawn.
+// The map's contents: row by row, each texel's red and green the next two random values scaled
+// by the float nearest 1/32767 (red first) as bytes through the ordered dither, blue and alpha
+// 0. Draws two values per texel; kErrInvalidCall for an image without texels and
+// kErrOutOfMemory when the row buffer cannot be had, both before any value is drawn.
 gfx::Status FillRandomEdgeMap(gfx::Image& map);

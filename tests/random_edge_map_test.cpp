@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 #include "gfx/simd_target.h"
-#include "gfx/texture_fill.h"
-#include "gfx/texture_from_file.h"
+#include "gfx/ordered_dither.h"
+#include "tests/oracles/texture_fill.h"
 #include "src/random_edge_map.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST(RandomEdgeMap, SameBytesAsTheFillThroughFillRandomTexel) {
         ASSERT_EQ(FillRandomEdgeMap(direct), gfx::kOk);
         const std::uint32_t stateDirect = g_nRandState;
         g_nRandState = seed;
-        ASSERT_EQ(gfx::FillImage(filled, FillRandomTexel, nullptr), gfx::kOk);
+        ASSERT_EQ(oracle::FillImage(filled, oracle::FillRandomTexel, nullptr), gfx::kOk);
         EXPECT_EQ(direct.texels, filled.texels);
         EXPECT_EQ(stateDirect, g_nRandState);
       }
@@ -105,8 +105,8 @@ TEST(RandomEdgeMap, BadSizeDrawsNothing) {
   g_nRandState = 1;
   gfx::Image map;
   EXPECT_EQ(BuildEdgeMap(0, &map), gfx::kErrInvalidCall);
-  EXPECT_EQ(gfx::FillImage(map, FillRandomTexel, nullptr), gfx::kErrInvalidCall);
-  EXPECT_EQ(gfx::FillTexture(nullptr, FillRandomTexel, nullptr), gfx::kErrInvalidCall);
+  EXPECT_EQ(oracle::FillImage(map, oracle::FillRandomTexel, nullptr), gfx::kErrInvalidCall);
+  EXPECT_EQ(oracle::FillTexture(nullptr, oracle::FillRandomTexel, nullptr), gfx::kErrInvalidCall);
   EXPECT_EQ(g_nRandState, 1u);
 }
 
@@ -127,7 +127,7 @@ void RecordTexel(glm::vec4* out, const glm::vec2* texCoord, const glm::vec2* tex
 TEST(FillImage, VisitsRowsInOrderWithCentresAndPacksChannels) {
   gfx::Image image(3, 2);
   FillLog log;
-  ASSERT_EQ(gfx::FillImage(image, RecordTexel, &log), gfx::kOk);
+  ASSERT_EQ(oracle::FillImage(image, RecordTexel, &log), gfx::kOk);
   ASSERT_EQ(log.centres.size(), 6u);
   const glm::vec2 expected[] = {{1 / 6.f, .25f}, {.5f, .25f}, {5 / 6.f, .25f},
                                 {1 / 6.f, .75f}, {.5f, .75f}, {5 / 6.f, .75f}};
@@ -143,11 +143,11 @@ TEST(FillImage, VisitsRowsInOrderWithCentresAndPacksChannels) {
 
 TEST(FillImage, NullCallbackOrEmptyImageIsAnInvalidCall) {
   gfx::Image image(2, 2, 0x12345678u);
-  EXPECT_EQ(gfx::FillImage(image, nullptr, nullptr), gfx::kErrInvalidCall);
+  EXPECT_EQ(oracle::FillImage(image, nullptr, nullptr), gfx::kErrInvalidCall);
   EXPECT_EQ(image.texels, std::vector<std::uint32_t>(4, 0x12345678u));
   gfx::Image empty;
   FillLog log;
-  EXPECT_EQ(gfx::FillImage(empty, RecordTexel, &log), gfx::kErrInvalidCall);
+  EXPECT_EQ(oracle::FillImage(empty, RecordTexel, &log), gfx::kErrInvalidCall);
   EXPECT_TRUE(log.centres.empty());
 }
 
@@ -162,7 +162,7 @@ int DitherIndexAt(int x, int y, int width) {
     auto constant = [](glm::vec4* out, const glm::vec2*, const glm::vec2*, void* v) {
       *out = glm::vec4(*static_cast<const float*>(v));
     };
-    EXPECT_EQ(gfx::FillImage(image, constant, &value), gfx::kOk);
+    EXPECT_EQ(oracle::FillImage(image, constant, &value), gfx::kOk);
     if (gfx::RedOf(image.at(x, y)) == 1) ++m;
   }
   return m;
