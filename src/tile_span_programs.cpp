@@ -16,6 +16,22 @@
 #include <hwy/highway.h>
 #include "gfx/cpu_sampler_span-inl.h"
 
+// The mip and anisotropic reads, inlined into every program that makes them in the optimised
+// build; under AddressSanitizer clang takes minutes longer to compile the inlined copies (one per
+// program and target), so the checked build calls them instead.
+#ifndef WANGTILES_SPAN_READ
+#if defined(__SANITIZE_ADDRESS__)
+#define WANGTILES_SPAN_READ HWY_NOINLINE
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WANGTILES_SPAN_READ HWY_NOINLINE
+#endif
+#endif
+#ifndef WANGTILES_SPAN_READ
+#define WANGTILES_SPAN_READ HWY_INLINE
+#endif
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace wang_span {
 namespace HWY_NAMESPACE {
@@ -89,7 +105,7 @@ HWY_INLINE void CornerOffsetSpan(VI x, VI y, V& ox, V& oy) {
 
 // SampleTrilinear lane by lane, each lane's level held already and split into `base` and
 // `fraction`: one vector read per distinct level among the lanes.
-HWY_INLINE Rgba TrilinearSpan(const gfx::CpuSampler& s, V u, V v, const std::int32_t* base, const float* fraction) {
+WANGTILES_SPAN_READ Rgba TrilinearSpan(const gfx::CpuSampler& s, V u, V v, const std::int32_t* base, const float* fraction) {
   const SpanTag d;
   const hn::RebindToSigned<SpanTag> di;
   const std::size_t lanes = hn::Lanes(d);
@@ -134,7 +150,7 @@ struct SpanFootprint {
 };
 
 // SampleGrad lane by lane at (u, v), the footprint made already.
-HWY_INLINE Rgba GradReadSpan(const gfx::CpuSampler& s, V u, V v, const SpanFootprint& f) {
+WANGTILES_SPAN_READ Rgba GradReadSpan(const gfx::CpuSampler& s, V u, V v, const SpanFootprint& f) {
   const SpanTag d;
   const V probes = hn::Load(d, f.probes), stepX = hn::Load(d, f.stepX), stepY = hn::Load(d, f.stepY);
   const V centre = hn::Mul(hn::Set(d, 0.5f), hn::Sub(probes, hn::Set(d, 1.0f)));
