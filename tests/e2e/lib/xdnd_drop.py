@@ -6,7 +6,7 @@ window asks for the selection, and wait for it to finish. Exits 0 once the windo
 
 With --watch X Y W H PX PY it then watches the window's pixels (many times a frame, so that a
 picture shown for a few frames is seen): how many looks found light text in the rectangle
-X, Y, W, H, until the pixel PX, PY changes or 20 s pass. It prints "text_seen=N changed=0|1".
+X, Y, W, H, until the pixel PX, PY changes or 180 s pass. It prints "text_seen=N changed=0|1".
 
 Usage: xdnd_drop.py WINDOW_ID FILE [--watch X Y W H PX PY]
 (DISPLAY from the environment; needs Debian's python3-xlib)
@@ -81,7 +81,8 @@ def light_texels(data):
 def watch(target, x, y, w, h, px, py):
     before = target.get_image(px, py, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
     seen, changed = 0, 0
-    deadline = time.monotonic() + 20
+    # Long enough for a synthesis under the sanitizers on a loaded machine; it ends at the change.
+    deadline = time.monotonic() + 180
     while time.monotonic() < deadline:
         if light_texels(target.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data) >= 20:
             seen += 1
