@@ -1,8 +1,7 @@
 // The CPU reference device: every draw runs the bound program's C++ vertex program, clipping,
 // projection, culling and triangle setup at once and queues what is left; the frame's queue
-// (clears included) is rasterized at present, read-back or a texture change, binned per band of
-// rows, in one trip through a persistent worker pool. Presents through the SDL window surface
-// when it has a window; it never touches OpenGL.
+// (clears included, gfx/ref/frame_queue.h) is drawn at present, read-back or a texture change.
+// Presents through the SDL window surface when it has a window; it never touches OpenGL.
 #include "gfx/ref/ref_device.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "gfx/backend.h"
 #include "gfx/cpu_sampler.h"
 #include "gfx/ref/clipper.h"
+#include "gfx/ref/frame_queue.h"
 #include "gfx/ref/rasterizer.h"
 #include "gfx/ref/window_present.h"
 #include "gfx/ref/worker_pool.h"
@@ -19,8 +19,6 @@ namespace gfx {
 namespace {
 
 constexpr int kMaxBackBufferSize = 8192;
-constexpr int kBandRows = 8;                   // rows per job handed to a worker
-constexpr std::int64_t kInlinePixels = 8192;   // frames touching fewer pixels stay on the caller
 constexpr std::size_t kMaxQueued = 1 << 16;    // primitives queued before they are drawn anyway
 
 class RefDevice;
@@ -79,12 +77,11 @@ class RefDevice final : public Device {
   Status Reset(int width, int height, bool /*vsync: the window surface has no vertical sync*/) override {
     if (width < 1 || height < 1 || width > kMaxBackBufferSize || height > kMaxBackBufferSize)
       return kErrInvalidCall;
-    DropQueue();  // what was queued would land in buffers that are replaced
+    queue_.Resize(height);  // what was queued would land in buffers that are replaced
     width_ = width;
     height_ = height;
     colour_ = Image(width, height, 0);
     depth_.assign(std::size_t(width) * std::size_t(height), 1.0f);
-    depthClearPending_.assign(std::size_t((height + kBandRows - 1) / kBandRows), 0);
     inScene_ = false;
     ResetStates();
     return kOk;
@@ -108,11 +105,7 @@ class RefDevice final : public Device {
   }
 
   // A clear covers the whole target, so nothing queued before it can show: it starts the queue.
-  void Clear(std::uint32_t argb, float depth) override {
-    DropQueue();
-    clear_ = {argb, depth > 0.0f ? std::min(depth, 1.0f) : 0.0f};
-    clearQueued_ = true;
-  }
+  void Clear(std::uint32_t argb, float depth) override { queue_.QueueClear(argb, depth > 0.0f ? std::min(depth, 1.0f) : 0.0f); }
 
   Status BeginScene() override {
     if (inScene_) return kErrInvalidCall;
@@ -137,38 +130,9 @@ class RefDevice final : public Device {
   void Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) override;
 
   // Draws everything queued, in order, into the colour and depth buffers.
-  void RunQueue();
+  void RunQueue() { queue_.Run(colour_, depth_, width_, pool_); }
 
  private:
-  // What one queued draw needs at present: its pixel pipeline, and the constants and samplers as
-  // they were when it was drawn (the pipeline points at these copies when the queue runs).
-  struct QueuedDraw {
-    PixelPipeline pipe;
-    glm::vec4 constants[kMaxConstants];
-    CpuSampler samplers[kMaxTextureStages];
-  };
-  // One primitive of the queue, in drawing order.
-  struct QueuedPrimitive {
-    bool line;
-    int draw;          // index into draws_
-    int index;         // into triangles_ or lines_
-    int top, bottom;   // the rows it may touch, bottom exclusive
-  };
-  struct ClearValue {
-    std::uint32_t argb = 0;
-    float depth = 1.0f;
-  };
-
-  void DropQueue() {
-    clearQueued_ = false;
-    draws_.clear();
-    primitives_.clear();
-    triangles_.clear();
-    lines_.clear();
-  }
-  // Rows [rowBegin, rowEnd) of the queue: the clear, then every primitive binned there, in order.
-  void RunBand(int band, int rowBegin, int rowEnd);
-
   // The pixels a draw may write: the back buffer, narrowed by the scissor.
   ScissorRect DrawBounds() const;
   // Runs the vertex program once per vertex of the draw into vertices_.
@@ -181,27 +145,13 @@ class RefDevice final : public Device {
   void AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const CpuVertexOut& c, int varyingCount,
                    const ScissorRect& bounds);
 
-  struct Line {
-    ScreenVertex a, b;
-  };
-
   SDL_Window* window_;
   WorkerPool pool_;
   bool pixelByPixel_;
   bool inScene_ = false;
   Image colour_;
   std::vector<float> depth_;
-  // The queue of the frame so far; kept between frames to avoid allocating.
-  bool clearQueued_ = false;
-  ClearValue clear_;
-  // Per band of rows: whether its depth still waits for the latest clear's value.
-  std::vector<std::uint8_t> depthClearPending_;
-  float clearedDepth_ = 1.0f;
-  std::vector<QueuedDraw> draws_;
-  std::vector<QueuedPrimitive> primitives_;
-  std::vector<TriangleSetup> triangles_;
-  std::vector<Line> lines_;
-  std::vector<std::vector<int>> bins_;  // per band of rows: indices into primitives_
+  FrameQueue queue_;                    // the frame so far
   std::vector<CpuVertexOut> vertices_;  // per-draw scratch
 };
 
@@ -223,10 +173,7 @@ void RefDevice::AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const 
     // 3. Fan the clipped polygon into triangles; each is culled by its own screen winding.
     for (int i = 1; i + 1 < polygon.count; ++i) {
       TriangleSetup setup;
-      if (SetupTriangle(screen[0], screen[i], screen[i + 1], render_.cullMode, bounds, &setup)) {
-        primitives_.push_back({false, int(draws_.size()), int(triangles_.size()), setup.minY, setup.maxY + 1});
-        triangles_.push_back(setup);
-      }
+      if (SetupTriangle(screen[0], screen[i], screen[i + 1], render_.cullMode, bounds, &setup)) queue_.QueueTriangle(setup);
     }
     return;
   }
@@ -239,14 +186,13 @@ void RefDevice::AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const 
   for (int i = 0; i < 3; ++i) {
     CpuVertexOut p = *corners[i], q = *corners[(i + 1) % 3];
     if (!ClipSegment(&p, &q, varyingCount) || !(p.position.w > 0.0f) || !(q.position.w > 0.0f)) continue;
-    Line line{ToScreen(p, varyingCount, width_, height_), ToScreen(q, varyingCount, width_, height_)};
+    const ScreenVertex from = ToScreen(p, varyingCount, width_, height_), to = ToScreen(q, varyingCount, width_, height_);
     // A line touches the rows its end points' pixels span (and is held to the bounds when drawn).
-    float top = std::min(line.a.y, line.b.y), bottom = std::max(line.a.y, line.b.y);
+    float top = std::min(from.y, to.y), bottom = std::max(from.y, to.y);
     int first = std::max(bounds.top, int(std::max(top - 1.0f, -1.0f)));
     int last = std::min(bounds.bottom, int(std::min(bottom + 2.0f, float(bounds.bottom))));
     if (first >= last) continue;
-    primitives_.push_back({true, int(draws_.size()), int(lines_.size()), first, last});
-    lines_.push_back(line);
+    queue_.QueueLine(from, to, first, last);
   }
 }
 
@@ -274,7 +220,7 @@ void RefDevice::ShadeVertices(const ProgramDesc& desc, Primitive primitive, int 
 }
 
 void RefDevice::QueueDrawState(const ProgramDesc& desc, const ScissorRect& bounds) {
-  QueuedDraw& draw = draws_.emplace_back();
+  FrameQueue::Draw& draw = queue_.QueueDraw();
   for (int stage = 0; stage < kMaxTextureStages; ++stage) {
     const auto* texture = dynamic_cast<const RefTexture*>(shader_.textures[stage]);
     draw.samplers[stage].image = texture ? &texture->Level0() : nullptr;
@@ -308,7 +254,7 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
   // 2. Assemble triangles: lists take three vertices each; strip triangle k takes k, k+1, k+2,
   //    the odd ones as k+1, k, k+2 so that every triangle keeps the strip's winding. Each is
   //    clipped, projected, culled and queued.
-  const std::size_t queued = primitives_.size();
+  const std::size_t queued = queue_.PrimitiveCount();
   for (int k = 0; k < primitiveCount; ++k) {
     std::size_t i0, i1, i2;
     if (primitive == Primitive::TriangleList) {
@@ -320,71 +266,11 @@ void RefDevice::Draw(Primitive primitive, int primitiveCount, const void* vertic
     }
     AddTriangle(vertices_[i0], vertices_[i1], vertices_[i2], desc.varyingCount, bounds);
   }
-  if (primitives_.size() == queued) return;
+  if (queue_.PrimitiveCount() == queued) return;
 
   // 3. The pixel pipeline the queued primitives are shaded with when the queue runs.
   QueueDrawState(desc, bounds);
-  if (primitives_.size() > kMaxQueued) RunQueue();
-}
-
-void RefDevice::RunBand(int band, int rowBegin, int rowEnd) {
-  RenderTarget target{colour_.texels.data(), depth_.data(), width_, height_};
-  const std::ptrdiff_t begin = std::ptrdiff_t(rowBegin) * width_, end = std::ptrdiff_t(rowEnd) * width_;
-  // The clear writes the colour now; the band's depth is written when a draw first tests it
-  // (often never, in the frame's empty rows), in this frame or a later one.
-  if (clearQueued_) {
-    std::fill(colour_.texels.begin() + begin, colour_.texels.begin() + end, clear_.argb);
-    depthClearPending_[std::size_t(band)] = 1;
-  }
-  for (int item : bins_[std::size_t(band)]) {
-    const QueuedPrimitive& p = primitives_[std::size_t(item)];
-    const PixelPipeline& pipe = draws_[std::size_t(p.draw)].pipe;
-    if (pipe.depthTest && depthClearPending_[std::size_t(band)]) {
-      std::fill(depth_.begin() + begin, depth_.begin() + end, clearedDepth_);
-      depthClearPending_[std::size_t(band)] = 0;
-    }
-    if (p.line) {
-      const Line& line = lines_[std::size_t(p.index)];
-      RasterizeLine(line.a, line.b, pipe, target, rowBegin, rowEnd);
-    } else {
-      RasterizeTriangle(triangles_[std::size_t(p.index)], pipe, target, rowBegin, rowEnd);
-    }
-  }
-}
-
-void RefDevice::RunQueue() {
-  if (!clearQueued_ && primitives_.empty()) return;
-  if (clearQueued_) clearedDepth_ = clear_.depth;
-  // The pipelines point at their own copies of constants and samplers (draws_ no longer grows).
-  for (QueuedDraw& draw : draws_) {
-    draw.pipe.constants = draw.constants;
-    draw.pipe.samplers = draw.samplers;
-  }
-  // Bin the primitives per band of rows, keeping their order.
-  const int bands = (height_ + kBandRows - 1) / kBandRows;
-  if (bins_.size() < std::size_t(bands)) bins_.resize(std::size_t(bands));
-  for (int band = 0; band < bands; ++band) bins_[std::size_t(band)].clear();
-  std::int64_t pixels = clearQueued_ ? std::int64_t(width_) * height_ : 0;
-  for (std::size_t i = 0; i < primitives_.size(); ++i) {
-    const QueuedPrimitive& p = primitives_[i];
-    for (int band = p.top / kBandRows; band * kBandRows < p.bottom; ++band) bins_[std::size_t(band)].push_back(int(i));
-    if (!p.line) {
-      const TriangleSetup& t = triangles_[std::size_t(p.index)];
-      pixels += std::int64_t(t.maxX - t.minX + 1) * std::int64_t(t.maxY - t.minY + 1);
-    }
-  }
-  // Each band draws its primitives in order, so the picture is the same as drawing them one after
-  // another, whichever thread takes which band.
-  auto runBand = [&](int band) {
-    int rowBegin = band * kBandRows;
-    RunBand(band, rowBegin, std::min(rowBegin + kBandRows, height_));
-  };
-  if (pool_.Threads() == 1 || (lines_.empty() && pixels < kInlinePixels)) {
-    for (int band = 0; band < bands; ++band) runBand(band);
-  } else {
-    pool_.ForEach(bands, runBand);
-  }
-  DropQueue();
+  if (queue_.PrimitiveCount() > kMaxQueued) RunQueue();
 }
 
 }  // namespace
