@@ -1,65 +1,15 @@
-// Text with FreeType: a face found through fontconfig ("Arial" resolves to Liberation Sans),
-// rendered at a pixel height into a glyph atlas texture on the device, drawn through a Sprite.
-// Latin-1 only (other code points draw as '?'); no kerning, no shaping, no clipping.
+// Text on a device: a glyph atlas (gfx/glyph_atlas.h) held as a texture and drawn through a
+// Sprite. Latin-1 only (other code points draw as '?'); no kerning, no shaping, no clipping.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include "gfx/device.h"
-#include "gfx/image.h"
+#include "gfx/glyph_atlas.h"
 #include "gfx/sprite.h"
 
 namespace gfx {
-
-struct FontDesc {
-  // Cell height in pixels, as a window-system font height: ascent + descent of the face.
-  // The em box is smaller (about 13.4 pixels for a 15-pixel Arial).
-  int height = 15;
-  bool bold = false;
-  std::string face = "Arial";  // a fontconfig name; an unknown family gets fontconfig's substitute
-  std::string file = {};       // when set, this font file is loaded and `face` is not looked up
-};
-
-// Where a glyph lies in the atlas and how it sits on the pen position.
-struct Glyph {
-  int x = 0, y = 0, width = 0, height = 0;  // atlas texels; width 0 = nothing to draw (space)
-  int left = 0;                             // from the pen to the bitmap's left edge
-  int top = 0;                              // from the baseline up to the bitmap's top edge
-  int advance = 0;                          // pen movement in whole pixels
-};
-
-// The device-free half of a font: the rasterised glyphs of code points 0..255 in one image
-// (white, coverage in alpha), their metrics, and text measurement.
-struct GlyphAtlas {
-  Image image;
-  Glyph glyphs[256];     // control codes hold the '?' glyph
-  int lineHeight = 0;    // the cell height: ascent + descent
-  int ascent = 0;        // from the cell's top to the baseline
-  std::string family;    // what the face resolved to, e.g. "Liberation Sans"
-  std::string file;
-  // An opaque white texel inside a 3 x 3 white block, for solid shapes drawn in the glyphs' batch.
-  int solidX = 0, solidY = 0;
-
-  // The glyph drawn for a code point ('?' outside Latin-1).
-  const Glyph& GlyphFor(char32_t codePoint) const { return glyphs[codePoint < 256 ? codePoint : U'?']; }
-  // Width (widest line, in pen advances) and height (lines x line height) of UTF-8 text;
-  // 0 x 0 for empty text. "\n" starts a new line.
-  void Measure(std::string_view text, int* width, int* height) const;
-};
-
-// Finds the face and rasterises it: kErrInvalidArg for a height outside 1..256 or no face
-// name, kErrFileNotFound when no font file is found, kErrFail when FreeType cannot read it.
-Status BuildGlyphAtlas(const FontDesc& desc, GlyphAtlas* out);
-
-// An atlas built ahead of its device, on any thread (fontconfig and FreeType need no device):
-// what was asked for, how the build went and, when it went well, the atlas.
-struct PreparedGlyphAtlas {
-  FontDesc desc;
-  Status status = kErrFail;
-  GlyphAtlas atlas;
-};
-PreparedGlyphAtlas PrepareGlyphAtlas(const FontDesc& desc);
 
 class Font {
  public:
