@@ -7,6 +7,7 @@
 #include "gfx/simd_target.h"
 
 #include <hwy/detect_targets.h>
+#include <hwy/highway.h>  // its version
 #include <hwy/targets.h>  // TargetName only, which is inline: nothing of Highway's library is used
 
 #include <algorithm>
@@ -15,6 +16,13 @@
 #if HWY_ARCH_X86
 #include <cpuid.h>
 #endif
+
+// The instruction sets each target's checks below ask for are those Highway 1.0.3 compiles the
+// target with (HWY_TARGET_STR in hwy/ops/set_macros-inl.h). Another version may add one, and a
+// processor without it would then be given code it cannot run: the build stops until the lists
+// are compared again and this version moved on.
+static_assert(HWY_MAJOR == 1 && HWY_MINOR == 0 && HWY_PATCH == 3,
+              "Highway is not 1.0.3: compare each target's HWY_TARGET_STR with the checks of gfx/simd_target.cpp");
 
 namespace gfx {
 namespace {
