@@ -19,10 +19,7 @@ enum class ValueKind : std::uint8_t { None, Integer, OptionalFloat, Text };
 enum class OptionId : std::uint8_t {
   Adapter, Windowed, Fullscreen, ForceHal, ForceRef, ForcePureHwVp, ForceHwVp, ForceSwVp,
   Width, Height, StartX, StartY, ConstantFrameTime, QuitAfterFrame, NoErrorMsgBoxes, Screenshot,
-  TileSet,
-  Example,
-  TextureMode,
-  CompareMode,
+  Application,  // one of the application's options, by its name
 };
 
 struct OptionEntry {
@@ -49,10 +46,6 @@ constexpr OptionEntry kOptions[] = {
     {"quitafterframe", ValueKind::Integer, OptionId::QuitAfterFrame},
     {"noerrormsgboxes", ValueKind::None, OptionId::NoErrorMsgBoxes},
     {"screenshot", ValueKind::Text, OptionId::Screenshot},
-    {"tileset", ValueKind::Text, OptionId::TileSet},
-    {"example", ValueKind::Text, OptionId::Example},
-    {"mode", ValueKind::Text, OptionId::TextureMode},
-    {"compare", ValueKind::Text, OptionId::CompareMode},
 };
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -148,35 +141,30 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
       if (value->empty()) return false;
       out.screenshotPath = std::string(*value);
       break;
-    case OptionId::TileSet:
+    case OptionId::Application:
       if (value->empty()) return false;
-      out.tileSetPath = std::string(*value);
-      break;
-    case OptionId::Example:
-      if (value->empty()) return false;
-      out.examplePath = std::string(*value);
-      break;
-    case OptionId::TextureMode:
-      if (value->empty()) return false;
-      out.textureMode = std::string(*value);
-      break;
-    case OptionId::CompareMode:
-      if (value->empty()) return false;
-      out.compareMode = std::string(*value);
+      out.appWords.push_back({std::string(option.name), std::string(*value)});
       break;
   }
   return true;
 }
 
-const OptionEntry* FindOptionByName(std::string_view name) {
-  for (const OptionEntry& option : kOptions) {
+// The framework's options, then the application's (names in lower case, as the table's).
+std::vector<OptionEntry> OptionTable(std::span<const std::string_view> appOptions) {
+  std::vector<OptionEntry> table(std::begin(kOptions), std::end(kOptions));
+  for (std::string_view name : appOptions) table.push_back({name, ValueKind::Text, OptionId::Application});
+  return table;
+}
+
+const OptionEntry* FindOptionByName(const std::vector<OptionEntry>& table, std::string_view name) {
+  for (const OptionEntry& option : table) {
     if (EqualsIgnoringCase(name, option.name)) return &option;
   }
   return nullptr;
 }
 
-const OptionEntry* FindOptionByPrefix(std::string_view token) {
-  for (const OptionEntry& option : kOptions) {
+const OptionEntry* FindOptionByPrefix(const std::vector<OptionEntry>& table, std::string_view token) {
+  for (const OptionEntry& option : table) {
     if (StartsWithIgnoringCase(token, option.name)) return &option;
   }
   return nullptr;
@@ -187,7 +175,8 @@ const OptionEntry* FindOptionByPrefix(std::string_view token) {
 // flag's name inside a word is read as the next token.
 class Parser {
  public:
-  Parser(const std::vector<std::string_view>& words, CommandLine& out) : words_(words), out_(out) {}
+  Parser(const std::vector<std::string_view>& words, std::span<const std::string_view> appOptions, CommandLine& out)
+      : words_(words), table_(OptionTable(appOptions)), out_(out) {}
 
   void Run() {
     for (next_ = 0; next_ < words_.size();) {
@@ -212,7 +201,7 @@ class Parser {
       return {};
     }
     const std::size_t nameStart = (token[0] == '-' || token[0] == '/') ? 1 : 0;
-    const OptionEntry* option = FindOptionByPrefix(token.substr(nameStart));
+    const OptionEntry* option = FindOptionByPrefix(table_, token.substr(nameStart));
     if (!option) {
       out_.unrecognized.emplace_back(token);
       return {};
@@ -240,7 +229,7 @@ class Parser {
       out_.showVersion = true;
       return;
     }
-    const OptionEntry* option = FindOptionByName(name);
+    const OptionEntry* option = FindOptionByName(table_, name);
     std::optional<std::string_view> value;
     if (hasValue) value = word.substr(nameEnd + 1);
     // "--name value": an option that needs a value takes the next word, as GNU programs do.
@@ -255,6 +244,7 @@ class Parser {
   static bool IsBlank(std::string_view word) { return std::all_of(word.begin(), word.end(), IsSeparator); }
 
   const std::vector<std::string_view>& words_;
+  const std::vector<OptionEntry> table_;
   CommandLine& out_;
   std::size_t next_ = 0;  // the word after the one being read
 };
@@ -280,7 +270,7 @@ std::optional<std::uint32_t> CommandLine::ResolvedVertexProcessing() const {
   return std::nullopt;
 }
 
-CommandLine ParseCommandLine(std::string_view textAfterProgramName) {
+CommandLine ParseCommandLine(std::string_view textAfterProgramName, std::span<const std::string_view> appOptions) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;
   while (pos < textAfterProgramName.size()) {
@@ -290,33 +280,34 @@ CommandLine ParseCommandLine(std::string_view textAfterProgramName) {
     if (pos > start) words.push_back(textAfterProgramName.substr(start, pos - start));
   }
   CommandLine result;
-  Parser(words, result).Run();
+  Parser(words, appOptions, result).Run();
   return result;
 }
 
-CommandLine ParseCommandLine(int argc, char** argv) {
+CommandLine ParseCommandLine(int argc, char** argv, std::span<const std::string_view> appOptions) {
   std::vector<std::string_view> words;
   if (argv != nullptr) {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) words.emplace_back(argv[i]);
   }
   CommandLine result;
-  Parser(words, result).Run();
+  Parser(words, appOptions, result).Run();
   return result;
 }
 
-bool NamesAnOption(std::string_view word) {
+bool NamesAnOption(const std::vector<OptionEntry>& table, std::string_view word) {
   if (word.starts_with("--")) {
     const std::string_view name = word.substr(2, word.find('=') == std::string_view::npos ? word.npos : word.find('=') - 2);
-    return FindOptionByName(name) != nullptr;
+    return FindOptionByName(table, name) != nullptr;
   }
   if (!word.empty() && (word[0] == '-' || word[0] == '/')) word.remove_prefix(1);
-  return FindOptionByPrefix(word) != nullptr;
+  return FindOptionByPrefix(table, word) != nullptr;
 }
 
-std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine) {
+std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine, std::span<const std::string_view> appOptions) {
+  const std::vector<OptionEntry> table = OptionTable(appOptions);
   std::vector<std::string> lines;
   for (const std::string& word : commandLine.unrecognized) {
-    if (NamesAnOption(word)) {
+    if (NamesAnOption(table, word)) {
       lines.push_back("wangtiles: ignoring option '" + word + "' without a usable value (see --help)");
       continue;
     }
@@ -328,8 +319,8 @@ std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine) {
   return lines;
 }
 
-void WarnAboutIgnoredWords(const CommandLine& commandLine) {
-  for (const std::string& line : IgnoredWordWarnings(commandLine)) std::fprintf(stderr, "%s\n", line.c_str());
+void WarnAboutIgnoredWords(const CommandLine& commandLine, std::span<const std::string_view> appOptions) {
+  for (const std::string& line : IgnoredWordWarnings(commandLine, appOptions)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void TraceUnrecognizedFlags(const CommandLine& commandLine) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@ namespace fw {
 
 // Frame time that "constantframetime" uses when no value is given, in seconds.
 inline constexpr float kDefaultConstantFrameTime = 0.0333f;
+
+// A word given for one of the application's own options: the option's name as the application
+// spells it, and its value (never empty).
+struct AppWord {
+  std::string name;
+  std::string value;
+  friend bool operator==(const AppWord&, const AppWord&) = default;
+};
 
 struct CommandLine {
   std::optional<int> adapter;           // "adapter:N"
@@ -31,10 +40,7 @@ struct CommandLine {
   int quitAfterFrame = 0;               // 0 = never; below 0: after the first frame
   bool noErrorMsgBoxes = false;
   std::optional<std::string> screenshotPath;  // never empty when present
-  std::optional<std::string> tileSetPath;     // "tileset:FILE", never empty when present
-  std::optional<std::string> examplePath;     // "example:FILE", never empty when present
-  std::optional<std::string> textureMode;     // "mode:NAME", as typed (the application knows the names)
-  std::optional<std::string> compareMode;     // "compare:NAME", likewise
+  std::vector<AppWord> appWords;              // the application's options, in the order given
   bool showHelp = false;                // "--help" or "-h"
   bool showVersion = false;             // "--version"
   // Tokens that named no option, and options given without a value they need or with a value
@@ -54,25 +60,27 @@ struct CommandLine {
   friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
-// Parses the text after the program name. Tokens are split at every character of code 32 or
+// Parses the text after the program name. `appOptions` are the application's own options, each
+// taking a text value as "screenshot" does, tried after the framework's. Tokens are split at every character of code 32 or
 // less; a token may start with one "-" or "/"; option names match the start of a token, ignoring
 // letter case, and whatever follows a matched name is read as the next token. Options with a
 // value take it after ":" ("width:800"); "--name" and "--name=value" are accepted for every option,
 // and "--name value" for those that need a value.
-CommandLine ParseCommandLine(std::string_view textAfterProgramName);
+CommandLine ParseCommandLine(std::string_view textAfterProgramName, std::span<const std::string_view> appOptions = {});
 
 // Same rules over argv[1..argc-1], each argument one word as the shell split them: a value runs to
 // the end of its argument, so "tileset:/tmp/with space.bmp" given in quotes names that file.
-CommandLine ParseCommandLine(int argc, char** argv);
+CommandLine ParseCommandLine(int argc, char** argv, std::span<const std::string_view> appOptions = {});
 
 // One line for each word of `unrecognized`, as the user is told of it: "wangtiles: ignoring
 // unknown option 'bogus' (see --help)" for a word that names no option (shown without its
 // leading "--", "-" or "/"), "wangtiles: ignoring option 'width' without a usable value (see
 // --help)" for an option whose value is missing or unusable.
-std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine);
+std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine,
+                                             std::span<const std::string_view> appOptions = {});
 
 // Writes those lines to stderr; the run goes on as before.
-void WarnAboutIgnoredWords(const CommandLine& commandLine);
+void WarnAboutIgnoredWords(const CommandLine& commandLine, std::span<const std::string_view> appOptions = {});
 
 // Writes "Unrecognized flag: <text>" to stderr for each unrecognized token, only when the
 // environment variable WANGTILES_DEBUG is set (to anything). Never shown to the user otherwise.

@@ -4,6 +4,7 @@
 // with their exit code, and never thrown. The window, its modes, the cursor, the messages and
 // the clock come from the platform (platform.h); nothing here calls the window system itself.
 #include "framework/framework.h"
+#include "framework/usage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,8 +73,9 @@ void Framework::ReportUndoneChange(gfx::Status status, const DeviceSettings& res
 
 // ---- Start-up ------------------------------------------------------------------------------
 
-int Framework::Run(const AppDesc& desc, int argc, char** argv) {
-  Start(desc, argc, argv);
+int Framework::Run(int argc, char** argv) {
+  Start(app_, argc, argv);
+  if (answered_) return 0;  // --help or --version: no window
   MainLoop();
   Shutdown(exitCode_);
   platform_->Stop();  // nothing of the window system outlives the run, whatever the caller keeps
@@ -83,6 +85,7 @@ int Framework::Run(const AppDesc& desc, int argc, char** argv) {
 gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
   app_ = desc;
   gfx::Status status = Init(argc, argv);
+  if (answered_) return gfx::kOk;
   // The work that needs no device goes on while the window and the device are made.
   if (gfx::Succeeded(status)) StartPreparation();
   if (gfx::Succeeded(status)) status = CreateAppWindow();
@@ -105,8 +108,14 @@ void Framework::FinishPreparation() {
 gfx::Status Framework::Init(int argc, char** argv) {
   showMsgBoxes_ = !app_.noErrorMessageBoxes;
   if (argc > 0 && argv) {
-    options_ = ParseCommandLine(argc, argv);
-    WarnAboutIgnoredWords(options_);
+    options_ = ParseCommandLine(argc, argv, app_.options);
+    if (options_.showHelp || options_.showVersion) {
+      std::puts((options_.showHelp ? UsageText(app_.summary, app_.optionsHelp, app_.controlsHelp) : VersionText()).c_str());
+      answered_ = true;
+      return gfx::kOk;
+    }
+    if (app_.commandLine) app_.commandLine(options_.appWords, app_.context);
+    WarnAboutIgnoredWords(options_, app_.options);
     TraceUnrecognizedFlags(options_);
     if (options_.noErrorMsgBoxes) showMsgBoxes_ = false;
   }

@@ -46,6 +46,8 @@ using ModifyDeviceSettingsFn = void (*)(DeviceSettings* settings, const gfx::Dev
 // what it made, and the application's first device-created callback, which the framework calls
 // only once the work is done, uses it and reports what went wrong there, as it would have.
 using PrepareFn = void (*)(void* context);
+// The words given for the application's own options, in the order given.
+using CommandLineFn = void (*)(const std::vector<AppWord>& words, void* context);
 
 // What the application hands the framework, in one place. Every field left zero takes its
 // default, so a description names only what it changes.
@@ -63,6 +65,18 @@ struct AppDesc {
   ModifyDeviceSettingsFn modifyDeviceSettings = nullptr;
   PrepareFn prepare = nullptr;
   void* context = nullptr;
+
+  // The application's own command-line options, each taking a text value ("name:VALUE",
+  // "--name=VALUE", "--name VALUE"; names in lower case), tried after the framework's. The
+  // framework parses the command line once, at start, and hands `commandLine` the words given
+  // for them before it opens the window or starts `prepare`.
+  std::vector<std::string_view> options = {};
+  CommandLineFn commandLine = nullptr;
+  // What --help says of the application: a line on what it is, the lines of its options (after
+  // the framework's), and its keys and mouse (each line ending in a newline).
+  const char* summary = nullptr;
+  const char* optionsHelp = nullptr;
+  const char* controlsHelp = nullptr;
 
   // The window and the first device; the command line overrides them.
   const char* title = nullptr;        // null: "wangtiles"; at most 255 characters are kept
@@ -86,9 +100,16 @@ class Framework {
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;
 
-  // The whole run: Start, then the main loop, then the release of everything (while the
-  // application's globals still exist). Returns the exit code.
-  int Run(const AppDesc& desc, int argc, char** argv);
+  // Keeps the application's description: its callbacks, options and start-up choices.
+  void Register(const AppDesc& desc) { app_ = desc; }
+  // The whole run of the registered application: Start, then the main loop, then the release of
+  // everything (while the application's globals still exist). Returns the exit code. "--help"
+  // and "--version" print their text and return 0 without a window.
+  int Run(int argc, char** argv);
+  int Run(const AppDesc& desc, int argc, char** argv) {
+    Register(desc);
+    return Run(argc, argv);
+  }
   // Start-up alone: keeps the description, parses the command line (when argv is given), opens
   // the hidden window and creates the first device. Reports its own failures (exit code set) and
   // returns the first of them.
@@ -187,6 +208,7 @@ class Framework {
   CommandLine options_;
   bool showMsgBoxes_ = true;
   bool initialized_ = false;
+  bool answered_ = false;  // --help or --version was given: printed, and nothing else is done
   bool startupFailed_ = false;
   bool quit_ = false;
   int exitCode_ = 0;

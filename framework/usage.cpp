@@ -12,9 +12,9 @@
 
 namespace fw {
 
-std::string UsageText() {
-  return "Usage: wangtiles [options]\n"
-         "Real-time Wang tile texture synthesis on the graphics processor.\n"
+std::string UsageText(const char* summary, const char* appOptions, const char* controls) {
+  auto text = [](const char* part) { return std::string(part ? part : ""); };
+  return "Usage: wangtiles [options]\n" + text(summary) +
          "\n"
          "Options (a leading \"-\" or \"/\" is optional, letter case is ignored; a value runs to\n"
          "the end of its word, so a quoted PATH or FILE may hold spaces; a word that names no\n"
@@ -39,38 +39,10 @@ std::string UsageText() {
          "                                      below 0: after the first frame)\n"
          "  noerrormsgboxes, --noerrormsgboxes  report errors on stderr only, without message boxes\n"
          "  screenshot:PATH, --screenshot=PATH  write the last presented frame to PATH (PNG) on exit\n"
-         "  tileset:FILE, --tileset=FILE        show the tile set FILE instead of the wang.bmp found\n"
-         "                                      by the search (exit 4 when missing, 8 when unreadable)\n"
-         "  example:FILE, --example=FILE        make the tile set from the picture FILE (a photograph)\n"
-         "                                      at start-up; wins over tileset:, which is shown when\n"
-         "                                      FILE cannot be used (told on stderr; exit code 0)\n"
-         "  mode:NAME, --mode=NAME              texture mode: exact (default), filtered, repeat, hex,\n"
-         "                                      stochastic\n"
-         "  compare:NAME, --compare=NAME        split view: the right part of the plane in mode NAME\n"
+         + text(appOptions) +
          "  -h, --help                          show this help and quit\n"
          "  --version                           show the version and quit\n"
-         "\n"
-         "Keys:\n"
-         "  Esc          quit\n"
-         "  Pause        stop or restart the clock\n"
-         "  F1           show or hide the help\n"
-         "  F2           show or hide the device settings\n"
-         "  F3           switch between the hardware and the reference device\n"
-         "  F4           next texture mode (exact, filtered, repeat, hex, stochastic)\n"
-         "  Shift+F4     next texture mode of the split view's right part\n"
-         "  F5           split view on or off (left drag on the divider moves it)\n"
-         "  F8           wireframe on or off\n"
-         "  Alt+Enter    full screen or windowed\n"
-         "  Home         reset the camera\n"
-         "\n"
-         "Mouse:\n"
-         "  left drag    turns the plane\n"
-         "  right drag   turns the camera\n"
-         "  wheel        zooms\n"
-         "  drop a file  an image file dropped on the window becomes the tile set (one that\n"
-         "               cannot be loaded is reported on stderr; the tile set stays); a\n"
-         "               photograph (its tiles do not match) is made into a tile set while\n"
-         "               the frame goes on, the overlay saying \"Making tiles from NAME...\"\n"
+         "\n" + text(controls) +
          "\n"
          "Environment:\n"
          "  WANGTILES_DATA_DIR  folder searched for the tile set wang.bmp\n"

@@ -10,6 +10,10 @@
 
 // The callbacks below and the start-up choices, as the framework runs them.
 fw::AppDesc WangtilesAppDesc();
+// The words given for the application's options (the last of each counts): mode: and compare:
+// name texture modes (an unknown name is told on stderr and changes nothing), tileset: and
+// example: the tile set's file and the picture to make one from.
+void TakeCommandLine(const std::vector<fw::AppWord>& words, void* context);
 
 // Device choice.
 bool AcceptDevice(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::Format backBufferFormat,

@@ -11,6 +11,7 @@
 #include <string>
 #include "framework/device_settings.h"
 #include "framework/usage.h"
+#include "src/app_callbacks.h"
 
 namespace fw {
 
@@ -141,8 +142,7 @@ const std::vector<Case>& Cases() {
       {"-screenshot:", [](CommandLine& c) { c.unrecognized = {"-screenshot:"}; }},
       {"example:/tmp/rock.png --tileset=/tmp/a.bmp",
        [](CommandLine& c) {
-         c.examplePath = "/tmp/rock.png";
-         c.tileSetPath = "/tmp/a.bmp";
+         c.appWords = {{"example", "/tmp/rock.png"}, {"tileset", "/tmp/a.bmp"}};
        }},
       {"-example:", [](CommandLine& c) { c.unrecognized = {"-example:"}; }},
       // A value is taken whole, whatever its length (a path up to the system's limit and beyond:
@@ -152,8 +152,8 @@ const std::vector<Case>& Cases() {
          c.windowed = true;
          c.screenshotPath = Repeat('a', 4096);
        }},
-      {"--tileset=" + Repeat('b', 5000), [](CommandLine& c) { c.tileSetPath = Repeat('b', 5000); }},
-      {"--tileset " + Repeat('c', 4000), [](CommandLine& c) { c.tileSetPath = Repeat('c', 4000); }},
+      {"--tileset=" + Repeat('b', 5000), [](CommandLine& c) { c.appWords = {{"tileset", Repeat('b', 5000)}}; }},
+      {"--tileset " + Repeat('c', 4000), [](CommandLine& c) { c.appWords = {{"tileset", Repeat('c', 4000)}}; }},
       {"-width:7" + Repeat('0', 255), [](CommandLine& c) { c.width = INT_MAX; }},
       // Unknown tokens are skipped to their end and kept for the trace.
       {"hello -x /y - -windowed",
@@ -230,11 +230,14 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
+// The application's options, as it hands them to the framework.
+const std::vector<std::string_view> kAppOptions = WangtilesAppDesc().options;
+
 TEST(CommandLine, ParsesEveryCaseOfTheTable) {
   for (const Case& row : Cases()) {
     CommandLine expected;
     row.expect(expected);
-    EXPECT_EQ(fw::ParseCommandLine(row.input), expected) << "input: \"" << row.input << '"';
+    EXPECT_EQ(fw::ParseCommandLine(row.input, kAppOptions), expected) << "input: \"" << row.input << '"';
   }
 }
 
@@ -283,11 +286,10 @@ TEST(CommandLine, ArgvFormTakesEachArgumentAsOneWord) {
   expected.fullscreen = true;
   expected.windowed = true;
   expected.forceRef = true;
-  expected.tileSetPath = "/tmp/my tiles.bmp";
   expected.screenshotPath = "shot one.png";
-  expected.examplePath = "a b.jpg";
+  expected.appWords = {{"tileset", "/tmp/my tiles.bmp"}, {"example", "a b.jpg"}};
   expected.unrecognized = {"/tmp/with space"};
-  EXPECT_EQ(fw::ParseCommandLine(10, argv), expected);
+  EXPECT_EQ(fw::ParseCommandLine(10, argv, kAppOptions), expected);
   EXPECT_EQ(fw::ParseCommandLine(1, argv), CommandLine{});
   EXPECT_EQ(fw::ParseCommandLine(0, nullptr), CommandLine{});
 }
@@ -328,7 +330,8 @@ TEST(CommandLine, WarnsOfEveryIgnoredWord) {
 }
 
 TEST(CommandLine, HelpTextNamesEveryOptionInBothForms) {
-  const std::string usage = fw::UsageText();
+  const fw::AppDesc app = WangtilesAppDesc();
+  const std::string usage = fw::UsageText(app.summary, app.optionsHelp, app.controlsHelp);
   const char* const flags[] = {"windowed", "fullscreen", "forcehal", "forceref",
                                "forcepurehwvp", "forcehwvp", "forceswvp", "noerrormsgboxes",
                                "constantframetime"};
@@ -340,7 +343,7 @@ TEST(CommandLine, HelpTextNamesEveryOptionInBothForms) {
     EXPECT_NE(usage.find(std::string("--") + name), std::string::npos) << name;
   }
   for (const char* name : valued) {
-    EXPECT_TRUE(fw::ParseCommandLine(std::string("--") + name + "=1").unrecognized.empty())
+    EXPECT_TRUE(fw::ParseCommandLine(std::string("--") + name + "=1", kAppOptions).unrecognized.empty())
         << name;
     EXPECT_NE(usage.find(std::string(name) + ":"), std::string::npos) << name;
     EXPECT_NE(usage.find(std::string("--") + name + "="), std::string::npos) << name;

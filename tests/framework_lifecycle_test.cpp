@@ -344,6 +344,27 @@ TEST_F(Lifecycle, QuitAfterFrameCountsFramesAndEnds) {
 
 // The frame limit of the command line: quitafterframe:N ends after frame N + 1, and a negative
 // N after the first frame (it never ended before).
+// The application's own options: the framework parses the command line once and hands the
+// application the words given for them, before the start-up work and the first device.
+TEST_F(Lifecycle, TheApplicationsWordsComeBeforeTheStartUpWork) {
+  Preparation preparation;
+  g_preparation = &preparation;
+  fw::AppDesc app = PreparingApp();
+  app.options = {"tileset", "mode"};
+  app.commandLine = [](const std::vector<fw::AppWord>& words, void*) {
+    g_trace->calls.push_back(g_preparation->runs == 0 ? "words before the work" : "words after the work");
+    for (const fw::AppWord& word : words) g_trace->calls.push_back(word.name + "=" + word.value);
+  };
+  char program[] = "wangtiles", a1[] = "--mode", a2[] = "hex", a3[] = "tileset:/tmp/my tiles.bmp", a4[] = "bogus";
+  char* argv[] = {program, a1, a2, a3, a4, nullptr};
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fw.Start(app, 5, argv), gfx::kOk);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "wangtiles: ignoring unknown option 'bogus' (see --help)\n");
+  EXPECT_EQ(trace.calls, (Calls{"words before the work", "mode=hex", "tileset=/tmp/my tiles.bmp", "prepared", "created",
+                                "reset 640x480"}));
+  fw.Shutdown();
+}
+
 TEST_F(Lifecycle, FrameLimitOfTheCommandLine) {
   const struct {
     const char* option;
