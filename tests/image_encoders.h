@@ -15,7 +15,7 @@ namespace test {
 
 // One PNG: `sample(x, y, c)` gives channel c of texel (x, y) at the file's depth (a palette
 // index for palette images); `palette` (RGB triples) and `transparency` (tRNS bytes) as given.
-struct PngSpec {
+struct PngPicture {
   int width = 4, height = 4, colourType = PNG_COLOR_TYPE_RGB, bitDepth = 8;
   bool interlaced = false;
   std::vector<png_color> palette = {};
@@ -33,7 +33,7 @@ inline int PngChannels(int colourType) {
   }
 }
 
-inline std::vector<unsigned char> EncodeTestPng(const PngSpec& spec) {
+inline std::vector<unsigned char> EncodeTestPng(const PngPicture& picture) {
   std::vector<unsigned char> file;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -44,33 +44,33 @@ inline std::vector<unsigned char> EncodeTestPng(const PngSpec& spec) {
         out->insert(out->end(), data, data + n);
       },
       [](png_structp) {});
-  const int channels = PngChannels(spec.colourType);
-  const std::size_t rowBytes = (std::size_t(spec.width) * channels * spec.bitDepth + 7) / 8;
-  std::vector<std::vector<png_byte>> rows(std::size_t(spec.height), std::vector<png_byte>(rowBytes, 0));
-  for (int y = 0; y < spec.height; ++y)
-    for (int x = 0; x < spec.width; ++x)
+  const int channels = PngChannels(picture.colourType);
+  const std::size_t rowBytes = (std::size_t(picture.width) * channels * picture.bitDepth + 7) / 8;
+  std::vector<std::vector<png_byte>> rows(std::size_t(picture.height), std::vector<png_byte>(rowBytes, 0));
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
       for (int c = 0; c < channels; ++c) {
-        const unsigned v = spec.sample(x, y, c);
-        const std::size_t bit = (std::size_t(x) * channels + std::size_t(c)) * std::size_t(spec.bitDepth);
+        const unsigned v = picture.sample(x, y, c);
+        const std::size_t bit = (std::size_t(x) * channels + std::size_t(c)) * std::size_t(picture.bitDepth);
         png_byte* row = rows[std::size_t(y)].data();
-        if (spec.bitDepth == 16) {
+        if (picture.bitDepth == 16) {
           row[bit / 8] = png_byte(v >> 8);
           row[bit / 8 + 1] = png_byte(v);
         } else {
-          row[bit / 8] |= png_byte(v << (8 - spec.bitDepth - int(bit % 8)));
+          row[bit / 8] |= png_byte(v << (8 - picture.bitDepth - int(bit % 8)));
         }
       }
   std::vector<png_bytep> pointers;
   for (auto& r : rows) pointers.push_back(r.data());
-  png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth, picture.colourType,
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-  if (spec.colourType == PNG_COLOR_TYPE_PALETTE && !spec.transparency.empty())
-    png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+  if (!picture.palette.empty()) png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+  if (picture.colourType == PNG_COLOR_TYPE_PALETTE && !picture.transparency.empty())
+    png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()), nullptr);
   png_color_16 transparent{};
-  transparent.gray = png_uint_16(spec.transparentGrey);
-  if (spec.transparentGrey >= 0) png_set_tRNS(png, info, nullptr, 0, &transparent);
+  transparent.gray = png_uint_16(picture.transparentGrey);
+  if (picture.transparentGrey >= 0) png_set_tRNS(png, info, nullptr, 0, &transparent);
   png_write_info(png, info);
   png_write_image(png, pointers.data());
   png_write_end(png, nullptr);

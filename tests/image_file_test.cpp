@@ -40,7 +40,7 @@ TEST(ImageFile, PngOfEveryKindDecodes) {
   const std::vector<png_color> palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 99, 199}};
   struct Row {
     const char* name;
-    test::PngSpec spec;
+    test::PngPicture picture;
     std::function<std::uint32_t(int, int)> expected;
   } rows[] = {
       {"grey 1 bit", {.colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .sample = [](int x, int y, int) { return unsigned(x + y) & 1; }},
@@ -93,9 +93,9 @@ TEST(ImageFile, PngOfEveryKindDecodes) {
     SCOPED_TRACE(r.name);
     gfx::Image image;
     std::string error;
-    ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestPng(r.spec), &image, &error), gfx::kOk) << error;
-    ASSERT_EQ(image.width, r.spec.width);
-    ASSERT_EQ(image.height, r.spec.height);
+    ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestPng(r.picture), &image, &error), gfx::kOk) << error;
+    ASSERT_EQ(image.width, r.picture.width);
+    ASSERT_EQ(image.height, r.picture.height);
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
         ASSERT_EQ(image.at(x, y), r.expected(x, y)) << std::hex << x << "," << y;
@@ -210,14 +210,14 @@ TEST(ImageFile, BmpOfEveryDepthDecodes) {
 // The texture loader takes PNG and JPEG as it takes BMP: a PNG gives the very levels of the same
 // picture as BMP; a JPEG loads at its size.
 TEST(ImageFile, TextureLoaderTakesPngAndJpeg) {
-  const test::PngSpec spec{.width = 24, .height = 20, .sample = Value};
+  const test::PngPicture png{.width = 24, .height = 20, .sample = Value};
   gfx::Image picture;
-  ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestPng(spec), &picture), gfx::kOk);
+  ASSERT_EQ(gfx::DecodeImageFile(test::EncodeTestPng(png), &picture), gfx::kOk);
   Bytes bmp;
   ASSERT_EQ(gfx::EncodeBmp(picture, &bmp), gfx::kOk);
   std::vector<gfx::Image> fromPng, fromBmp, fromJpeg;
   std::string error;
-  ASSERT_EQ(gfx::DecodeTextureImage(test::EncodeTestPng(spec), fromPng, &error), gfx::kOk) << error;
+  ASSERT_EQ(gfx::DecodeTextureImage(test::EncodeTestPng(png), fromPng, &error), gfx::kOk) << error;
   ASSERT_EQ(gfx::DecodeTextureImage(bmp, fromBmp, &error), gfx::kOk) << error;
   ASSERT_EQ(fromPng.size(), fromBmp.size());
   for (std::size_t i = 0; i < fromPng.size(); ++i) EXPECT_EQ(fromPng[i].texels, fromBmp[i].texels) << "level " << i;
