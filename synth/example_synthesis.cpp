@@ -156,16 +156,15 @@ class Synthesis {
     // least, in a part of the example like the whole.
     const int armLo = arm_ + 1, kxHi = e_.width - arm_ - 2, kyHi = e_.height - arm_ - 2;
     double best = std::numeric_limits<double>::max();
-    corner_ = {(armLo + kxHi) / 2, (armLo + kyHi) / 2};
+    Placement chosen{(armLo + kxHi) / 2, (armLo + kyHi) / 2};
     for (int n = 0; n < 256; ++n) {
       const Placement k{armLo + int(rng() % std::uint32_t(kxHi - armLo + 1)), armLo + int(rng() % std::uint32_t(kyHi - armLo + 1))};
-      corner_ = k;
       const RegionMeasure m = Measure(e_, k.dx - arm_, k.dy - arm_, 2 * arm_, 2 * arm_);
       const double unlike = std::fabs(m.mean - whole.mean) / spread + std::fabs(m.spread - whole.spread) / spread;
-      const double cost = CornerSwitchCost() + 4.0 * unlike + 1e3 * UsedOverlap(Window{k.dx - arm_, k.dy - arm_, 2 * arm_});
-      if (cost < best) best = cost, chosen_corner_ = k;
+      const double cost = CornerSwitchCost(k) + 4.0 * unlike + 1e3 * UsedOverlap(Window{k.dx - arm_, k.dy - arm_, 2 * arm_});
+      if (cost < best) best = cost, chosen = k;
     }
-    corner_ = chosen_corner_;
+    corner_ = chosen;
     used_.push_back(Window{corner_.dx - arm_, corner_.dy - arm_, 2 * arm_});
     SmoothEdgeLines();
   }
@@ -328,25 +327,26 @@ class Synthesis {
     return cost;
   }
 
-  // The steps from the corner sample to the diamonds along every edge line, on both sides of it.
-  double CornerSwitchCost() const {
+  // The steps from corner sample centred at `k` to the diamonds along every edge line, on both
+  // sides of it.
+  double CornerSwitchCost(const Placement& k) const {
     double sum = 0;
     const int half = t_ / 2;
     for (const Placement& d : westEast_) {
       // Column 0 of a tile east of the edge and column t - 1 of the one west of it; a switch at
       // the top end (rows arm - 1 and arm) and at the bottom end.
       const Placement west{d.dx, d.dy - half}, east{d.dx - t_, d.dy - half};
-      sum += JoinCost(0, arm_ - 1, false, {corner_.dx, corner_.dy}, west);
-      sum += JoinCost(t_ - 1, arm_ - 1, false, {corner_.dx - t_, corner_.dy}, east);
-      sum += JoinCost(0, t_ - arm_ - 1, false, west, {corner_.dx, corner_.dy - t_});
-      sum += JoinCost(t_ - 1, t_ - arm_ - 1, false, east, {corner_.dx - t_, corner_.dy - t_});
+      sum += JoinCost(0, arm_ - 1, false, {k.dx, k.dy}, west);
+      sum += JoinCost(t_ - 1, arm_ - 1, false, {k.dx - t_, k.dy}, east);
+      sum += JoinCost(0, t_ - arm_ - 1, false, west, {k.dx, k.dy - t_});
+      sum += JoinCost(t_ - 1, t_ - arm_ - 1, false, east, {k.dx - t_, k.dy - t_});
     }
     for (const Placement& d : northSouth_) {
       const Placement north{d.dx - half, d.dy}, south{d.dx - half, d.dy - t_};
-      sum += JoinCost(arm_ - 1, 0, true, {corner_.dx, corner_.dy}, north);
-      sum += JoinCost(arm_ - 1, t_ - 1, true, {corner_.dx, corner_.dy - t_}, south);
-      sum += JoinCost(t_ - arm_ - 1, 0, true, north, {corner_.dx - t_, corner_.dy});
-      sum += JoinCost(t_ - arm_ - 1, t_ - 1, true, south, {corner_.dx - t_, corner_.dy - t_});
+      sum += JoinCost(arm_ - 1, 0, true, {k.dx, k.dy}, north);
+      sum += JoinCost(arm_ - 1, t_ - 1, true, {k.dx, k.dy - t_}, south);
+      sum += JoinCost(t_ - arm_ - 1, 0, true, north, {k.dx - t_, k.dy});
+      sum += JoinCost(t_ - arm_ - 1, t_ - 1, true, south, {k.dx - t_, k.dy - t_});
     }
     return sum;
   }
@@ -497,7 +497,7 @@ class Synthesis {
   int t_;
   int arm_;  // the side of the corner sample's square in each tile corner
   Placement westEast_[2], northSouth_[2];  // the diamonds' centres in the example
-  Placement corner_, chosen_corner_;       // the corner sample's centre
+  Placement corner_;                       // the corner sample's centre
   // Each colour's edge lines as tiles show them: column 0 and t - 1, row 0 and t - 1.
   std::array<std::vector<std::array<float, 3>>, 2> westLine_, eastLine_, northLine_, southLine_;
   std::vector<Window> used_;
