@@ -515,7 +515,9 @@ void Framework::HandleHotkeys(const Message& m) {
   }
   if (m.kind != MessageKind::KeyDown) return;
   switch (m.key) {
-    case Key::Escape: ProcessMessage(Message{MessageKind::Close}); break;
+    case Key::Escape:
+      if (platform_->CanCloseWindow()) ProcessMessage(Message{MessageKind::Close});
+      break;
     case Key::Pause:
       timePaused_ = !timePaused_;
       break;
@@ -646,8 +648,7 @@ gfx::Status Framework::MainLoop() {
     if (exitCode_ == 0) exitCode_ = 1;
     return gfx::kErrFail;
   }
-  while (RunOneTurn()) {
-  }
+  platform_->RunLoop([this] { return RunOneTurn(); });
   WriteScreenshot();
   lastFrame_ = gfx::Image();
   return gfx::kOk;

@@ -3,6 +3,7 @@
 // The lifecycle and the main loop reach the window system only through it; platform_sdl.cpp is
 // the SDL2 one. It knows nothing of devices, callbacks or settings.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,15 @@ class Platform {
   // A steady clock in seconds, and a pause of the calling thread.
   virtual double Seconds() const = 0;
   virtual void Sleep(int milliseconds) = 0;
+
+  // Runs `turn` again and again until it returns false. A window system that calls the program
+  // once a frame (a web page) may never return from here.
+  virtual void RunLoop(std::function<bool()> turn) {
+    while (turn()) {
+    }
+  }
+  // Whether the program may close its window itself (Esc): a web page's canvas cannot be closed.
+  virtual bool CanCloseWindow() const { return true; }
 };
 
 // The window system of SDL2 (X11 or Wayland; SDL's offscreen and dummy drivers count as no
