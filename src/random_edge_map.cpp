@@ -8,8 +8,6 @@
 #include "gfx/simd_target.h"
 
 #include <bit>
-#include <new>
-#include <vector>
 
 #include "gfx/ordered_dither.h"
 
@@ -47,71 +45,104 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Several steps of the generator as one: state * multiplier + increment (mod 2^32).
 struct Jump {
   std::uint32_t multiplier = 1, increment = 0;
+  std::uint32_t From(std::uint32_t state) const { return state * multiplier + increment; }
 };
+// `first`, then `second`.
+inline Jump Then(Jump first, Jump second) {
+  return {first.multiplier * second.multiplier, first.increment * second.multiplier + second.increment};
+}
+// `count` steps, by doubling.
 inline Jump Steps(std::size_t count) {
-  Jump jump;
-  for (std::size_t i = 0; i < count; ++i) {
-    jump.multiplier *= kMultiplier;
-    jump.increment = jump.increment * kMultiplier + kIncrement;
+  Jump result, power{kMultiplier, kIncrement};
+  for (; count != 0; count >>= 1, power = Then(power, power)) {
+    if (count & 1) result = Then(result, power);
   }
-  return jump;
+  return result;
 }
 
-// The bytes of the next `count` values of the sequence from `state` (advanced past them):
-// value i at dither offset dither[i % 8]. A vector of values at a time, four vectors in flight so
-// that none waits for another's multiplication; each lane jumps as many steps as there are lanes
-// in flight.
-void RowBytes(std::uint32_t& state, const double* dither, std::uint32_t* bytes, std::size_t count) {
-  const hn::ScalableTag<double> dd;
-  const hn::Rebind<float, decltype(dd)> df;
-  const hn::Rebind<std::int32_t, decltype(dd)> di;
-  const hn::Rebind<std::uint32_t, decltype(dd)> du;
+// The texels of the whole map, row by row, from `state` (advanced past the map's 2 width height
+// values): texel x of a row takes the row's values 2x (red) and 2x + 1 (green), each through the
+// row's dither offset for x. A vector of texels at a time, two vectors in flight so that neither
+// waits for the other's multiplication: every lane holds its texel's red state, and its green
+// state is one step on.
+void FillTexels(std::uint32_t& state, std::uint32_t* texels, std::size_t width, std::size_t height) {
+  const Jump one = Steps(1), toNextRow = Steps(2 * width);
+#if HWY_TARGET == HWY_SCALAR
+  const std::size_t vectorTexels = 0;  // one lane: texel by texel
+#else
+  const hn::ScalableTag<std::uint32_t> du;
+  const hn::RebindToSigned<decltype(du)> di;
+  const hn::RebindToFloat<decltype(du)> df;
+  const hn::Half<decltype(df)> dfHalf;
+  const hn::Half<decltype(di)> diHalf;
+  const hn::Repartition<double, decltype(df)> dd;
   using VU = hn::Vec<decltype(du)>;
-  static_assert(8 % hn::MaxLanes(hn::ScalableTag<double>()) == 0, "a vector's dither offsets lie within the eight");
-  const std::size_t lanes = hn::Lanes(dd);
-  std::size_t i = 0;
-  if (count >= lanes) {
-    HWY_ALIGN std::uint32_t first[hn::MaxLanes(du)];
-    for (std::size_t k = 0; k < lanes; ++k) first[k] = state = state * kMultiplier + kIncrement;
-    const Jump one = Steps(lanes), four = Steps(4 * lanes);
-    const VU oneMultiplier = hn::Set(du, one.multiplier), oneIncrement = hn::Set(du, one.increment);
-    const VU fourMultiplier = hn::Set(du, four.multiplier), fourIncrement = hn::Set(du, four.increment);
-    const VU valueMask = hn::Set(du, 0x7FFFu);
-    const auto scale = hn::Set(df, kScale);
-    const auto byteScale = hn::Set(dd, 255.0);
-    auto emit = [&](VU states, std::size_t at) {
-      const VU values = hn::And(hn::ShiftRight<16>(states), valueMask);
-      const auto unit = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, values)), scale);
-      const auto scaled = hn::Add(hn::Mul(hn::PromoteTo(dd, unit), byteScale), hn::LoadU(dd, dither + at % 8));
-      hn::StoreU(hn::BitCast(du, hn::DemoteTo(di, scaled)), du, bytes + at);  // truncation: not negative
-    };
-    VU s0 = hn::Load(du, first);
-    VU s1 = hn::Add(hn::Mul(s0, oneMultiplier), oneIncrement);
-    VU s2 = hn::Add(hn::Mul(s1, oneMultiplier), oneIncrement);
-    VU s3 = hn::Add(hn::Mul(s2, oneMultiplier), oneIncrement);
-    VU last = s0;
-    for (; count - i >= 4 * lanes; i += 4 * lanes) {
-      emit(s0, i);
-      emit(s1, i + lanes);
-      emit(s2, i + 2 * lanes);
-      emit(s3, i + 3 * lanes);
-      last = s3;
-      s0 = hn::Add(hn::Mul(s0, fourMultiplier), fourIncrement);
-      s1 = hn::Add(hn::Mul(s1, fourMultiplier), fourIncrement);
-      s2 = hn::Add(hn::Mul(s2, fourMultiplier), fourIncrement);
-      s3 = hn::Add(hn::Mul(s3, fourMultiplier), fourIncrement);
-    }
-    for (; count - i >= lanes; i += lanes) {  // s0 holds the states of values i, i + 1, ...
-      emit(s0, i);
-      last = s0;
-      s0 = hn::Add(hn::Mul(s0, oneMultiplier), oneIncrement);
-    }
-    hn::Store(last, du, first);
-    state = first[lanes - 1];
+  using VD = hn::Vec<decltype(dd)>;
+  const std::size_t lanes = hn::Lanes(du);
+  // A vector starts at a multiple of four texels, so each lane keeps its dither offset along a row.
+  const std::size_t vectorTexels = lanes % 4 == 0 ? width / lanes * lanes : 0;
+
+  HWY_ALIGN std::uint32_t laneMultiplier[hn::MaxLanes(du)], laneIncrement[hn::MaxLanes(du)];
+  for (std::size_t j = 0; j < lanes; ++j) {
+    const Jump red = Steps(2 * j + 1);
+    laneMultiplier[j] = red.multiplier;
+    laneIncrement[j] = red.increment;
   }
-  for (; i < count; ++i) {
-    state = state * kMultiplier + kIncrement;
-    bytes[i] = ByteOf(ValueOf(state), dither[i % 8]);
+  const VU toRedMultiplier = hn::Load(du, laneMultiplier), toRedIncrement = hn::Load(du, laneIncrement);
+  const Jump next = Steps(2 * lanes), afterNext = Steps(4 * lanes);
+  const VU oneMultiplier = hn::Set(du, one.multiplier), oneIncrement = hn::Set(du, one.increment);
+  const VU nextMultiplier = hn::Set(du, next.multiplier), nextIncrement = hn::Set(du, next.increment);
+  const VU skipMultiplier = hn::Set(du, afterNext.multiplier), skipIncrement = hn::Set(du, afterNext.increment);
+  const VU valueMask = hn::Set(du, 0x7FFFu);
+  const auto scale = hn::Set(df, kScale);
+  const VD byteScale = hn::Set(dd, 255.0);
+
+  // The bytes of the values in `states` at the lanes' dither offsets (lower and upper half).
+  auto bytesOf = [&](VU states, VD ditherLower, VD ditherUpper) {
+    const VU values = hn::And(hn::ShiftRight<16>(states), valueMask);
+    const auto unit = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, values)), scale);
+    const VD lower = hn::Add(hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dfHalf, unit)), byteScale), ditherLower);
+    const VD upper = hn::Add(hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dfHalf, unit)), byteScale), ditherUpper);
+    // Truncation: neither is negative.
+    return hn::BitCast(du, hn::Combine(di, hn::DemoteTo(diHalf, upper), hn::DemoteTo(diHalf, lower)));
+  };
+#endif
+  const Jump toTail = Steps(2 * vectorTexels);
+
+  for (std::size_t y = 0; y < height; ++y) {
+    const gfx::DitherRow row = gfx::DitherRowAt(int(y));
+    std::uint32_t* out = texels + y * width;
+#if HWY_TARGET != HWY_SCALAR
+    if (vectorTexels != 0) {
+      HWY_ALIGN double laneDither[hn::MaxLanes(du)];
+      for (std::size_t j = 0; j < lanes; ++j) laneDither[j] = row.At(int(j), int(width));
+      const VD ditherLower = hn::Load(dd, laneDither), ditherUpper = hn::Load(dd, laneDither + lanes / 2);
+      auto emit = [&](VU red, std::size_t x) {
+        const VU green = hn::Add(hn::Mul(red, oneMultiplier), oneIncrement);
+        const VU texel = hn::Or(hn::ShiftLeft<16>(bytesOf(red, ditherLower, ditherUpper)),
+                                hn::ShiftLeft<8>(bytesOf(green, ditherLower, ditherUpper)));
+        hn::StoreU(texel, du, out + x);  // blue and alpha come out 0 from 0
+      };
+      VU first = hn::Add(hn::Mul(hn::Set(du, state), toRedMultiplier), toRedIncrement);
+      VU second = hn::Add(hn::Mul(first, nextMultiplier), nextIncrement);
+      std::size_t x = 0;
+      for (; vectorTexels - x >= 2 * lanes; x += 2 * lanes) {
+        emit(first, x);
+        emit(second, x + lanes);
+        first = hn::Add(hn::Mul(first, skipMultiplier), skipIncrement);
+        second = hn::Add(hn::Mul(second, skipMultiplier), skipIncrement);
+      }
+      if (x < vectorTexels) emit(first, x);
+    }
+#endif
+    std::uint32_t tail = toTail.From(state);
+    for (std::size_t x = vectorTexels; x < width; ++x) {
+      const double dither = row.At(int(x), int(width));
+      const std::uint32_t red = tail = one.From(tail);
+      const std::uint32_t green = tail = one.From(tail);
+      out[x] = ByteOf(ValueOf(red), dither) << 16 | ByteOf(ValueOf(green), dither) << 8;
+    }
+    state = toNextRow.From(state);
   }
 }
 
@@ -121,7 +152,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace edge_map {
-constexpr auto kRowBytes = GFX_SIMD_FUNCTION_TABLE(RowBytes);
+constexpr auto kFillTexels = GFX_SIMD_FUNCTION_TABLE(FillTexels);
 }  // namespace edge_map
 
 std::uint32_t g_nRandState = 1;
@@ -135,25 +166,7 @@ gfx::Status FillRandomEdgeMap(gfx::Image& map) {
   if (map.width <= 0 || map.height <= 0 || map.texels.size() != std::size_t(map.width) * std::size_t(map.height)) {
     return gfx::kErrInvalidCall;
   }
-  std::vector<std::uint32_t> bytes;
-  try {
-    bytes.resize(2 * std::size_t(map.width));
-  } catch (const std::bad_alloc&) {
-    return gfx::kErrOutOfMemory;
-  }
-  const auto rowBytes = edge_map::kRowBytes.Chosen();
-  for (int y = 0; y < map.height; ++y) {
-    // Texel x of the row takes values 2x (red) and 2x + 1 (green), as a fill texel by texel draws them;
-    // the dither repeats every four texels, so every eight values.
-    const gfx::DitherRow row = gfx::DitherRowAt(y);
-    double dither[8];
-    for (int i = 0; i < 8; ++i) dither[i] = row.At(i / 2, map.width);
-    rowBytes(g_nRandState, dither, bytes.data(), bytes.size());
-    std::uint32_t* out = &map.at(0, y);
-    for (std::size_t x = 0; x < std::size_t(map.width); ++x) {
-      out[x] = bytes[2 * x] << 16 | bytes[2 * x + 1] << 8;  // blue and alpha come out 0 from 0
-    }
-  }
+  edge_map::kFillTexels.Chosen()(g_nRandState, map.texels.data(), std::size_t(map.width), std::size_t(map.height));
   return gfx::kOk;
 }
 #endif  // HWY_ONCE

@@ -17,6 +17,6 @@ std::uint32_t NextRandom();
 
 // The map's contents: row by row, each texel's red and green the next two random values scaled
 // by the float nearest 1/32767 (red first) as bytes through the ordered dither, blue and alpha
-// 0. Draws two values per texel; kErrInvalidCall for an image without texels and
-// kErrOutOfMemory when the row buffer cannot be had, both before any value is drawn.
+// 0. Draws two values per texel; kErrInvalidCall, before any value is drawn, for an image without
+// texels.
 gfx::Status FillRandomEdgeMap(gfx::Image& map);
