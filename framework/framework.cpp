@@ -7,6 +7,7 @@
 #include "framework/usage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "framework/error_report.h"
 #include "framework/screenshot.h"
 #include "framework/statistics.h"
+#include "gfx/thread_support.h"
 
 namespace fw {
 
@@ -95,7 +97,9 @@ gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
 
 void Framework::StartPreparation() {
   if (preparation_.valid()) return;
-  preparation_ = std::async(std::launch::async, [this] {
+  // Without threads the work is done where FinishPreparation first waits for it.
+  const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
+  preparation_ = std::async(launch, [this] {
     preparedGuiFont_ = gfx::PrepareGlyphAtlas(kGuiFontDesc);
     if (app_.prepare) app_.prepare(app_.context);
   });
@@ -493,8 +497,10 @@ bool Framework::IsSettingsDialogShown() const { return settingsDialog_.IsShown()
 void Framework::Shutdown(int exitCode) {
   exitCode_ = exitCode;
   quit_ = true;
-  // No worker outlives the run, also one whose work was never used.
-  if (preparation_.valid()) preparation_.wait();
+  // No worker outlives the run, also one whose work was never used (work never begun is not done now).
+  if (preparation_.valid() && preparation_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) {
+    preparation_.wait();
+  }
   preparedGuiFont_.reset();
   if (device_) {
     if (deviceObjects_ != DeviceObjects::None) {

@@ -1,6 +1,7 @@
 // Tile sets made from example pictures: the tile-set-or-photograph judgement through the seam
 // check, the synthesis and its texture levels, and the workers of dropped photographs (std::async,
-// one per drop; each works on its own copy of the picture and shares nothing while it runs).
+// one per drop; each works on its own copy of the picture and shares nothing while it runs). A build
+// without threads makes the set on the main thread, on the turn after the drop.
 #include "src/example_tile_set.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "gfx/image_file.h"
 #include "gfx/image_load.h"
+#include "gfx/thread_support.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
 
@@ -42,14 +44,26 @@ struct RunningSynthesis {
   std::uint64_t number = 0;
   std::string path;
   std::future<FinishedSynthesis> result;
+  bool polled = false;  // without threads: a frame has been drawn since it was asked for
 };
 
 std::vector<RunningSynthesis> g_Syntheses;  // started, not yet taken or dropped
 std::uint64_t g_SynthesesStarted = 0;
 std::uint64_t g_CountingSynthesis = 0;  // the number of the one whose result counts; 0: none
 
+bool IsDeferred(const std::future<FinishedSynthesis>& result) {
+  return result.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
+}
+
 bool IsReady(const std::future<FinishedSynthesis>& result) {
   return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Whether the result may be taken now. A synthesis without a thread of its own is taken (and so
+// made) at its second look, so that the frame between says the set is being made.
+bool MayTake(RunningSynthesis& synthesis) {
+  if (IsDeferred(synthesis.result)) return std::exchange(synthesis.polled, true);
+  return IsReady(synthesis.result);
 }
 
 }  // namespace
@@ -59,7 +73,8 @@ void StartExampleSynthesis(const std::string& path, gfx::Image example) {
   g_CountingSynthesis = number;
   std::future<FinishedSynthesis> result;
   try {
-    result = std::async(std::launch::async, [path, example = std::move(example)] {
+    const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
+    result = std::async(launch, [path, example = std::move(example)] {
       FinishedSynthesis finished;
       finished.path = path;
       finished.made = MakeExampleTileSet(example, &finished.levels, &finished.error);
@@ -77,7 +92,11 @@ void StartExampleSynthesis(const std::string& path, gfx::Image example) {
 std::optional<FinishedSynthesis> TakeFinishedSynthesis() {
   std::optional<FinishedSynthesis> taken;
   for (auto it = g_Syntheses.begin(); it != g_Syntheses.end();) {
-    if (!IsReady(it->result)) {
+    if (IsDeferred(it->result) && it->number != g_CountingSynthesis) {
+      it = g_Syntheses.erase(it);  // a later drop came before it began: it is never made
+      continue;
+    }
+    if (!MayTake(*it)) {
       ++it;
       continue;
     }
@@ -100,5 +119,6 @@ bool IsExampleSynthesisRunning() {
 void ForgetExampleSyntheses() { g_CountingSynthesis = 0; }
 
 void WaitForExampleSyntheses() {
-  for (RunningSynthesis& s : g_Syntheses) s.result.wait();
+  for (RunningSynthesis& s : g_Syntheses)
+    if (!IsDeferred(s.result)) s.result.wait();  // one never started is not made now
 }
