@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include "framework/device_settings.h"
+#include "gfx/std_fallbacks.h"
 
 namespace fw {
 namespace {
@@ -91,7 +92,7 @@ std::optional<float> ParseFrameTime(std::string_view value) {
   float parsed = 0.0f;
   const char* first = value.data() + i;
   const char* last = value.data() + value.size();
-  const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
+  const auto [end, error] = gfx::FromChars(first, last, parsed);
   if (error != std::errc() || end == first) return std::nullopt;
   if (!std::isfinite(parsed) || parsed < 0.0f) return std::nullopt;
   return parsed == 0.0f ? 0.0f : parsed;  // no negative zero

@@ -7,9 +7,8 @@
 #include "src/random_edge_map.h"
 #include "gfx/simd_target.h"
 
-#include <bit>
-
 #include "gfx/ordered_dither.h"
+#include "gfx/std_fallbacks.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "random_edge_map.cpp"  // found through its folder (src/CMakeLists.txt)
@@ -24,7 +23,7 @@ namespace edge_map {
 
 inline constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
 // The float nearest to 1 / 32767; each product is rounded to single precision.
-inline constexpr float kScale = std::bit_cast<float>(std::uint32_t{0x38000100});
+inline constexpr float kScale = gfx::BitCast<float>(std::uint32_t{0x38000100});
 
 inline std::uint32_t ValueOf(std::uint32_t state) { return (state >> 16) & 0x7FFFu; }
 
