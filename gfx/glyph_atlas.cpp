@@ -1,15 +1,18 @@
-// The glyph atlas: fontconfig finds the face file, FreeType renders the Latin-1 glyphs (hinted,
-// antialiased) into one image packed with stb_rect_pack. No device: it may be built on any thread.
+// The glyph atlas: the platform's font lookup (gfx/font_lookup.h) finds the face file, FreeType
+// renders the Latin-1 glyphs (hinted, antialiased) into one image packed with stb_rect_pack. No
+// device: it may be built on any thread.
 #include "gfx/glyph_atlas.h"
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+
+#include "gfx/font_lookup.h"
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #define STBRP_STATIC
@@ -65,36 +68,6 @@ struct FreeTypeFace {
   }
 };
 
-// Resolves a fontconfig name at a weight to a file, face index and family.
-Status FindFace(const FontDesc& desc, std::string* file, int* index, std::string* family, bool* embolden) {
-  if (!FcInit()) return kErrFail;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(desc.face.c_str()));
-  if (!pattern) return kErrInvalidArg;
-  FcPatternDel(pattern, FC_WEIGHT);
-  FcPatternAddInteger(pattern, FC_WEIGHT, desc.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return kErrFileNotFound;
-  FcChar8* path = nullptr;
-  FcChar8* name = nullptr;
-  FcBool bold = FcFalse;
-  Status status = kErrFileNotFound;
-  if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
-    *file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name) {
-      *family = reinterpret_cast<const char*>(name);
-    }
-    *embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &bold) == FcResultMatch && bold;
-    status = kOk;
-  }
-  FcPatternDestroy(match);
-  return status;
-}
-
 // Pixel size of the em box that gives the face a cell (ascent + descent) of `height` pixels,
 // from the face's window-system ascent and descent when it has them.
 void CellMetrics(FT_Face face, int height, double* emPixels, int* ascent) {
@@ -126,14 +99,19 @@ struct OpenedFace {
   int ascent = 0;         // from the cell's top to the baseline, in pixels
 };
 
-// Finds the face through fontconfig (unless a file is given), opens it with FreeType and sets
+// Finds the face through the font lookup (unless a file is given), opens it with FreeType and sets
 // the size whose cell (ascent + descent) is desc.height pixels.
 Status OpenFace(const FontDesc& desc, OpenedFace* out) {
   out->file = desc.file;
   int index = 0;
   if (out->file.empty()) {
     if (desc.face.empty()) return kErrInvalidArg;
-    if (Status st = FindFace(desc, &out->file, &index, &out->family, &out->embolden); Failed(st)) return st;
+    FontFaceFile found;
+    if (Status st = FindFontFace(desc, &found); Failed(st)) return st;
+    out->file = std::move(found.file);
+    index = found.index;
+    out->family = std::move(found.family);
+    out->embolden = found.embolden;
   }
   FreeTypeFace& ft = out->ft;
   if (FT_Init_FreeType(&ft.library) != 0) return kErrFail;
