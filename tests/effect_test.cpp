@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gfx/effect.h"
-#include "tests/test_devices.h"
+#include "tests/reference_device.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <glm/geometric.hpp>
 #include "gfx/cpu_filtered_sampler.h"
 #include "gfx/device.h"
-#include "tests/test_devices.h"
+#include "tests/reference_device.h"
 
 namespace {
 

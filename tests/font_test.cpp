@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <future>
 #include <string>
-#include "tests/test_devices.h"
+#include "tests/reference_device.h"
 #include "gfx/font.h"
+#include "gfx/thread_support.h"
 #include "tests/allocation_counter.h"
 
 
@@ -331,7 +332,9 @@ TEST_F(FontOnDevice, AnAtlasPreparedOnAnotherThreadDrawsAndFailsAsOneMadeOnTheDe
   tooSmall.height = 0;
   for (const gfx::FontDesc& desc : {good, missing, tooSmall}) {
     SCOPED_TRACE(desc.file.empty() ? std::to_string(desc.height) + " pixels" : desc.file);
-    std::future<gfx::PreparedGlyphAtlas> build = std::async(std::launch::async, gfx::PrepareGlyphAtlas, desc);
+    // On another thread wherever the build has threads.
+    const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
+    std::future<gfx::PreparedGlyphAtlas> build = std::async(launch, gfx::PrepareGlyphAtlas, desc);
     const int live = device_->LiveObjectCount();
     std::unique_ptr<gfx::Font> direct, prepared;
     std::string directError, preparedError;

@@ -9,7 +9,7 @@
 #include "gfx/backend.h"
 #include "gfx/cpu_sampler.h"
 #include "gfx/device.h"
-#include "tests/test_devices.h"
+#include "tests/reference_device.h"
 
 namespace {
 

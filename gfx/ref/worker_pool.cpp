@@ -3,18 +3,26 @@
 // It creates threads only in its constructor; nothing is allocated per batch.
 #include "gfx/ref/worker_pool.h"
 
+#include "gfx/thread_support.h"
+
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 namespace gfx {
 
 WorkerPool::WorkerPool(int threads) {
+  if (!kCanStartThreads) return;  // the caller does every job
   for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 int WorkerPool::AvailableCores() {
+  if (!kCanStartThreads) return 1;
+#if defined(__linux__)  // the cores this process may run on, which a task set narrows
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
   int cores = int(std::thread::hardware_concurrency());
   return cores > 0 ? cores : 1;
 }

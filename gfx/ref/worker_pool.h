@@ -14,7 +14,8 @@ namespace gfx {
 
 class WorkerPool {
  public:
-  // `threads` counts the calling thread too: 1 runs everything on the caller.
+  // `threads` counts the calling thread too: 1 runs everything on the caller, as does a build
+  // without threads (gfx/thread_support.h) whatever is asked.
   explicit WorkerPool(int threads);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
