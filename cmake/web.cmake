@@ -7,6 +7,9 @@ set(WANGTILES_WEB_DEPS "" CACHE PATH "Prefix of the libraries scripts/web_deps.s
 if(NOT WANGTILES_WEB_DEPS OR NOT EXISTS ${WANGTILES_WEB_DEPS}/lib/pkgconfig/freetype2.pc)
   message(FATAL_ERROR "WANGTILES_WEB_DEPS must name the prefix scripts/web_deps.sh prints (scripts/build_web.sh passes it)")
 endif()
+# Nothing is installed: the prefix names the folders of the page's own file system, which
+# holds the data the desktop finds installed (the tile set under /usr/share/wangtiles).
+set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "The page's file system's prefix for its data" FORCE)
 # Threads need the page to be cross-origin isolated, which plain static hosts are not: off unless asked.
 option(WANGTILES_WEB_THREADS "Build for WebAssembly with threads (-pthread; the page must be cross-origin isolated)" OFF)
 
@@ -14,8 +17,9 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${WANGTILES_WEB_DEPS})
 set(ENV{PKG_CONFIG_LIBDIR} ${WANGTILES_WEB_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
+# libpng and FreeType link zlib, which their pkg-config files name only for static linking.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2 zlib)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16 zlib)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 # wt_system_headers(<target> <folder under /usr/include>...): an interface target whose include
@@ -51,8 +55,7 @@ find_package(Threads REQUIRED)
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 
 # What the page carries in its own file system: the font (Liberation Sans, regular and bold: the
-# overlay's text is bold) where the font lookup looks, and the default tile set where the media
-# search finds an installed one.
-set(WANGTILES_FONT_SOURCE_DIR /usr/share/fonts/truetype/liberation2)
-set(WANGTILES_BUNDLED_FONT_DIR /fonts)
+# overlay's text is bold) at the path Debian's fonts-liberation2 gives it, which is also where the
+# tests under node find it; and the default tile set where the media search finds an installed one.
+set(WANGTILES_BUNDLED_FONT_DIR /usr/share/fonts/truetype/liberation2)
 set(WANGTILES_FONT_FILES LiberationSans-Regular.ttf LiberationSans-Bold.ttf)

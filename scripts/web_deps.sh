@@ -47,7 +47,8 @@ build() {
   local package=$1 version dir
   shift
   version=$(fetch_source "$package")
-  local stamp="$prefix/.$package-$version" log="$cache/build-$package.log"
+  # The stamp names the options too: a library is built again when they change.
+  local stamp="$prefix/.$package-$version-$(echo "$*" | md5sum | cut -c1-8)" log="$cache/build-$package.log"
   [ -f "$stamp" ] && return 0
   dir=$(source_dir "$package" "$version")
   echo "web_deps: building $package $version for WebAssembly" >&2
@@ -87,6 +88,7 @@ build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABL
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 # Its size checks read the compiled test program, which is WebAssembly here: the sizes are given.
 build libjpeg-turbo -DHAVE_SIZE_T=1 -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=1 -DUNSIGNED_LONG=4 -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
-build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+# FreeType's gzip module takes our zlib (its own copy would clash with it at link time).
+build freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 echo "$prefix"
