@@ -1,19 +1,23 @@
-# Checks GLSL programs with glslangValidator at build time and embeds them in the binary
-# as string constants: each FILE becomes `inline constexpr const char* k<Name>Glsl` in
-# a generated header <OUT_HEADER>, where <Name> is the file name in CamelCase with its
-# stage (vert/frag) appended, e.g. wang.frag -> kWangFragGlsl. A line `#include "name.glsl"`
-# takes in that file from the same folder first (expand_glsl_includes.cmake); what is checked
-# and embedded is the expanded text.
+# Checks GLSL programs with glslangValidator at build time and embeds them in the binary, each in
+# the two languages the OpenGL device compiles: every FILE becomes
+# `inline constexpr gfx::GlslSource k<Name>Glsl` in a generated header <OUT_HEADER>, where <Name>
+# is the file name in CamelCase with its stage (vert/frag) appended, e.g. wang.frag ->
+# kWangFragGlsl; its `core` text is the desktop one (GLSL 3.30 core), its `es` text the same
+# program for OpenGL ES 3.0 and WebGL2 (GLSL ES 3.00, made by make_glsl_es.cmake). A line
+# `#include "name.glsl"` takes in that file from the same folder first (expand_glsl_includes.cmake);
+# what is checked and embedded is the expanded text, in both languages.
 
 function(wt_embed_glsl target out_header)
   set(outputs)
   set(stamps)
+  set(esOutputs)
   foreach(src IN LISTS ARGN)
     get_filename_component(source ${src} ABSOLUTE)
     get_filename_component(dir ${source} DIRECTORY)
     get_filename_component(name ${src} NAME)
     file(GLOB includes ${dir}/*.glsl)
     set(abs ${CMAKE_CURRENT_BINARY_DIR}/glsl_expanded/${name})
+    set(es ${CMAKE_CURRENT_BINARY_DIR}/glsl_expanded/es/${name})
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/glsl_checked/${name}.ok)
     add_custom_command(
       OUTPUT ${abs}
@@ -22,22 +26,30 @@ function(wt_embed_glsl target out_header)
       COMMENT "Expanding GLSL ${name}"
       VERBATIM)
     add_custom_command(
+      OUTPUT ${es}
+      COMMAND ${CMAKE_COMMAND} -DIN=${abs} -DOUT=${es} -P ${PROJECT_SOURCE_DIR}/cmake/make_glsl_es.cmake
+      DEPENDS ${abs} ${PROJECT_SOURCE_DIR}/cmake/make_glsl_es.cmake
+      COMMENT "Making GLSL ES ${name}"
+      VERBATIM)
+    add_custom_command(
       OUTPUT ${stamp}
       COMMAND ${GLSLANG_VALIDATOR} ${abs}
+      COMMAND ${GLSLANG_VALIDATOR} ${es}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/glsl_checked
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-      DEPENDS ${abs}
-      COMMENT "Checking GLSL ${name}"
+      DEPENDS ${abs} ${es}
+      COMMENT "Checking GLSL ${name} (desktop and ES)"
       VERBATIM)
     list(APPEND stamps ${stamp})
     list(APPEND outputs ${abs})
+    list(APPEND esOutputs ${es})
   endforeach()
   set(header ${CMAKE_CURRENT_BINARY_DIR}/generated/${out_header})
   add_custom_command(
     OUTPUT ${header}
     COMMAND ${CMAKE_COMMAND} -DOUT=${header} "-DFILES=${outputs}"
             -P ${PROJECT_SOURCE_DIR}/cmake/write_glsl_header.cmake
-    DEPENDS ${outputs} ${stamps} ${PROJECT_SOURCE_DIR}/cmake/write_glsl_header.cmake
+    DEPENDS ${outputs} ${esOutputs} ${stamps} ${PROJECT_SOURCE_DIR}/cmake/write_glsl_header.cmake
     COMMENT "Embedding GLSL into ${out_header}"
     VERBATIM)
   target_sources(${target} PRIVATE ${header})

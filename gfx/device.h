@@ -8,6 +8,7 @@
 #include <string>
 #include <glm/vec4.hpp>
 #include "gfx/device_caps.h"
+#include "gfx/glsl_source.h"
 #include "gfx/image.h"
 #include "gfx/sampler_state.h"
 #include "gfx/status.h"
@@ -87,15 +88,16 @@ using CpuGradientPixelSpanProgram = void (*)(const CpuPixelSpan& in, const CpuPi
                                              const glm::vec4* constants, const CpuSampler* samplers,
                                              CpuSpanColour& out);
 
-// A program for both devices: GLSL for the OpenGL device, C++ for the reference device.
-// GLSL conventions: `uniform vec4 vc[8]` vertex constants, `uniform vec4 pc[8]` pixel constants,
-// `uniform sampler2D s0..s3` texture stages. Clip space is the device's: depth 0..w and y up the
-// screen. The OpenGL device keeps its target's rows top-down (so both devices share one fill
-// rule), so a GLSL vertex program ends with `gl_Position = vec4(x, -y, 2.0 * z - w, w)`.
+// A program for both devices: GLSL for the OpenGL device (its desktop and ES texts, see
+// gfx/glsl_source.h), C++ for the reference device. GLSL conventions: `uniform vec4 vc[8]` vertex
+// constants, `uniform vec4 pc[8]` pixel constants, `uniform sampler2D s0..s3` texture stages.
+// Clip space is the device's: depth 0..w and y up the screen. The OpenGL device keeps its
+// target's rows top-down (so both devices share one fill rule), so a GLSL vertex
+// program ends with `gl_Position = vec4(x, -y, 2.0 * z - w, w)`.
 struct ProgramDesc {
   VertexLayout layout = VertexLayout::PositionTex;
-  const char* glslVertex = nullptr;
-  const char* glslPixel = nullptr;
+  GlslSource glslVertex;
+  GlslSource glslPixel;
   CpuVertexProgram cpuVertex = nullptr;
   CpuPixelProgram cpuPixel = nullptr;
   int varyingCount = 0;  // floats the vertex program passes on (CPU side)

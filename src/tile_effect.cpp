@@ -54,7 +54,7 @@ glm::vec4 StochasticPixelProgram(const float* varyings, const float* ddx, const 
 // A pass of a filtered mode: the plane's vertex program, the mode's pixel programs (the
 // reference device's with its span form), its texture on stage 0 and a second one (the edge map,
 // the stochastic tables) on stage 1 when it reads one.
-gfx::EffectPassDesc FilteredPass(const char* glslPixel, gfx::CpuGradientPixelProgram cpuPixel,
+gfx::EffectPassDesc FilteredPass(gfx::GlslSource glslPixel, gfx::CpuGradientPixelProgram cpuPixel,
                                  gfx::CpuGradientPixelSpanProgram cpuSpan, const char* texture,
                                  const char* second = nullptr) {
   return {.program = {.layout = gfx::VertexLayout::PositionTex,

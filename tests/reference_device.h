@@ -5,6 +5,7 @@
 
 #include <memory>
 #include "gfx/device.h"
+#include "test_glsl.h"  // tests/shaders, embedded
 
 inline std::unique_ptr<gfx::Device> MakeReferenceDevice(int width, int height, int threads = 1) {
   std::unique_ptr<gfx::Device> device;
@@ -16,18 +17,8 @@ inline std::unique_ptr<gfx::Device> MakeReferenceDevice(int width, int height, i
 // A program of both devices that fills what it draws with pixel constant 0: PositionTex
 // vertices already in clip space, (x, y) with y up and z the depth in the devices' 0..1 range.
 inline const gfx::ProgramDesc& FlatColourProgram() {
-  static constexpr const char* kVertexGlsl = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aTexCoord;
-void main() { gl_Position = vec4(aPosition.x, -aPosition.y, 2.0 * aPosition.z - 1.0, 1.0); }
-)";
-  static constexpr const char* kPixelGlsl = R"(#version 330 core
-uniform vec4 pc[8];
-out vec4 color;
-void main() { color = pc[0]; }
-)";
   static const gfx::ProgramDesc desc{
-      gfx::VertexLayout::PositionTex, kVertexGlsl, kPixelGlsl,
+      gfx::VertexLayout::PositionTex, kFlatColourVertGlsl, kFlatColourFragGlsl,
       [](const void* vertex, const glm::vec4*, gfx::CpuVertexOut& out) {
         const float* v = static_cast<const float*>(vertex);
         out.position = {v[0], v[1], v[2], 1.0f};

@@ -1,4 +1,4 @@
-// The OpenGL 3.3 core device. Frames are drawn straight into the window's back buffer, its rows
+// The OpenGL device, on a desktop 3.3 core context or an OpenGL ES 3.0 / WebGL2 one. Frames are drawn straight into the window's back buffer, its rows
 // flipped by the clip origin (so rows stay top-down as the reference device's, with one fill
 // rule). Depth is cleared only for a frame that tests it; the frame's first depth-tested draw
 // against depth cleared to 1 goes without the test (it passes everywhere), its depth written
@@ -8,11 +8,12 @@
 // framebuffer that Present blits to the window. States recorded through the device interface
 // are applied at each draw, each call made only when the context does not hold its state already
 // (gl_state_cache.h); linked programs are kept for the device's life. Textures keep their
-// 0xAARRGGBB texels as BGRA bytes, row 0 at v = 0.
+// 0xAARRGGBB texels as BGRA bytes where the context has that order, else as RGBA bytes (turned on
+// upload and read-back), row 0 at v = 0. What the context lacks of the desktop's (clip origin,
+// polygon mode, BGRA) is read once (gl_api.h) and worked around as each is met.
 #include "gfx/gl/gl_device.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,10 +25,32 @@
 #include <vector>
 
 #include "gfx/backend.h"
+#include "gfx/gl/gl_api.h"
 #include "gfx/gl/gl_state_cache.h"
 
 namespace gfx {
 namespace {
+
+// `count` 0xAARRGGBB texels as the R, G, B, A bytes of GL_RGBA, alpha made opaque when `opaque`.
+void ToRgbaBytes(const std::uint32_t* texels, std::size_t count, bool opaque, std::vector<std::uint8_t>* out) {
+  out->resize(count * 4);
+  std::uint8_t* bytes = out->data();
+  for (std::size_t i = 0; i < count; ++i, bytes += 4) {
+    const std::uint32_t t = texels[i];
+    bytes[0] = std::uint8_t(t >> 16);
+    bytes[1] = std::uint8_t(t >> 8);
+    bytes[2] = std::uint8_t(t);
+    bytes[3] = opaque ? 0xFF : std::uint8_t(t >> 24);
+  }
+}
+
+// Turns texels read as GL_RGBA bytes in place into 0xFFRRGGBB.
+void FromRgbaBytes(std::uint32_t* texels, std::size_t count) {
+  auto* bytes = reinterpret_cast<const std::uint8_t*>(texels);
+  for (std::size_t i = 0; i < count; ++i, bytes += 4) {
+    texels[i] = 0xFF000000u | std::uint32_t(bytes[0]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[2];
+  }
+}
 
 class GlTexture final : public Texture, public DeviceObject {
  public:
@@ -36,7 +59,8 @@ class GlTexture final : public Texture, public DeviceObject {
       : Texture(width, height, levels, format), DeviceObject(std::move(life)), state_(std::move(state)) {
     glGenTextures(1, &name_);
     state_->BindForEditing(name_);
-    if (epoxy_has_gl_extension("GL_ARB_texture_storage")) {
+    const GlFeatures& features = state_->Features();
+    if (features.textureStorage) {
       // Every level in one allocation of the driver's: level by level, Mesa guesses the chain at
       // level 0 and may copy it all into a new one when the texture is first drawn.
       glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
@@ -48,7 +72,8 @@ class GlTexture final : public Texture, public DeviceObject {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    if (format == Format::X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    // Without a swizzle (WebGL2) the upload makes the texels opaque.
+    if (format == Format::X8R8G8B8 && features.bgra) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   }
   ~GlTexture() override {
     if (!DeviceAlive()) return;
@@ -60,8 +85,14 @@ class GlTexture final : public Texture, public DeviceObject {
     if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
     state_->BindForEditing(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    image.texels.data());
+    if (state_->Features().bgra) {
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      image.texels.data());
+    } else {
+      std::vector<std::uint8_t> rgba;
+      ToRgbaBytes(image.texels.data(), image.texels.size(), GetFormat() == Format::X8R8G8B8, &rgba);
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     return kOk;
   }
 
@@ -138,10 +169,10 @@ GLuint CompileShader(GLenum stage, const char* source, std::string* log) {
 }
 
 // Fixed at build time, so a failure here is a programming error worth a clear line on stderr.
-GLuint LinkProgram(const ProgramDesc& desc) {
+GLuint LinkProgram(const char* vertexSource, const char* pixelSource) {
   std::string log;
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, desc.glslVertex, &log);
-  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, desc.glslPixel, &log);
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, &log);
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, pixelSource, &log);
   GLuint program = 0;
   if (vs && fs) {
     program = glCreateProgram();
@@ -194,7 +225,8 @@ DeviceCaps GlCaps(int adapterOrdinal) {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(SDL_Window* window, SDL_GLContext context, int adapter) : window_(window), context_(context) {
+  GlDevice(SDL_Window* window, SDL_GLContext context, int adapter, const GlFeatures& features)
+      : window_(window), context_(context), features_(features), state_(std::make_shared<GlStateCache>(features)) {
     caps_ = GlCaps(adapter);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     description_ = renderer ? renderer : "OpenGL";
@@ -216,7 +248,10 @@ class GlDevice final : public Device {
     GLint depthBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-    clipOrigin_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    // (An ES context without a depth buffer answers with an error, leaving depthBits at 0.)
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    clipOrigin_ = features_.clipControl != ClipControlCall::None;
     windowTakesFrames_ = clipOrigin_ && depthBits >= 16;
   }
 
@@ -254,10 +289,12 @@ class GlDevice final : public Device {
 
   Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) override {
     out->reset();
-    if (!desc.glslVertex || !desc.glslPixel) return kErrInvalidCall;
-    std::shared_ptr<const LinkedProgram>& linked = linkedPrograms_[{desc.glslVertex, desc.glslPixel}];
+    const char* vertexSource = features_.es ? desc.glslVertex.es : desc.glslVertex.core;
+    const char* pixelSource = features_.es ? desc.glslPixel.es : desc.glslPixel.core;
+    if (!vertexSource || !pixelSource) return kErrInvalidCall;
+    std::shared_ptr<const LinkedProgram>& linked = linkedPrograms_[{vertexSource, pixelSource}];
     if (!linked) {
-      GLuint name = LinkProgram(desc);
+      GLuint name = LinkProgram(vertexSource, pixelSource);
       if (!name) return kErrFail;
       linked = std::make_shared<const LinkedProgram>(life_, name);
     }
@@ -312,18 +349,22 @@ class GlDevice final : public Device {
     StartFrame();
     *out = Image(width_, height_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // An ES context reads in one byte order only: RGBA, turned below.
+    const GLenum order = features_.bgra ? GL_BGRA : GL_RGBA;
+    const GLenum type = features_.bgra ? GL_UNSIGNED_INT_8_8_8_8_REV : GL_UNSIGNED_BYTE;
     if (target_ == Target::Offscreen) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-      glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
+      glReadPixels(0, 0, width_, height_, order, type, out->texels.data());
     } else {
       // The window's rows come bottom-up.
       glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
       glReadBuffer(GL_BACK);
-      glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out->texels.data());
+      glReadPixels(0, 0, width_, height_, order, type, out->texels.data());
       for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
         std::swap_ranges(&out->at(0, top), &out->at(0, top) + width_, &out->at(0, bottom));
       }
     }
+    if (!features_.bgra) FromRgbaBytes(out->texels.data(), out->texels.size());
     for (auto& texel : out->texels) texel |= 0xFF000000u;
     return kOk;
   }
@@ -350,16 +391,77 @@ class GlDevice final : public Device {
   // when `depthTest`.
   void Submit(Primitive primitive, int primitiveCount, const void* vertices, int stride, bool depthTest) {
     auto* program = static_cast<GlProgram*>(shader_.program);
+    const VertexLayout layout = program->Desc().layout;
     int vertexCount = primitive == Primitive::TriangleStrip ? primitiveCount + 2 : primitiveCount * 3;
+    GLenum mode = primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+    // Without a polygon mode the edges are drawn as lines.
+    const bool edgesAsLines = render_.fillMode == FillMode::Wireframe && features_.polygonMode == PolygonModeCall::None;
     ApplyRenderState(depthTest);
     program->Apply(shader_);
     ApplyTextures();
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount) * stride, vertices, GL_STREAM_DRAW);
-    if (layout_ != std::pair(program->Desc().layout, stride)) {
-      layout_ = std::pair(program->Desc().layout, stride);
-      SetVertexLayout(layout_->first, stride);
+    const auto* data = static_cast<const std::uint8_t*>(vertices);
+    if (edgesAsLines) {
+      vertexCount = TriangleEdges(program->Desc(), primitive, primitiveCount, data, stride, &scratch_);
+      data = scratch_.data();
+      mode = GL_LINES;
     }
-    glDrawArrays(primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, vertexCount);
+    if (layout == VertexLayout::ScreenTexColor && !features_.bgra) {
+      // Without GL_BGRA colours the colour's blue and red bytes change places on the way.
+      if (data != scratch_.data()) scratch_.assign(data, data + std::size_t(vertexCount) * std::size_t(stride));
+      for (std::size_t v = 0, step = std::size_t(stride); v < std::size_t(vertexCount); ++v) {
+        std::swap(scratch_[v * step + 16], scratch_[v * step + 18]);
+      }
+      data = scratch_.data();
+    }
+    if (vertexCount == 0) return;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount) * stride, data, GL_STREAM_DRAW);
+    if (layout_ != std::pair(layout, stride)) {
+      layout_ = std::pair(layout, stride);
+      SetVertexLayout(layout, stride);
+    }
+    glDrawArrays(mode, 0, vertexCount);
+  }
+
+  // The edges of a draw's triangles as a line list in `out` (each triangle's three, in its own
+  // order, as a polygon mode of lines draws them), without the triangles the cull mode drops;
+  // returns the number of vertices. A triangle's winding is read from its clip-space corners as
+  // the program's CPU form places them (the same arithmetic as its GLSL): the sign of the
+  // determinant of their (x, y, w), which holds also for triangles that cross w = 0.
+  int TriangleEdges(const ProgramDesc& desc, Primitive primitive, int primitiveCount, const std::uint8_t* vertices,
+                    int stride, std::vector<std::uint8_t>* out) const {
+    const CullMode cull = render_.cullMode;
+    out->clear();
+    out->reserve(std::size_t(primitiveCount) * 6 * std::size_t(stride));
+    for (int t = 0; t < primitiveCount; ++t) {
+      int corner[3] = {3 * t, 3 * t + 1, 3 * t + 2};
+      if (primitive == Primitive::TriangleStrip) {
+        // Every other triangle of a strip turns its first two corners round, keeping the winding.
+        corner[0] = t % 2 ? t + 1 : t;
+        corner[1] = t % 2 ? t : t + 1;
+        corner[2] = t + 2;
+      }
+      const std::uint8_t* at[3];
+      for (int i = 0; i < 3; ++i) at[i] = vertices + std::size_t(corner[i]) * std::size_t(stride);
+      if (cull != CullMode::None && desc.cpuVertex) {
+        glm::vec4 p[3];
+        for (int i = 0; i < 3; ++i) {
+          CpuVertexOut vertexOut;
+          desc.cpuVertex(at[i], shader_.vertexConstants, vertexOut);
+          p[i] = vertexOut.position;
+        }
+        const float det = p[0].x * (p[1].y * p[2].w - p[2].y * p[1].w) - p[1].x * (p[0].y * p[2].w - p[2].y * p[0].w) +
+                          p[2].x * (p[0].y * p[1].w - p[1].y * p[0].w);
+        // Positive: counter-clockwise as the viewer sees it (y up). GL counts a triangle of no
+        // area among the back faces, our counter-clockwise ones.
+        const bool counterClockwise = det >= 0.0f;
+        if (counterClockwise == (cull == CullMode::CounterClockwise)) continue;
+      }
+      for (int i = 0; i < 3; ++i) {
+        out->insert(out->end(), at[i], at[i] + stride);
+        out->insert(out->end(), at[(i + 1) % 3], at[(i + 1) % 3] + stride);
+      }
+    }
+    return int(out->size() / std::size_t(stride));
   }
 
   // Keeps what a draw made without its depth test needs to write its depth later.
@@ -379,7 +481,7 @@ class GlDevice final : public Device {
   void PayDepth() {
     state_->Capability(GL_SCISSOR_TEST, false);
     state_->DepthMask(true);
-    glClearDepth(depthClearValue_);
+    ClearDepth(features_, depthClearValue_);
     glClear(GL_DEPTH_BUFFER_BIT);
     depthClearPending_ = false;
     if (!owed_.pending) return;
@@ -408,7 +510,7 @@ class GlDevice final : public Device {
     glBindFramebuffer(GL_FRAMEBUFFER, toWindow ? 0 : framebuffer_);
     // The programs put row 0 at the bottom of clip space (y negated); the window's rows run
     // bottom-up, so its clip origin is the upper left, the framebuffer's the lower left.
-    if (clipOrigin_) glClipControl(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    if (clipOrigin_) ClipControl(features_, toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
     glViewport(0, 0, width_, height_);
   }
 
@@ -419,7 +521,7 @@ class GlDevice final : public Device {
     glGenTextures(1, &colorBuffer_);
     glGenRenderbuffers(1, &depthBuffer_);
     state_->BindForEditing(colorBuffer_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
@@ -444,7 +546,9 @@ class GlDevice final : public Device {
 
   void ApplyRenderState(bool depthTest) {
     const RenderState& rs = render_;
-    state_->PolygonMode(rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+    if (features_.polygonMode != PolygonModeCall::None) {
+      state_->PolygonMode(rs.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+    }
     state_->Capability(GL_CULL_FACE, rs.cullMode != CullMode::None);
     if (rs.cullMode != CullMode::None) state_->CullFace(rs.cullMode == CullMode::CounterClockwise ? GL_BACK : GL_FRONT);
     state_->Capability(GL_DEPTH_TEST, depthTest);
@@ -470,7 +574,7 @@ class GlDevice final : public Device {
     }
   }
 
-  static void SetVertexLayout(VertexLayout layout, int stride) {
+  void SetVertexLayout(VertexLayout layout, int stride) const {
     for (GLuint i = 0; i < 3; ++i) glDisableVertexAttribArray(i);
     auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
     switch (layout) {
@@ -486,8 +590,9 @@ class GlDevice final : public Device {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(8));
         glEnableVertexAttribArray(2);
-        // 0xAARRGGBB in memory is B, G, R, A: GL_BGRA reads it as (r, g, b, a).
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(16));
+        // 0xAARRGGBB in memory is B, G, R, A: GL_BGRA reads it as (r, g, b, a); without it the
+        // bytes come already turned (Submit).
+        glVertexAttribPointer(2, features_.bgra ? GL_BGRA : 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(16));
         break;
     }
   }
@@ -496,14 +601,16 @@ class GlDevice final : public Device {
 
   SDL_Window* window_;
   SDL_GLContext context_;
+  GlFeatures features_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
-  std::shared_ptr<GlStateCache> state_ = std::make_shared<GlStateCache>();
+  std::shared_ptr<GlStateCache> state_;
+  std::vector<std::uint8_t> scratch_;  // a draw's vertices as changed for the context (edges, colours)
   std::optional<std::pair<VertexLayout, int>> layout_;  // the vertex attributes' layout and stride set
   // Every program linked on the device, by its vertex and pixel sources, kept for the device's
   // life: a program made again (a sprite on every reset) finds its linked program.
   std::map<std::pair<std::string, std::string>, std::shared_ptr<const LinkedProgram>> linkedPrograms_;
-  bool clipOrigin_ = false;         // glClipControl is there
+  bool clipOrigin_ = false;         // the clip origin can be set
   bool windowTakesFrames_ = false;  // and the window has a depth buffer
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;  // offscreen, made when needed
   bool frameStarted_ = false;       // since the last Present (or reset)
@@ -523,13 +630,18 @@ class GlDevice final : public Device {
   bool inScene_ = false;
 };
 
-// Makes a 3.3 core context on the window, or null with SDL's reason.
-SDL_GLContext MakeContext(SDL_Window* window) {
+// Makes a 3.3 core context on the window, or null with SDL's reason; `features` are the context's.
+SDL_GLContext MakeContext(SDL_Window* window, GlFeatures* features) {
   if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
   SetContextAttributes();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return nullptr;
-  if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
+  if (SDL_GL_MakeCurrent(window, context) != 0) {
+    SDL_GL_DeleteContext(context);
+    return nullptr;
+  }
+  *features = ReadGlFeatures();
+  if (features->version < (features->es ? 30 : 33)) {
     SDL_GL_DeleteContext(context);
     return nullptr;
   }
@@ -546,9 +658,10 @@ void RequestGlWindowFormat() {
 
 Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
   out->reset();
-  SDL_GLContext context = MakeContext(desc.window);
+  GlFeatures features;
+  SDL_GLContext context = MakeContext(desc.window, &features);
   if (!context) return kErrCreatingDevice;
-  auto device = std::make_unique<GlDevice>(desc.window, context, desc.adapterOrdinal);
+  auto device = std::make_unique<GlDevice>(desc.window, context, desc.adapterOrdinal, features);
   Status status = device->Reset(desc.width, desc.height, desc.vsync);
   if (Failed(status)) return kErrCreatingDevice;
   *out = std::move(device);
@@ -556,7 +669,8 @@ Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
 }
 
 Status ProbeGlDevice(const DeviceDesc& desc, DeviceCaps* caps) {
-  SDL_GLContext context = MakeContext(desc.window);
+  GlFeatures features;
+  SDL_GLContext context = MakeContext(desc.window, &features);
   if (!context) return kErrNoCompatibleDevice;
   *caps = GlCaps(desc.adapterOrdinal);
   SDL_GL_MakeCurrent(desc.window, nullptr);

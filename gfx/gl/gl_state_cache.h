@@ -3,12 +3,11 @@
 // sampler parameters), so that each call is made only when its state changes. Unknown at first:
 // the first call of each is always made. The device's textures and programs share it.
 #pragma once
-#include <epoxy/gl.h>
-
 #include <array>
 #include <map>
 #include <optional>
 #include "gfx/device.h"
+#include "gfx/gl/gl_api.h"
 #include "gfx/sampler_state.h"
 
 namespace gfx {
@@ -18,14 +17,18 @@ class GlStateCache {
   // The unit textures are bound on to be made, filled or deleted, beside the drawing stages.
   static constexpr int kEditUnit = kMaxTextureStages;
 
+  explicit GlStateCache(const GlFeatures& features) : features_(features) {}
+  const GlFeatures& Features() const { return features_; }
+
   void Capability(GLenum capability, bool on) {
     std::optional<bool>& held = capabilities_[capability];
     if (held == on) return;
     held = on;
     on ? glEnable(capability) : glDisable(capability);
   }
+  // Only where the context has a polygon mode (GlFeatures::polygonMode).
   void PolygonMode(GLenum mode) {
-    if (Changed(polygonMode_, mode)) glPolygonMode(GL_FRONT_AND_BACK, mode);
+    if (Changed(polygonMode_, mode)) gfx::PolygonMode(features_, mode);
   }
   void CullFace(GLenum face) {
     if (Changed(cullFace_, face)) glCullFace(face);
@@ -82,6 +85,7 @@ class GlStateCache {
     return true;
   }
 
+  GlFeatures features_;
   std::map<GLenum, std::optional<bool>> capabilities_;
   std::optional<GLenum> polygonMode_, cullFace_;
   std::optional<bool> depthMask_, colorMask_;
