@@ -6,73 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
 #include "tests/app_fixture.h"
+#include "tests/app_frames.h"
 #include "tests/plane_frames.h"
 #include "tests/test_devices.h"
-#include "tests/messages.h"
 
 namespace {
-
-struct Scene {
-  const char* name;
-  std::uint32_t tileGridSize;
-  bool wireframe;
-  std::function<void()> turn;  // camera input before the frame
-};
-
-// Turns the plane with a left drag from (x0, y0) to (x1, y1).
-void Drag(int x0, int y0, int x1, int y1) {
-  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonDown, x0, y0, fw::MouseButton::Left, fw::kLeftHeld));
-  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::MouseMove, x1, y1, fw::MouseButton::Left, fw::kLeftHeld));
-  g_ViewCamera.FrameMove(0);
-  g_ViewCamera.HandleMessage(Mouse(fw::MessageKind::ButtonUp, x1, y1, fw::MouseButton::Left, 0));
-}
-
-// Clears the plane's rotation (Home); the next device creation sets the starting view again.
-void ResetCamera() {
-  fw::Message home;
-  home.kind = fw::MessageKind::KeyDown;
-  home.key = fw::Key::Home;
-  g_ViewCamera.HandleMessage(home);
-  g_ViewCamera.FrameMove(0);
-  home.kind = fw::MessageKind::KeyUp;
-  g_ViewCamera.HandleMessage(home);
-}
-
-// The whole frame of the application on `device`, with the map drawn from random state `seed`.
-gfx::Image RenderScene(gfx::Device& device, const Scene& scene, std::uint32_t seed) {
-  gfx::Image frame;
-  g_nTexSize = scene.tileGridSize;
-  g_nRandState = seed;
-  EXPECT_EQ(HandleDeviceCreated(&device, {640, 480}, nullptr), gfx::kOk);
-  EXPECT_EQ(HandleDeviceReset(&device, {640, 480}, nullptr), gfx::kOk);
-  g_ViewCamera.FrameMove(0);
-  gfx::RenderState rs = device.GetRenderState();
-  rs.fillMode = scene.wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
-  device.SetRenderState(rs);
-  RenderFrame(&device, 0.0, 0.0f, nullptr);
-  // The panels, drawn with a GUI font and sprite of the test's own.
-  std::unique_ptr<gfx::Font> guiFont;
-  std::unique_ptr<gfx::Sprite> guiSprite;
-  gfx::FontDesc fontDesc;
-  fontDesc.height = 14;
-  if (gfx::Succeeded(gfx::Font::Create(device, fontDesc, &guiFont)) &&
-      gfx::Succeeded(gfx::Sprite::Create(device, &guiSprite)) && gfx::Succeeded(device.BeginScene())) {
-    g_ButtonPanel.Render(*guiSprite, *guiFont, 0.0f);
-    g_SizePanel.Render(*guiSprite, *guiFont, 0.0f);
-    device.EndScene();
-  }
-  device.ReadBack(&frame);
-  guiSprite.reset();
-  guiFont.reset();
-  HandleDeviceLost(nullptr);
-  HandleDeviceDestroyed(nullptr);
-  return frame;
-}
 
 TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
   OpenGlDevice gl(640, 480);
@@ -85,7 +27,7 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
   std::unique_ptr<gfx::Device> reference = MakeReferenceDevice(640, 480, 0);
   ASSERT_NE(reference, nullptr);
 
-  const Scene scenes[] = {
+  const AppScene scenes[] = {
       {"default view, N = 32", 32, false, [] {}},
       {"turned plane", 32, false, [] { Drag(320, 240, 420, 190); }},
       {"underside (culled)", 32, false, [] {
@@ -98,12 +40,8 @@ TEST(DeviceAgreement, ApplicationFramesMatchOnBothDevices) {
   };
   std::uint32_t savedState = g_nRandState;
   std::uint32_t savedSize = g_nTexSize;
-  for (const Scene& scene : scenes) {
-    ResetCamera();
-    g_ViewCamera.SetViewParams({0, 3, -3}, {0, 0, 0});
-    g_ViewCamera.SetWindow(640, 480, 0.9f);
-    scene.turn();
-    std::uint32_t seed = g_nRandState;
+  for (const AppScene& scene : scenes) {
+    std::uint32_t seed = StartScene(scene);
     gl.MakeCurrent();
     gfx::Image a = RenderScene(hardware, scene, seed);
     glOffscreen.MakeCurrent();
