@@ -4,7 +4,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -30,11 +32,14 @@ void OnTerminationSignal(int signal) {
 }
 
 // In a child made by fork (SDL shows its X11 message boxes from one): it ends with this process,
-// so a box left open by a signal does not outlive the program.
+// so a box left open by a signal does not outlive the program (Linux's parent-death signal; a web
+// page forks nothing).
 pid_t g_forkingProcess = 0;
 void BeforeFork() { g_forkingProcess = getpid(); }
 void EndWithParent() {
+#if defined(__linux__)
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
   if (getppid() != g_forkingProcess) _exit(0);  // the parent is already gone
 }
 

@@ -66,8 +66,9 @@ inline Jump Steps(std::size_t count) {
 // state is one step on.
 void FillTexels(std::uint32_t& state, std::uint32_t* texels, std::size_t width, std::size_t height) {
   const Jump one = Steps(1), toNextRow = Steps(2 * width);
-#if HWY_TARGET == HWY_SCALAR
-  const std::size_t vectorTexels = 0;  // one lane: texel by texel
+#if HWY_TARGET == HWY_SCALAR || !HWY_HAVE_FLOAT64
+  // One lane, or a target without double lanes (WebAssembly's): texel by texel.
+  const std::size_t vectorTexels = 0;
 #else
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
@@ -111,7 +112,7 @@ void FillTexels(std::uint32_t& state, std::uint32_t* texels, std::size_t width, 
   for (std::size_t y = 0; y < height; ++y) {
     const gfx::DitherRow row = gfx::DitherRowAt(int(y));
     std::uint32_t* out = texels + y * width;
-#if HWY_TARGET != HWY_SCALAR
+#if HWY_TARGET != HWY_SCALAR && HWY_HAVE_FLOAT64
     if (vectorTexels != 0) {
       HWY_ALIGN double laneDither[hn::MaxLanes(du)];
       for (std::size_t j = 0; j < lanes; ++j) laneDither[j] = row.At(int(j), int(width));
