@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/median_reporter.h"
+#include "framework/sdl_surface.h"
 #include "gfx/device.h"
 #include "tests/oracles/texture_fill.h"
 #include "src/app_callbacks.h"
@@ -26,6 +27,7 @@ namespace {
 
 struct Devices {
   SDL_Window* window = nullptr;
+  std::unique_ptr<fw::SdlSurface> surface;  // the OpenGL device's
   std::unique_ptr<gfx::Device> opengl, reference;
 } g_devices;
 
@@ -126,9 +128,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-    gfx::RequestOpenGlWindowFormat();
+    fw::RequestOpenGlWindowFormat();
     g_devices.window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    desc.window = g_devices.window;
+    if (g_devices.window) g_devices.surface = std::make_unique<fw::SdlSurface>(g_devices.window);
+    desc.surface = g_devices.surface.get();
     desc.width = desc.height = 64;
     if (!g_devices.window || gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &g_devices.opengl))) {
       g_devices.opengl.reset();
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
 
   g_devices.opengl.reset();
   g_devices.reference.reset();
+  g_devices.surface.reset();
   if (g_devices.window) SDL_DestroyWindow(g_devices.window);
   SDL_Quit();
   return 0;

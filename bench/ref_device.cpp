@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 #include "bench/median_reporter.h"
+#include "framework/sdl_surface.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
 #include "src/app_callbacks.h"
@@ -91,8 +92,9 @@ Measure MeasureDevice(const Config& config, const View& view) {
   Uint32 flags = SDL_WINDOW_SHOWN | (type == gfx::DeviceType::Hardware ? SDL_WINDOW_OPENGL : 0);
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, view.width, view.height, flags);
   if (!window) return result;
+  fw::SdlSurface surface(window);
   gfx::DeviceDesc desc;
-  desc.window = window;
+  desc.surface = &surface;
   desc.width = view.width;
   desc.height = view.height;
   desc.pixelByPixel = config.pixelByPixel;

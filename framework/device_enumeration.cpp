@@ -1,15 +1,12 @@
-// Device enumeration and choice. Adapters are SDL displays; the OpenGL device's caps are those of
-// the device the framework made to learn them (and then keeps), since making a context is slow
-// on a software rasteriser.
+// Device enumeration and choice. Adapters are the platform's displays; the OpenGL device's caps
+// are those of the device the framework made to learn them (and then keeps), since making a
+// context is slow on a software rasteriser.
 #include "framework/device_enumeration.h"
-
-#include <SDL.h>
 
 namespace fw {
 
-std::vector<gfx::DeviceCaps> ProbeDeviceTypes(const gfx::Device* hardwareDevice) {
+std::vector<gfx::DeviceCaps> ProbeDeviceTypes(const gfx::Device* hardwareDevice, int adapters) {
   std::vector<gfx::DeviceCaps> types;
-  int adapters = SDL_GetNumVideoDisplays();
   if (adapters < 1) adapters = 1;
   gfx::DeviceDesc desc;
   for (int adapter = 0; adapter < adapters; ++adapter) {

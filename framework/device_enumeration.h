@@ -1,4 +1,4 @@
-// Finding the device to create: every adapter (SDL display) x device type x adapter format x
+// Finding the device to create: every adapter (a display of the platform's) x device type x adapter format x
 // back-buffer format is offered to the application's acceptance callback; the command line's
 // overrides narrow the choice; the best accepted combination wins.
 #pragma once
@@ -31,9 +31,9 @@ struct DeviceRequest {
   std::uint32_t behaviorFlags = 0;  // 0 = not asked
 };
 
-// The caps of each device type on each adapter that can be made here: the hardware device's
-// (those of the one made on the window, or none without it) and the reference device's.
-std::vector<gfx::DeviceCaps> ProbeDeviceTypes(const gfx::Device* hardware);
+// The caps of each device type on each of `adapters` adapters that can be made here: the hardware
+// device's (those of the one made on the window, or none without it) and the reference device's.
+std::vector<gfx::DeviceCaps> ProbeDeviceTypes(const gfx::Device* hardware, int adapters);
 
 // All combinations the acceptance callback accepts, hardware before reference.
 std::vector<DeviceCombo> EnumerateCombos(const std::vector<gfx::DeviceCaps>& deviceTypes, AcceptFn accept,

@@ -1,9 +1,8 @@
 // Status -> exit code and message table, the stderr line, and the message box of an error report.
-// Relies on SDL2's simple message box (which needs no SDL_Init and fails harmlessly without a
-// display). Does not decide when to report; the device lifecycle and the main loop do.
+// The box itself is the caller's (the platform's). Does not decide when to report; the device
+// lifecycle and the main loop do.
 #include "framework/error_report.h"
 
-#include <SDL.h>
 #include <cinttypes>
 
 #include "framework/termination.h"
@@ -141,7 +140,7 @@ int ReportError(gfx::Status status, const ReportOptions& options) {
 
   const bool given = options.message != nullptr && options.message[0] != '\0';
   const char* message = given ? options.message : MessageForStatus(status);
-  if (options.showMessageBox && message != nullptr) {
+  if (options.showMessageBox && options.showBox && message != nullptr) {
     char text[kMaxReportMessageLength + 1];
     if (options.note != nullptr && options.note[0] != '\0') {
       std::snprintf(text, sizeof text, "%s\n%s", message, options.note);
@@ -151,13 +150,11 @@ int ReportError(gfx::Status status, const ReportOptions& options) {
     char caption[kMaxReportCaptionLength + 1];
     const bool hasCaption = options.caption != nullptr && options.caption[0] != '\0';
     CopyCut(caption, sizeof caption, hasCaption ? options.caption : kDefaultReportCaption);
-    const std::uint32_t flags =
-        status == gfx::kWarnSwitchedToRef ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
-    ShowMessageBoxFn show = options.showBox ? options.showBox : &SDL_ShowSimpleMessageBox;
+    const MessageBoxIcon icon = status == gfx::kWarnSwitchedToRef ? MessageBoxIcon::Warning : MessageBoxIcon::Error;
     // A box that cannot be shown (no display) is not an error of its own: the line above stands.
     // A termination signal cannot reach the main loop while the box runs its own loop.
     const ModalScope modal(ExitCodeForStatus(status));
-    show(flags, caption, BreakLongLines(text).c_str(), options.parent);
+    options.showBox(icon, caption, BreakLongLines(text).c_str());
   }
   return ExitCodeForStatus(status);
 }

@@ -1,14 +1,14 @@
 // The framework's error reporter: maps a status to an exit code and a message, writes one line
-// to stderr and, when asked, shows a message box. Relies on SDL2 for the box only.
+// to stderr and, when asked, shows a message box through the platform's (platform.h).
 // Does not store the exit code; the caller (the main loop) keeps it.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
+#include "framework/platform.h"
 #include "gfx/status.h"
-
-struct SDL_Window;
 
 namespace fw {
 
@@ -40,15 +40,14 @@ inline constexpr std::size_t kMaxBoxLineLength = 60;
 // of at most `columns`; the breaks replace spaces, so no character but those spaces is lost.
 std::string BreakLongLines(std::string_view text, std::size_t columns = kMaxBoxLineLength);
 
-// Same signature as SDL_ShowSimpleMessageBox, so a test can put its own recorder in its place.
-using ShowMessageBoxFn = int (*)(std::uint32_t flags, const char* title, const char* message,
-                                 SDL_Window* parent);
+// Shows a box: the platform's ShowMessageBox (over the window or not, as the caller knows), or a
+// test's recorder.
+using ShowMessageBoxFn = std::function<void(MessageBoxIcon icon, const char* caption, const char* text)>;
 
 struct ReportOptions {
   bool showMessageBox = false;    // false when "noerrormsgboxes" was given
   const char* caption = nullptr;  // null or empty: kDefaultReportCaption; else the window title
-  SDL_Window* parent = nullptr;   // null: the box is placed on the screen by itself
-  ShowMessageBoxFn showBox = nullptr;  // null: SDL_ShowSimpleMessageBox
+  ShowMessageBoxFn showBox;       // empty: no box can be shown
   std::FILE* log = nullptr;            // null: stderr
   const char* note = nullptr;          // what follows, after the message (a line of its own in the box)
   const char* message = nullptr;       // null or empty: the status's own message; else this one

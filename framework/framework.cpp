@@ -50,9 +50,13 @@ ReportOptions Framework::ReportBox(const char* note) const {
   // A box over a window not yet shown has nothing to stay above; SDL's X11 box is then placed
   // on the screen by itself, where with a parent it lands offset by the parent's position twice
   // (off the screen's right edge for a centred window and a long line).
+  const bool overWindow = windowShown_ && platform_->Surface();
   return {.showMessageBox = showMsgBoxes_,
-          .caption = platform_->Window() ? title_.c_str() : nullptr,
-          .parent = windowShown_ ? platform_->Window() : nullptr,
+          .caption = platform_->Surface() ? title_.c_str() : nullptr,
+          .showBox = [platform = platform_.get(), overWindow](MessageBoxIcon icon, const char* caption,
+                                                              const char* text) {
+            platform->ShowMessageBox(icon, caption, text, overWindow);
+          },
           .note = note,
           .message = failureMessage_.c_str()};
 }
@@ -174,7 +178,7 @@ gfx::Status Framework::CreateAppWindow() {
 }
 
 gfx::Status Framework::CreateAppDevice() {
-  if (startupFailed_ || !platform_->Window()) return gfx::kErrNoVideo;
+  if (startupFailed_ || !platform_->Surface()) return gfx::kErrNoVideo;
 
   // The request, then the command line's overrides.
   std::optional<gfx::DeviceType> forced = options_.ResolvedDeviceType();
@@ -191,10 +195,11 @@ gfx::Status Framework::CreateAppDevice() {
   // The OpenGL device is made once: its caps take part in the choice, and it is the device if
   // chosen (a second context only to learn the caps would cost a context creation more).
   if (!request.forceReference) {
-    const gfx::DeviceDesc desc{.window = platform_->Window(), .adapterOrdinal = request.adapterOrdinal};
+    const gfx::DeviceDesc desc{.surface = platform_->Surface(), .adapterOrdinal = request.adapterOrdinal};
     if (gfx::Failed(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &startHardware_))) startHardware_.reset();
   }
-  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(startHardware_.get()), app_.acceptDevice, app_.context);
+  std::vector<DeviceCombo> combos = EnumerateCombos(ProbeDeviceTypes(startHardware_.get(), platform_->DisplayCount()),
+                                                    app_.acceptDevice, app_.context);
   DeviceCombo combo;
   if (!ChooseCombo(combos, request, &combo)) {
     startHardware_.reset();
@@ -234,7 +239,7 @@ gfx::Status Framework::CreateAppDevice() {
 // ---- Device lifecycle ----------------------------------------------------------------------
 
 gfx::Status Framework::ApplyWindowForSettings(const DeviceSettings& settings) {
-  if (!platform_->Window()) return gfx::kOk;
+  if (!platform_->Surface()) return gfx::kOk;
   if (settings.windowed) {
     platform_->SetWindowed(settings.backBufferWidth, settings.backBufferHeight);
     return gfx::kOk;
@@ -284,7 +289,7 @@ gfx::Status Framework::FailDeviceCreation(gfx::Status status, OnFailure onFailur
 gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, OnFailure onFailure) {
   ApplyWindowOrFallBack(settings);
 
-  const gfx::DeviceDesc desc{.window = platform_->Window(),
+  const gfx::DeviceDesc desc{.surface = platform_->Surface(),
                              .adapterOrdinal = settings_.adapterOrdinal,
                              .width = settings_.backBufferWidth,
                              .height = settings_.backBufferHeight,
@@ -344,7 +349,7 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   }
   deviceObjects_ = DeviceObjects::Reset;
 
-  if (platform_->Window() && !windowShown_) {
+  if (platform_->Surface() && !windowShown_) {
     platform_->ShowWindow();
     windowShown_ = true;
   }
@@ -465,7 +470,7 @@ gfx::Status Framework::ToggleFullScreen() {
     windowedWidth_ = device_->BackBufferWidth();
     windowedHeight_ = device_->BackBufferHeight();
     std::optional<DisplayMode> desktop = platform_->DesktopMode(settings.adapterOrdinal);
-    if (platform_->Window() && desktop) {
+    if (platform_->Surface() && desktop) {
       settings.backBufferWidth = desktop->width;
       settings.backBufferHeight = desktop->height;
     }

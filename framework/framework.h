@@ -94,8 +94,8 @@ struct AppDesc {
 
 class Framework {
  public:
-  // The window system is SDL's unless another is given.
-  explicit Framework(std::unique_ptr<Platform> platform = MakeSdlPlatform());
+  // The build's window system unless another is given.
+  explicit Framework(std::unique_ptr<Platform> platform = MakePlatform());
   ~Framework();
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;

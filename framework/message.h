@@ -1,5 +1,5 @@
-// The window message record: SDL events are translated into these before anything in
-// the framework or the application sees them. Mouse positions are client pixels, y down.
+// The window message record: the window system's events are translated into these before
+// anything in the framework or the application sees them. Mouse positions are client pixels, y down.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,8 +1,10 @@
-// The framework's window system behind one small face: the window, windowed and full-screen
-// modes, the display's modes, the cursor and mouse capture, the message queue and the clock.
-// The lifecycle and the main loop reach the window system only through it; platform_sdl.cpp is
-// the SDL2 one. It knows nothing of devices, callbacks or settings.
+// The framework's window system behind one small face: the window and the surface the devices
+// draw into, windowed and full-screen modes, the displays and their modes, the cursor and mouse
+// capture, the message queue, message boxes and the clock. The lifecycle and the main loop reach
+// the window system only through it; the build links one platform file (platform_sdl.cpp on the
+// desktop). It knows nothing of devices, callbacks or settings.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,8 +13,7 @@
 
 #include "framework/device_settings.h"
 #include "framework/message.h"
-
-struct SDL_Window;
+#include "gfx/surface.h"
 
 namespace fw {
 
@@ -22,6 +23,8 @@ enum class PlatformStart {
   NoVideo,    // the window system did not start
   NoDisplay,  // it started without a display (a message box could not be shown either)
 };
+
+enum class MessageBoxIcon : std::uint8_t { Error, Warning };
 
 struct WindowDesc {
   std::string title;
@@ -42,8 +45,8 @@ class Platform {
   virtual bool CreateWindow(const WindowDesc& desc) = 0;
   virtual void ShowWindow() = 0;
   virtual void DestroyWindow() = 0;
-  // The window the devices present into and message boxes stand on; null before and after it.
-  virtual SDL_Window* Window() const = 0;
+  // The window's drawing surface, which the devices are made on; null before and after the window.
+  virtual gfx::Surface* Surface() const = 0;
 
   // Windowed with a client area of width x height.
   virtual void SetWindowed(int width, int height) = 0;
@@ -54,6 +57,8 @@ class Platform {
   // The desktop's mode of `display`, and every mode it offers; none when it cannot say.
   virtual std::optional<DisplayMode> DesktopMode(int display) const = 0;
   virtual std::vector<DisplayMode> DisplayModes(int display) const = 0;
+  // The displays (adapters) there are; at least 1.
+  virtual int DisplayCount() const = 0;
 
   // In full screen: the cursor shown when `show`, and kept inside the window when `clip`.
   // Windowed, the cursor is free.
@@ -67,6 +72,12 @@ class Platform {
   virtual double Seconds() const = 0;
   virtual void Sleep(int milliseconds) = 0;
 
+  // Tells the user of an error or a warning where the window system can: on the desktop a modal
+  // box with an OK button, over the window when `overWindow` (else placed on the screen by
+  // itself), returning when the user closes it. Works before Start and after a failed one; where
+  // nothing can be shown (no display) it shows nothing.
+  virtual void ShowMessageBox(MessageBoxIcon icon, const char* caption, const char* text, bool overWindow) = 0;
+
   // Runs `turn` again and again until it returns false. A window system that calls the program
   // once a frame (a web page) may never return from here.
   virtual void RunLoop(std::function<bool()> turn) {
@@ -77,8 +88,8 @@ class Platform {
   virtual bool CanCloseWindow() const { return true; }
 };
 
-// The window system of SDL2 (X11 or Wayland; SDL's offscreen and dummy drivers count as no
-// display unless asked for by name in SDL_VIDEODRIVER).
-std::unique_ptr<Platform> MakeSdlPlatform();
+// The window system this build is for. On the desktop SDL2's (X11 or Wayland; SDL's offscreen
+// and dummy drivers count as no display unless asked for by name in SDL_VIDEODRIVER).
+std::unique_ptr<Platform> MakePlatform();
 
 }  // namespace fw

@@ -1,21 +1,24 @@
-// The framework's window system on SDL2: one window (hidden until the first device exists),
-// windowed or full screen in a display mode, the cursor in full screen, mouse capture, events
-// translated into window messages, and SDL's performance counter as the clock.
+// The framework's window system on SDL2: one window (hidden until the first device exists) and its
+// surface for the devices, windowed or full screen in a display mode, the cursor in full screen,
+// mouse capture, events translated into window messages, SDL's simple message boxes, and SDL's
+// performance counter as the clock.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "framework/platform.h"
 #include "framework/sdl_messages.h"
+#include "framework/sdl_surface.h"
 #include "framework/termination.h"
 #include "framework/window_icon.h"
 #include "framework/x11_guard.h"
 #include "framework/x11_placement.h"
-#include "gfx/device.h"
 
 namespace fw {
 namespace {
@@ -56,7 +59,7 @@ class SdlPlatform final : public Platform {
   }
 
   bool CreateWindow(const WindowDesc& desc) override {
-    gfx::RequestOpenGlWindowFormat();
+    RequestOpenGlWindowFormat();
     // Choosing the window's visual starts GLX on the connection, the first place a server gone
     // this moment can make Mesa fault.
     const X11SetupFaultScope guard;
@@ -67,6 +70,7 @@ class SdlPlatform final : public Platform {
       std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
       return false;
     }
+    surface_ = std::make_unique<SdlSurface>(window_);
     SDL_SetWindowMinimumSize(window_, desc.minSide, desc.minSide);
     SetWindowIcon(window_);
     WatchX11Window(window_);
@@ -80,12 +84,13 @@ class SdlPlatform final : public Platform {
 
   void DestroyWindow() override {
     if (!window_) return;
+    surface_.reset();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     WatchX11Window(nullptr);
   }
 
-  SDL_Window* Window() const override { return window_; }
+  gfx::Surface* Surface() const override { return surface_.get(); }
 
   void SetWindowed(int width, int height) override {
     if (!window_) return;
@@ -158,6 +163,8 @@ class SdlPlatform final : public Platform {
     return modes;
   }
 
+  int DisplayCount() const override { return std::max(SDL_GetNumVideoDisplays(), 1); }
+
   void ApplyCursor(bool fullScreen, bool show, bool clip) override {
     if (!window_) return;
     if (fullScreen && show) SDL_ShowCursor(SDL_ENABLE);
@@ -186,15 +193,22 @@ class SdlPlatform final : public Platform {
 
   void Sleep(int milliseconds) override { SDL_Delay(Uint32(milliseconds)); }
 
+  // SDL's simple box needs no SDL_Init and fails harmlessly without a display.
+  void ShowMessageBox(MessageBoxIcon icon, const char* caption, const char* text, bool overWindow) override {
+    const Uint32 flags = icon == MessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    SDL_ShowSimpleMessageBox(flags, caption, text, overWindow ? window_ : nullptr);
+  }
+
  private:
   bool started_ = false;
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlSurface> surface_;  // while the window lives
   bool closeSent_ = false;
   std::optional<std::pair<int, int>> windowedPlace_;  // where the window stood before full screen
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> MakePlatform() { return std::make_unique<SdlPlatform>(); }
 
 }  // namespace fw

@@ -16,8 +16,6 @@ Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Dev
   return kErrNoCompatibleDevice;
 }
 
-void RequestOpenGlWindowFormat() { RequestGlWindowFormat(); }
-
 Status ProbeDevice(DeviceType type, const DeviceDesc& desc, DeviceCaps* caps) {
   switch (type) {
     case DeviceType::Hardware: return ProbeGlDevice(desc, caps);

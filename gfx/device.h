@@ -1,7 +1,8 @@
 // The device interface: the one face of both graphics backends (OpenGL 3.3 and the CPU reference
 // device). It is a small state machine: programs, constants, textures and sampler states are bound
 // to stages, a few render states are set, and triangles are drawn from application memory.
-// A device owns and counts what it creates; it knows nothing of windows beyond presenting into one.
+// A device owns and counts what it creates; it knows nothing of windows: it draws and presents
+// through a surface (gfx/surface.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,8 +13,7 @@
 #include "gfx/image.h"
 #include "gfx/sampler_state.h"
 #include "gfx/status.h"
-
-struct SDL_Window;
+#include "gfx/surface.h"
 
 namespace gfx {
 
@@ -157,7 +157,7 @@ struct ShaderState {
 // ---- The device ---------------------------------------------------------------------------
 
 struct DeviceDesc {
-  SDL_Window* window = nullptr;  // where Present shows frames; null renders into memory only
+  Surface* surface = nullptr;    // where Present shows frames; null renders into memory only
   int adapterOrdinal = 0;
   int width = 640;               // back buffer
   int height = 480;
@@ -222,13 +222,10 @@ class Device {
   RenderState render_;
 };
 
-// Creates a device of the given type. Hardware is the OpenGL 3.3 core device and needs a window
-// made with SDL_WINDOW_OPENGL; Reference is the CPU device and works with or without a window.
+// Creates a device of the given type. Hardware is the OpenGL 3.3 core device and needs a surface
+// that can make an OpenGL context (the device owns that context while it lives); Reference is
+// the CPU device and works with or without a surface.
 Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Device>* out);
-
-// Asks the window system for the pixel format the OpenGL device draws into (double buffered, a
-// depth buffer). Call it before creating a window made for that device.
-void RequestOpenGlWindowFormat();
 
 // Whether a device type can be created on that window, and its caps, without keeping a device.
 Status ProbeDevice(DeviceType type, const DeviceDesc& desc, DeviceCaps* caps);

@@ -1,9 +1,10 @@
 // Storage of the application's globals; their meaning is in app_state.h.
 #include "src/app_state.h"
 
-// None of these is destroyed at exit: their destructors would release device objects or end SDL
-// after the device or the X connection may be gone (an exit() from inside a library). The device
-// callbacks release the objects while the device lives, and the framework's run ends SDL itself.
+// None of these is destroyed at exit: their destructors would release device objects or end the
+// window system after the device or the X connection may be gone (an exit() from inside a
+// library). The device callbacks release the objects while the device lives, and the framework's
+// run ends the window system itself.
 fw::Framework& g_Framework = *new fw::Framework;
 
 std::unique_ptr<gfx::Font>& g_pOverlayFont = *new std::unique_ptr<gfx::Font>;

@@ -1,9 +1,8 @@
 // Tests of the error reporter: the status -> exit code -> message table, the stderr line, and
 // when a message box is shown with which icon and caption (the box call is recorded, not shown).
-// Relies on GoogleTest and SDL's message-box flag values; needs no display.
+// Relies on GoogleTest; needs no display.
 #include "framework/error_report.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -68,16 +67,14 @@ TEST(ErrorReport, LogLineIsOneLineWithTheStatusInHex) {
 
 // What the reporter asked the message box to show.
 struct BoxCall {
-  std::uint32_t flags;
+  fw::MessageBoxIcon icon;
   std::string title;
   std::string message;
-  SDL_Window* parent;
 };
 std::vector<BoxCall> g_boxCalls;
 
-int RecordBox(std::uint32_t flags, const char* title, const char* message, SDL_Window* parent) {
-  g_boxCalls.push_back({flags, title, message, parent});
-  return 0;
+void RecordBox(fw::MessageBoxIcon icon, const char* title, const char* message) {
+  g_boxCalls.push_back({icon, title, message});
 }
 
 class ReportErrorTest : public testing::Test {
@@ -111,12 +108,11 @@ class ReportErrorTest : public testing::Test {
 TEST_F(ReportErrorTest, ShowsAnErrorBoxWithTheWindowTitleAndLogsOneLine) {
   EXPECT_EQ(fw::ReportError(gfx::kErrMediaNotFound, Options(true, "main")), 4);
   ASSERT_EQ(g_boxCalls.size(), 1u);
-  EXPECT_EQ(g_boxCalls[0].flags, static_cast<std::uint32_t>(SDL_MESSAGEBOX_ERROR));
+  EXPECT_EQ(g_boxCalls[0].icon, fw::MessageBoxIcon::Error);
   EXPECT_EQ(g_boxCalls[0].title, "main");
   // The whole message, its long line broken in two at a space.
   EXPECT_EQ(g_boxCalls[0].message,
             "Could not find required media. Ensure that the program's\nmedia files are correctly installed.");
-  EXPECT_EQ(g_boxCalls[0].parent, nullptr);
   EXPECT_EQ(LogText(), fw::ErrorLogLine(gfx::kErrMediaNotFound) + "\n");
 }
 
@@ -125,7 +121,7 @@ TEST_F(ReportErrorTest, WarningUsesTheWarningIconAndTheDefaultCaptionBeforeAWind
   EXPECT_EQ(fw::ReportError(gfx::kWarnSwitchedToRef, Options(true, "")), 0);
   ASSERT_EQ(g_boxCalls.size(), 2u);
   for (const BoxCall& call : g_boxCalls) {
-    EXPECT_EQ(call.flags, static_cast<std::uint32_t>(SDL_MESSAGEBOX_WARNING));
+    EXPECT_EQ(call.icon, fw::MessageBoxIcon::Warning);
     EXPECT_EQ(call.title, "wangtiles");
     EXPECT_NE(call.message.find('\n'), std::string::npos);  // the box keeps the line breaks
   }

@@ -1,11 +1,12 @@
-// The reference device presenting into an SDL window through the window surface, on SDL's dummy
-// video driver (a window surface in memory, no X server). Checks that the surface receives the
-// frame converted to its format, scaled when the window and the back buffer differ in size.
+// The reference device presenting into an SDL window through the SDL platform's surface, on SDL's
+// dummy video driver (a window surface in memory, no X server). Checks that the window surface
+// receives the frame converted to its format, scaled when the window and the back buffer differ in size.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <cstring>
 #include <memory>
+#include "framework/sdl_surface.h"
 #include "gfx/device.h"
 
 namespace {
@@ -56,8 +57,9 @@ TEST(RefDevicePresent, WindowSurfaceShowsTheFrame) {
     SCOPED_TRACE(c.windowW);
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, c.windowW, c.windowH, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
+    fw::SdlSurface surface(window);
     gfx::DeviceDesc desc;
-    desc.window = window;
+    desc.surface = &surface;
     desc.width = 8;
     desc.height = 4;
     std::unique_ptr<gfx::Device> device;

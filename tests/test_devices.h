@@ -1,11 +1,13 @@
 // Devices for tests: those of tests/reference_device.h, and an OpenGL device on a hidden window
-// of its own, which needs a display and is released with its window.
+// of its own (through the SDL platform's surface), which needs a display and is released with its
+// window.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
+#include "framework/sdl_surface.h"
 #include "gfx/device.h"
 #include "tests/reference_device.h"
 
@@ -18,21 +20,22 @@ class OpenGlDevice {
   OpenGlDevice(int width, int height, int windowWidth = 0, int windowHeight = 0) {
     if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     videoStarted_ = true;
-    gfx::RequestOpenGlWindowFormat();
+    fw::RequestOpenGlWindowFormat();
     window_ = SDL_CreateWindow("test", 0, 0, windowWidth > 0 ? windowWidth : width,
                                windowHeight > 0 ? windowHeight : height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     EXPECT_NE(window_, nullptr) << SDL_GetError();
     if (!window_) return;
+    surface_ = std::make_unique<fw::SdlSurface>(window_);
     gfx::DeviceDesc desc;
-    desc.window = window_;
+    desc.surface = surface_.get();
     desc.width = width;
     desc.height = height;
     EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Hardware, desc, &device), gfx::kOk);
-    context_ = SDL_GL_GetCurrentContext();
   }
   ~OpenGlDevice() {
     if (device) MakeCurrent();
     device.reset();
+    surface_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -40,12 +43,12 @@ class OpenGlDevice {
   OpenGlDevice& operator=(const OpenGlDevice&) = delete;
 
   bool HasDisplay() const { return videoStarted_; }
-  void MakeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
+  void MakeCurrent() const { surface_->MakeGlContextCurrent(); }
 
   std::unique_ptr<gfx::Device> device;
 
  private:
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<fw::SdlSurface> surface_;
 };

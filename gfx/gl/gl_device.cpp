@@ -13,7 +13,6 @@
 // polygon mode, BGRA) is read once (gl_api.h) and worked around as each is met.
 #include "gfx/gl/gl_device.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -207,14 +206,6 @@ GLint GlFilter(Filter filter, Filter mip) {
 
 GLint GlAddress(AddressMode mode) { return mode == AddressMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
-// The context attributes every GL device asks for, with the window's pixel format.
-void SetContextAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  RequestGlWindowFormat();
-}
-
 DeviceCaps GlCaps(int adapterOrdinal) {
   DeviceCaps caps = StandardCaps(adapterOrdinal, DeviceType::Hardware);
   GLint maxSize = 0;
@@ -225,8 +216,9 @@ DeviceCaps GlCaps(int adapterOrdinal) {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(SDL_Window* window, SDL_GLContext context, int adapter, const GlFeatures& features)
-      : window_(window), context_(context), features_(features), state_(std::make_shared<GlStateCache>(features)) {
+  // The surface's context is current and becomes the device's; `features` are the context's.
+  GlDevice(Surface* surface, int adapter, const GlFeatures& features)
+      : surface_(surface), features_(features), state_(std::make_shared<GlStateCache>(features)) {
     caps_ = GlCaps(adapter);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     description_ = renderer ? renderer : "OpenGL";
@@ -261,15 +253,14 @@ class GlDevice final : public Device {
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     MarkDead();
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(context_);
+    surface_->DestroyGlContext();
   }
 
   Status Reset(int width, int height, bool vsync) override {
     if (width <= 0 || height <= 0) return kErrInvalidCall;
     width_ = width;
     height_ = height;
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    surface_->SetSwapInterval(vsync ? 1 : 0);
     DropOffscreen();
     // Without the window's help every frame is drawn offscreen: that framebuffer must exist now.
     if (!windowTakesFrames_ && !MakeOffscreen()) return kErrResettingDevice;
@@ -326,14 +317,14 @@ class GlDevice final : public Device {
   Status Present() override {
     if (frameStarted_ && target_ == Target::Offscreen) {
       int drawableWidth = 0, drawableHeight = 0;
-      SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+      surface_->DrawableSize(&drawableWidth, &drawableHeight);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       state_->Capability(GL_SCISSOR_TEST, false);
       // Row 0 is the top: flip it onto the window's bottom-up rows, scaled to the whole window.
       glBlitFramebuffer(0, 0, width_, height_, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    SDL_GL_SwapWindow(window_);
+    surface_->SwapBuffers();
     frameStarted_ = false;
     // Depth does not outlive the frame: a debt is dropped, and a next frame that tests depth
     // without clearing it finds it cleared.
@@ -503,7 +494,7 @@ class GlDevice final : public Device {
     if (frameStarted_) return;
     frameStarted_ = true;
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    surface_->DrawableSize(&drawableWidth, &drawableHeight);
     bool toWindow = windowTakesFrames_ && drawableWidth == width_ && drawableHeight == height_;
     if (!toWindow && !framebuffer_ && !MakeOffscreen()) toWindow = windowTakesFrames_;
     target_ = toWindow ? Target::Window : Target::Offscreen;
@@ -599,8 +590,7 @@ class GlDevice final : public Device {
 
   enum class Target : std::uint8_t { Window, Offscreen };
 
-  SDL_Window* window_;
-  SDL_GLContext context_;
+  Surface* surface_;  // holds the device's context
   GlFeatures features_;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0;
   GLuint samplers_[kMaxTextureStages] = {};
@@ -630,38 +620,25 @@ class GlDevice final : public Device {
   bool inScene_ = false;
 };
 
-// Makes a 3.3 core context on the window, or null with SDL's reason; `features` are the context's.
-SDL_GLContext MakeContext(SDL_Window* window, GlFeatures* features) {
-  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
-  SetContextAttributes();
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return nullptr;
-  if (SDL_GL_MakeCurrent(window, context) != 0) {
-    SDL_GL_DeleteContext(context);
-    return nullptr;
-  }
+// Makes the surface's context current (desktop 3.3 core, or OpenGL ES 3.0 / WebGL2); false (no
+// context left) when it cannot. `features` are the context's.
+bool MakeContext(Surface* surface, GlFeatures* features) {
+  if (!surface || !surface->CreateGlContext()) return false;
   *features = ReadGlFeatures();
   if (features->version < (features->es ? 30 : 33)) {
-    SDL_GL_DeleteContext(context);
-    return nullptr;
+    surface->DestroyGlContext();
+    return false;
   }
-  return context;
+  return true;
 }
 
 }  // namespace
 
-void RequestGlWindowFormat() {
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-}
-
 Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
   out->reset();
   GlFeatures features;
-  SDL_GLContext context = MakeContext(desc.window, &features);
-  if (!context) return kErrCreatingDevice;
-  auto device = std::make_unique<GlDevice>(desc.window, context, desc.adapterOrdinal, features);
+  if (!MakeContext(desc.surface, &features)) return kErrCreatingDevice;
+  auto device = std::make_unique<GlDevice>(desc.surface, desc.adapterOrdinal, features);
   Status status = device->Reset(desc.width, desc.height, desc.vsync);
   if (Failed(status)) return kErrCreatingDevice;
   *out = std::move(device);
@@ -670,11 +647,9 @@ Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out) {
 
 Status ProbeGlDevice(const DeviceDesc& desc, DeviceCaps* caps) {
   GlFeatures features;
-  SDL_GLContext context = MakeContext(desc.window, &features);
-  if (!context) return kErrNoCompatibleDevice;
+  if (!MakeContext(desc.surface, &features)) return kErrNoCompatibleDevice;
   *caps = GlCaps(desc.adapterOrdinal);
-  SDL_GL_MakeCurrent(desc.window, nullptr);
-  SDL_GL_DeleteContext(context);
+  desc.surface->DestroyGlContext();
   return kOk;
 }
 

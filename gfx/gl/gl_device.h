@@ -1,4 +1,4 @@
-// The OpenGL 3.3 core device on an SDL window (entry points through libepoxy). On machines
+// The OpenGL 3.3 core device on a surface's context (entry points through libepoxy). On machines
 // without a GPU this is Mesa's llvmpipe. Seen from outside only through the device interface.
 #pragma once
 #include <memory>
@@ -6,9 +6,6 @@
 
 namespace gfx {
 
-// Asks SDL for the pixel format the device draws into (double buffered, a depth buffer); it
-// takes effect for windows created after the call.
-void RequestGlWindowFormat();
 Status CreateGlDevice(const DeviceDesc& desc, std::unique_ptr<Device>* out);
 Status ProbeGlDevice(const DeviceDesc& desc, DeviceCaps* caps);
 

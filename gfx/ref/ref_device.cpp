@@ -1,7 +1,7 @@
 // The CPU reference device: every draw runs the bound program's C++ vertex program, clipping,
 // projection, culling and triangle setup at once and queues what is left; the frame's queue
 // (clears included, gfx/ref/frame_queue.h) is drawn at present, read-back or a texture change.
-// Presents through the SDL window surface when it has a window; it never touches OpenGL.
+// Presents through its surface's pixels when it has a surface; it never touches OpenGL.
 #include "gfx/ref/ref_device.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "gfx/ref/clipper.h"
 #include "gfx/ref/frame_queue.h"
 #include "gfx/ref/rasterizer.h"
-#include "gfx/ref/window_present.h"
 #include "gfx/ref/worker_pool.h"
 
 namespace gfx {
@@ -64,17 +63,16 @@ class RefProgram final : public Program, public DeviceObject {
 class RefDevice final : public Device {
  public:
   RefDevice(const DeviceDesc& desc, int threads)
-      : window_(desc.window), pool_(threads), pixelByPixel_(desc.pixelByPixel) {
+      : surface_(desc.surface), pool_(threads), pixelByPixel_(desc.pixelByPixel) {
     caps_ = RefDeviceCaps(desc.adapterOrdinal);
     description_ = "Reference rasterizer";
-    if (window_) PrepareWindowSurface();
     Reset(desc.width, desc.height, desc.vsync);
   }
   ~RefDevice() override { MarkDead(); }
   RefDevice(const RefDevice&) = delete;
   RefDevice& operator=(const RefDevice&) = delete;
 
-  Status Reset(int width, int height, bool /*vsync: the window surface has no vertical sync*/) override {
+  Status Reset(int width, int height, bool /*vsync: a surface's pixels have no vertical sync*/) override {
     if (width < 1 || height < 1 || width > kMaxBackBufferSize || height > kMaxBackBufferSize)
       return kErrInvalidCall;
     queue_.Resize(height);  // what was queued would land in buffers that are replaced
@@ -116,7 +114,7 @@ class RefDevice final : public Device {
 
   Status Present() override {
     RunQueue();
-    return window_ ? PresentToWindowSurface(window_, colour_) : kOk;
+    return surface_ ? surface_->PresentPixels(colour_) : kOk;
   }
 
   Status ReadBack(Image* out) override {
@@ -145,7 +143,7 @@ class RefDevice final : public Device {
   void AddTriangle(const CpuVertexOut& a, const CpuVertexOut& b, const CpuVertexOut& c, int varyingCount,
                    const ScissorRect& bounds);
 
-  SDL_Window* window_;
+  Surface* surface_;
   WorkerPool pool_;
   bool pixelByPixel_;
   bool inScene_ = false;

@@ -1,5 +1,5 @@
-// The CPU reference device: renders every frame in memory, exactly, and presents it through the
-// SDL window surface when it has a window. Seen from outside only through the device interface.
+// The CPU reference device: renders every frame in memory, exactly, and presents it through its
+// surface's pixels when it has one. Seen from outside only through the device interface.
 #pragma once
 #include <memory>
 #include "gfx/device.h"

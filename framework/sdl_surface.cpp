@@ -1,0 +1,75 @@
+// The devices' surface on an SDL window. The OpenGL context is a 3.3 core one on the window's
+// pixel format; frames from memory go through SDL_GetWindowSurface (the window's framebuffer,
+// made anew by SDL after a resize), whose blit converts our XRGB texels to its format.
+#include "framework/sdl_surface.h"
+
+#include <SDL.h>
+
+namespace fw {
+
+void RequestOpenGlWindowFormat() {
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+SdlSurface::SdlSurface(SDL_Window* window) : window_(window) {
+  // Before the window's surface is first asked for: SDL must not back it with a renderer of its
+  // own, which would take over an OpenGL window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+SdlSurface::~SdlSurface() { DestroyGlContext(); }
+
+bool SdlSurface::CreateGlContext() {
+  if (context_ || !window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL)) return false;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  RequestOpenGlWindowFormat();
+  SDL_GLContext context = SDL_GL_CreateContext(window_);
+  if (!context) return false;
+  if (SDL_GL_MakeCurrent(window_, context) != 0) {
+    SDL_GL_DeleteContext(context);
+    return false;
+  }
+  context_ = context;
+  return true;
+}
+
+void SdlSurface::DestroyGlContext() {
+  if (!context_) return;
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+}
+
+void SdlSurface::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+
+void SdlSurface::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void SdlSurface::DrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
+
+void* SdlSurface::GlProcAddress(const char* name) const { return SDL_GL_GetProcAddress(name); }
+
+void SdlSurface::MakeGlContextCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
+
+gfx::Status SdlSurface::PresentPixels(const gfx::Image& frame) {
+  if (!window_ || frame.empty()) return gfx::kErrInvalidCall;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return gfx::kErrFail;
+  // The frame's memory seen as an SDL surface; alpha is not shown.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.texels.data()),
+                                                           frame.width, frame.height, 32, frame.width * 4,
+                                                           SDL_PIXELFORMAT_RGB888);
+  if (!source) return gfx::kErrOutOfMemory;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  int result = (surface->w == frame.width && surface->h == frame.height)
+                   ? SDL_BlitSurface(source, nullptr, surface, nullptr)
+                   : SDL_BlitScaled(source, nullptr, surface, nullptr);
+  SDL_FreeSurface(source);
+  if (result != 0 || SDL_UpdateWindowSurface(window_) != 0) return gfx::kErrFail;
+  return gfx::kOk;
+}
+
+}  // namespace fw

@@ -1,0 +1,39 @@
+// An SDL window as the devices' surface: the window's OpenGL context (made, swapped and ended
+// here) and the reference device's frames blitted into SDL's window surface. Relies on SDL2
+// alone; it neither makes nor destroys the window, which must outlive it.
+#pragma once
+#include "gfx/surface.h"
+
+struct SDL_Window;
+
+namespace fw {
+
+// Asks SDL for the pixel format the OpenGL device draws into (double buffered, a depth buffer,
+// no stencil); it takes effect for windows created after the call.
+void RequestOpenGlWindowFormat();
+
+class SdlSurface final : public gfx::Surface {
+ public:
+  explicit SdlSurface(SDL_Window* window);
+  ~SdlSurface() override;
+  SdlSurface(const SdlSurface&) = delete;
+  SdlSurface& operator=(const SdlSurface&) = delete;
+
+  // Needs a window made with SDL_WINDOW_OPENGL.
+  bool CreateGlContext() override;
+  void DestroyGlContext() override;
+  void SetSwapInterval(int interval) override;
+  void SwapBuffers() override;
+  void DrawableSize(int* width, int* height) const override;
+  void* GlProcAddress(const char* name) const override;
+  gfx::Status PresentPixels(const gfx::Image& frame) override;
+
+  // With several windows' contexts alive, the next OpenGL calls go to this one's.
+  void MakeGlContextCurrent() const;
+
+ private:
+  SDL_Window* window_;
+  void* context_ = nullptr;  // SDL_GLContext
+};
+
+}  // namespace fw

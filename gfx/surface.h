@@ -1,0 +1,33 @@
+// A window's drawing surface as the devices see it: an OpenGL context made on it, swapped and
+// sized, or a frame of pixels shown in it. The window system behind it (SDL on the desktop, a
+// canvas in a page) is the framework's platform; gfx knows no window type.
+#pragma once
+#include "gfx/image.h"
+#include "gfx/status.h"
+
+namespace gfx {
+
+class Surface {
+ public:
+  virtual ~Surface() = default;
+
+  // Makes the surface's one OpenGL context (desktop: 3.3 core with the window's double-buffered
+  // format and a depth buffer; web: WebGL2) and makes it current; false when the window system
+  // cannot, or a context exists already.
+  virtual bool CreateGlContext() = 0;
+  // Ends the context, current or not; nothing when there is none.
+  virtual void DestroyGlContext() = 0;
+  // 0: swaps at once; 1: waits for the display's vertical blank.
+  virtual void SetSwapInterval(int interval) = 0;
+  virtual void SwapBuffers() = 0;
+  // The size in pixels of what the context draws into (the window's client area).
+  virtual void DrawableSize(int* width, int* height) const = 0;
+  // An OpenGL entry point of the context, or null.
+  virtual void* GlProcAddress(const char* name) const = 0;
+
+  // Shows a frame drawn in memory (0xAARRGGBB, alpha not shown), scaled to the window when the
+  // sizes differ. Needs no OpenGL context.
+  virtual Status PresentPixels(const Image& frame) = 0;
+};
+
+}  // namespace gfx
