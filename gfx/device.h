@@ -222,7 +222,7 @@ class Device {
   RenderState render_;
 };
 
-// Creates a device of the given type. Hardware is the OpenGL 3.3 core device and needs a surface
+// Creates a device of the given type. Hardware is the OpenGL device and needs a surface
 // that can make an OpenGL context (the device owns that context while it lives); Reference is
 // the CPU device and works with or without a surface.
 Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Device>* out);
