@@ -2,8 +2,8 @@
 # Builds the web page with emscripten into build-web/ and gathers its static files in
 # build-web/site/: the page (web/), wangtiles.js, .wasm and .data (font and tile set), and the
 # licences. Without options also the tests that run under node (scripts/test_web.sh); `--page`:
-# the page only (demo.sh --web); `--threads`: the page with threads, for a cross-origin isolated
-# page, into build-web-threads/. Needs scripts/setup.sh --web first.
+# the page only (demo.sh --web); `--threads`: the page and the tests with threads, for a
+# cross-origin isolated page, into build-web-threads/. Needs scripts/setup.sh --web first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/web_env.sh
@@ -11,7 +11,7 @@ tests=ON build=build-web threads=OFF
 case "${1:-}" in
   "") ;;
   --page) tests=OFF ;;
-  --threads) tests=OFF build=build-web-threads threads=ON ;;
+  --threads) build=build-web-threads threads=ON ;;
   *) echo "usage: $0 [--page | --threads]" >&2; exit 2 ;;
 esac
 

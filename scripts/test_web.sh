@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Runs the web build's tests that need no window under node, which runs WebAssembly SIMD as the
-# browser does (scripts/build_web.sh builds them). Options go to GoogleTest.
+# browser does (scripts/build_web.sh builds them); `--threads` those of the threaded build
+# (scripts/build_web.sh --threads). Other options go to GoogleTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=build-web/web/wangtiles_node_tests.js
-[ -f "$tests" ] || { echo "test_web: $tests is missing: run scripts/build_web.sh first" >&2; exit 1; }
+if [ "${1:-}" = --threads ]; then
+  tests=build-web-threads/web/wangtiles_node_tests.js
+  shift
+fi
+[ -f "$tests" ] || { echo "test_web: $tests is missing: run scripts/build_web.sh first (with --threads for those)" >&2; exit 1; }
 # emscripten 3.1.6 hands node's fetch a file path, which it cannot read: without fetch, node reads
 # the .wasm from the file system. Under node's raw file system a FIFO reads as an empty file, so
 # the two tests of paths that are no regular file are the desktop's only.
