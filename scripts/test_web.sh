@@ -11,7 +11,8 @@ if [ "${1:-}" = --threads ]; then
 fi
 [ -f "$tests" ] || { echo "test_web: $tests is missing: run scripts/build_web.sh first (with --threads for those)" >&2; exit 1; }
 # emscripten 3.1.6 hands node's fetch a file path, which it cannot read: without fetch, node reads
-# the .wasm from the file system. Under node's raw file system a FIFO reads as an empty file, so
-# the two tests of paths that are no regular file are the desktop's only.
+# the .wasm from the file system. Left to the desktop: under node's raw file system a FIFO reads
+# as an empty file, so the two tests of paths that are no regular file; and tilegen's tests, which
+# run the desktop's tool.
 exec node --no-experimental-fetch "$tests" \
-  --gtest_filter="-ImageFile.PathsThatAreNoRegularFileFailAtOnce:ImageLoad.PathsThatAreNoRegularFileFailAtOnce" "$@"
+  --gtest_filter="-ImageFile.PathsThatAreNoRegularFileFailAtOnce:ImageLoad.PathsThatAreNoRegularFileFailAtOnce:Tilegen.*" "$@"

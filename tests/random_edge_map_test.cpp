@@ -2,11 +2,11 @@
 // Relies on the known first values of the sequence; each test sets g_nRandState itself.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <vector>
 #include "gfx/simd_target.h"
 #include "gfx/ordered_dither.h"
+#include "gfx/std_fallbacks.h"
 #include "tests/oracles/texture_fill.h"
 #include "src/random_edge_map.h"
 
@@ -93,7 +93,7 @@ TEST(RandomEdgeMap, RebuildContinuesTheSequence) {
 
   // Texel (0, 0) of the second build: values 2049 (red) and 2050 (green), offset 31/32.
   g_nRandState = StateAfter(2048);
-  const float s = std::bit_cast<float>(std::uint32_t{0x38000100});
+  const float s = gfx::BitCast<float>(std::uint32_t{0x38000100});
   const float red = float(NextRandom()) * s, green = float(NextRandom()) * s;
   EXPECT_EQ(gfx::RedOf(second.at(0, 0)), gfx::ComponentToByte(red, 31.0f / 32.0f));
   EXPECT_EQ(gfx::GreenOf(second.at(0, 0)), gfx::ComponentToByte(green, 31.0f / 32.0f));
@@ -181,7 +181,7 @@ TEST(FillImage, DitherOffsets) {
 
 // Conversion: clamp, then floor(v * 255 + d) with toward-zero single-precision steps.
 TEST(FillImage, ComponentConversion) {
-  const float s = std::bit_cast<float>(std::uint32_t{0x38000100});
+  const float s = gfx::BitCast<float>(std::uint32_t{0x38000100});
   struct Row { float v, d; unsigned byte; } rows[] = {
       {0.0f, 31 / 32.f, 0}, {32767 * s, 1 / 32.f, 255}, {2.0f, 31 / 32.f, 255}, {-1.0f, 31 / 32.f, 0},
       {std::nanf(""), 31 / 32.f, 0}, {16323 * s, 31 / 32.f, 127}, {16444 * s, 1 / 32.f, 128},
