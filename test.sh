@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing (the program's packages and the tests'), builds everything, and runs every
-# test (under Xvfb when there is no display); then the checked build (scripts/sanitize.sh: the
-# suite under sanitizers, and the fuzzers for a bounded time) unless WANGTILES_NO_CHECKED_BUILD is set.
+# test (under Xvfb when there is no display); then the web build's tests that need no window under
+# node, without and with threads; then the checked build (scripts/sanitize.sh: the suite under
+# sanitizers, and the fuzzers for a bounded time) unless WANGTILES_NO_CHECKED_BUILD is set.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -14,4 +15,8 @@ scripts/build.sh
     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)" "$@"
   fi
 )
+scripts/build_web.sh
+scripts/test_web.sh
+scripts/build_web.sh --threads
+scripts/test_web.sh --threads
 if [ -z "${WANGTILES_NO_CHECKED_BUILD:-}" ]; then scripts/sanitize.sh "$@"; fi
