@@ -413,8 +413,8 @@ class GlDevice final : public Device {
     glDrawArrays(mode, 0, vertexCount);
   }
 
-  // The edges of a draw's triangles as a line list in `out` (each triangle's three, in its own
-  // order, as a polygon mode of lines draws them), without the triangles the cull mode drops;
+  // The edges of a draw's triangles as a line list in `out` (each triangle's three, as a polygon
+  // mode of lines draws them), without the triangles the cull mode drops;
   // returns the number of vertices. A triangle's winding is read from its clip-space corners as
   // the program's CPU form places them (the same arithmetic as its GLSL): the sign of the
   // determinant of their (x, y, w), which holds also for triangles that cross w = 0.
@@ -447,8 +447,10 @@ class GlDevice final : public Device {
         const bool counterClockwise = det >= 0.0f;
         if (counterClockwise == (cull == CullMode::CounterClockwise)) continue;
       }
-      for (int i = 0; i < 3; ++i) {
-        out->insert(out->end(), at[i], at[i] + stride);
+      // Edges c-a, a-b, b-c: Mesa's polygon mode draws them so, and the pixel where two edges
+      // meet takes the colour of the later one.
+      for (int i = 2; i < 5; ++i) {
+        out->insert(out->end(), at[i % 3], at[i % 3] + stride);
         out->insert(out->end(), at[(i + 1) % 3], at[(i + 1) % 3] + stride);
       }
     }
