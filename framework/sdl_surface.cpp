@@ -1,5 +1,5 @@
-// The devices' surface on an SDL window. The OpenGL context is a 3.3 core one on the window's
-// pixel format; frames from memory go through SDL_GetWindowSurface (the window's framebuffer,
+// The devices' surface on an SDL window. The OpenGL context is a 3.3 core one (or OpenGL ES 3.0
+// when asked) on the window's pixel format; frames from memory go through SDL_GetWindowSurface (the window's framebuffer,
 // made anew by SDL after a resize), whose blit converts our XRGB texels to its format.
 #include "framework/sdl_surface.h"
 
@@ -13,7 +13,7 @@ void RequestOpenGlWindowFormat() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-SdlSurface::SdlSurface(SDL_Window* window) : window_(window) {
+SdlSurface::SdlSurface(SDL_Window* window, GlContextApi api) : window_(window), api_(api) {
   // Before the window's surface is first asked for: SDL must not back it with a renderer of its
   // own, which would take over an OpenGL window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -23,9 +23,10 @@ SdlSurface::~SdlSurface() { DestroyGlContext(); }
 
 bool SdlSurface::CreateGlContext() {
   if (context_ || !window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL)) return false;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const bool es = api_ == GlContextApi::Es30;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   RequestOpenGlWindowFormat();
   SDL_GLContext context = SDL_GL_CreateContext(window_);
   if (!context) return false;

@@ -12,9 +12,13 @@ namespace fw {
 // no stencil); it takes effect for windows created after the call.
 void RequestOpenGlWindowFormat();
 
+// The OpenGL API of the context CreateGlContext makes: desktop 3.3 core (the program's), or
+// OpenGL ES 3.0, the API a browser's WebGL2 offers (Mesa has both), for the device's ES path.
+enum class GlContextApi { DesktopCore, Es30 };
+
 class SdlSurface final : public gfx::Surface {
  public:
-  explicit SdlSurface(SDL_Window* window);
+  explicit SdlSurface(SDL_Window* window, GlContextApi api = GlContextApi::DesktopCore);
   ~SdlSurface() override;
   SdlSurface(const SdlSurface&) = delete;
   SdlSurface& operator=(const SdlSurface&) = delete;
@@ -33,6 +37,7 @@ class SdlSurface final : public gfx::Surface {
 
  private:
   SDL_Window* window_;
+  GlContextApi api_;
   void* context_ = nullptr;  // SDL_GLContext
 };
 

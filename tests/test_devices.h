@@ -12,12 +12,13 @@
 #include "tests/reference_device.h"
 
 // The OpenGL device with a back buffer of width x height, on a window of that size unless another
-// is given. Without a display, HasDisplay() is false and there is no device; a test then skips.
+// is given, on a desktop 3.3 core context unless another API is given. Without a display, HasDisplay() is false and there is no device; a test then skips.
 // Objects made on the device must go before it. With two of them alive, MakeCurrent picks the
 // one the next calls go to.
 class OpenGlDevice {
  public:
-  OpenGlDevice(int width, int height, int windowWidth = 0, int windowHeight = 0) {
+  OpenGlDevice(int width, int height, int windowWidth = 0, int windowHeight = 0,
+               fw::GlContextApi api = fw::GlContextApi::DesktopCore) {
     if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     videoStarted_ = true;
     fw::RequestOpenGlWindowFormat();
@@ -25,7 +26,7 @@ class OpenGlDevice {
                                windowHeight > 0 ? windowHeight : height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     EXPECT_NE(window_, nullptr) << SDL_GetError();
     if (!window_) return;
-    surface_ = std::make_unique<fw::SdlSurface>(window_);
+    surface_ = std::make_unique<fw::SdlSurface>(window_, api);
     gfx::DeviceDesc desc;
     desc.surface = surface_.get();
     desc.width = width;
