@@ -17,6 +17,5 @@ scripts/build.sh
 )
 scripts/build_web.sh
 scripts/test_web.sh
-scripts/build_web.sh --threads
 scripts/test_web.sh --threads
 if [ -z "${WANGTILES_NO_CHECKED_BUILD:-}" ]; then scripts/sanitize.sh "$@"; fi

@@ -1,31 +1,39 @@
 #!/usr/bin/env bash
-# Builds the web page with emscripten into build-web/ and gathers its static files in
-# build-web/site/: the page (web/), wangtiles.js, .wasm and .data (font and tile set), and the
-# licences. Without options also the tests that run under node (scripts/test_web.sh); `--page`:
-# the page only (demo.sh --web); `--threads`: the page and the tests with threads, for a
-# cross-origin isolated page, into build-web-threads/. Needs scripts/setup.sh --web first.
+# Builds the web page with emscripten twice, without threads (build-web/) and with them
+# (build-web-threads/, for a page that is cross-origin isolated), and gathers the static files in
+# build-web/site/: the page (web/), wangtiles.js, .wasm and .data (font and tile set),
+# wangtiles-threads.* likewise, and the licences. The page loads the threaded program only where
+# the browser isolates it. Without options also the tests that run under node
+# (scripts/test_web.sh); `--page`: the page only (demo.sh --web). Needs scripts/setup.sh --web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/web_env.sh
-tests=ON build=build-web threads=OFF
+tests=ON
 case "${1:-}" in
   "") ;;
   --page) tests=OFF ;;
-  --threads) build=build-web-threads threads=ON ;;
-  *) echo "usage: $0 [--page | --threads]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--page]" >&2; exit 2 ;;
 esac
 
 prefix=$(scripts/web_deps.sh)
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWANGTILES_WEB_DEPS="$prefix" \
-  -DWANGTILES_TESTS="$tests" -DWANGTILES_WEB_THREADS="$threads" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+for threads in OFF ON; do
+  build=build-web
+  [ "$threads" = ON ] && build=build-web-threads
+  emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWANGTILES_WEB_DEPS="$prefix" \
+    -DWANGTILES_TESTS="$tests" -DWANGTILES_WEB_THREADS="$threads" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+done
 
-[ -f "$build/src/wangtiles.wasm" ] || { echo "build_web: no page program yet (the framework has no web platform)"; exit 0; }
-site=$build/site
+if [ ! -f build-web/src/wangtiles.wasm ]; then
+  echo "build_web: no page program yet (the framework has no web platform)"
+  exit 0
+fi
+site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
 find web -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.css' \) -exec cp {} "$site/" \;
-cp "$build"/src/wangtiles.{js,wasm,data} "$site/"
+cp build-web/src/wangtiles.{js,wasm,data} "$site/"
+cp build-web-threads/src/wangtiles-threads.{js,wasm,data} build-web-threads/src/wangtiles-threads.worker.js "$site/"
 cp LICENSE "$site/LICENSE.txt"
 cp /usr/share/doc/fonts-liberation2/copyright "$site/LICENSE-LiberationSans.txt"
-echo "build_web: $site ($(du -sb "$site" | cut -f1) bytes)"
+echo "build_web: $site"

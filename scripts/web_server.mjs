@@ -1,8 +1,8 @@
 // A small static file server for the web page's folder, on 127.0.0.1 only. It sends the headers
-// that make the page cross-origin isolated (so that a threaded build may start its workers) and
-// WebAssembly's content type (so that the browser compiles it while it downloads). GET and HEAD
-// only; nothing outside the folder is served. Run it (node web_server.mjs FOLDER [PORT]; port 0
-// takes a free one) or import startServer.
+// that make the page cross-origin isolated (so that the page runs its threaded program), unless
+// told to serve as a plain static host does, and WebAssembly's content type (so that the browser
+// compiles it while it downloads). GET and HEAD only; nothing outside the folder is served. Run
+// it (node web_server.mjs [--plain] FOLDER [PORT]; port 0 takes a free one) or import startServer.
 import { createReadStream } from 'node:fs';
 import { stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -43,14 +43,15 @@ function fileFor(root, url) {
   return file === root || file.startsWith(root + sep) ? file : null;
 }
 
-function answer(response, status, text) {
-  response.writeHead(status, { ...kIsolation, 'Content-Type': 'text/plain; charset=utf-8' });
-  response.end(text + '\n');
-}
-
-// Serves root on host:port; resolves to the server and the page's address once it listens.
-export function startServer({ root, port = 8080, host = '127.0.0.1' }) {
+// Serves root on host:port, with the isolation headers unless `isolate` is false; resolves to
+// the server and the page's address once it listens.
+export function startServer({ root, port = 8080, host = '127.0.0.1', isolate = true }) {
   const folder = resolve(root);
+  const headers = isolate ? kIsolation : {};
+  const answer = (response, status, text) => {
+    response.writeHead(status, { ...headers, 'Content-Type': 'text/plain; charset=utf-8' });
+    response.end(text + '\n');
+  };
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'only GET and HEAD');
     let file = fileFor(folder, request.url);
@@ -62,7 +63,7 @@ export function startServer({ root, port = 8080, host = '127.0.0.1' }) {
     }
     if (!info?.isFile()) return answer(response, 404, 'not found');
     response.writeHead(200, {
-      ...kIsolation,
+      ...headers,
       'Content-Type': kTypes[extname(file).toLowerCase()] ?? 'application/octet-stream',
       'Content-Length': info.size,
       'Cache-Control': 'no-cache',
@@ -82,9 +83,12 @@ export function startServer({ root, port = 8080, host = '127.0.0.1' }) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [root, port] = process.argv.slice(2);
-  if (!root) {
-    console.error('usage: node web_server.mjs FOLDER [PORT]');
+  const words = process.argv.slice(2);
+  const isolate = words[0] !== '--plain';
+  if (!isolate) words.shift();
+  const [root, port] = words;
+  if (!root || words.length > 2) {
+    console.error('usage: node web_server.mjs [--plain] FOLDER [PORT]');
     process.exit(2);
   }
   const chosen = port === undefined ? 8080 : Number(port);
@@ -92,8 +96,8 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     console.error(`web_server: bad port "${port}"`);
     process.exit(2);
   }
-  startServer({ root, port: chosen })
-    .then(({ url }) => console.log(`Serving ${resolve(root)} at ${url}`))
+  startServer({ root, port: chosen, isolate })
+    .then(({ url }) => console.log(`Serving ${resolve(root)} at ${url}${isolate ? '' : ' (not cross-origin isolated)'}`))
     .catch((error) => {
       console.error(`web_server: cannot listen on 127.0.0.1:${chosen}: ${error.message}`);
       process.exit(1);
