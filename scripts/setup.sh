@@ -74,7 +74,7 @@ fi
 # The web build compiles FreeType, libpng, libjpeg-turbo and zlib from Debian's source packages,
 # which apt finds through a deb-src entry of our own beside the system's, for its release.
 source_list=/etc/apt/sources.list.d/wangtiles-deb-src.sources
-if ! apt-cache showsrc freetype 2>/dev/null | grep -q '^Package: freetype'; then
+if [ -z "$(apt-cache showsrc freetype 2>/dev/null)" ]; then
   . /etc/os-release
   entry=$(mktemp)
   trap 'rm -f "$entry"' EXIT
