@@ -62,6 +62,58 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<DI>> FetchSpan(DI di, const CpuSampler& 
   return hn::GatherIndex(du, image.texels.data(), hn::Add(hn::Mul(y, hn::Set(di, image.width)), x));
 }
 
+// The four texels of a bilinear read, CpuSampler::Fetch at (x0, y0), (x1, y0), (x0, y1) and
+// (x1, y1) with x1 = x0 + 1: where the two texels of a row lie side by side in memory (all but
+// the lanes an address wraps or clamps between them), each row's pair comes in one 64-bit read,
+// which halves the gathered elements; the other lanes fetch texel by texel.
+template <class DI>
+HWY_INLINE void FetchQuadSpan(DI di, const CpuSampler& s, hn::Vec<DI> x0, hn::Vec<DI> x1, hn::Vec<DI> y0,
+                              hn::Vec<DI> y1, hn::Vec<hn::RebindToUnsigned<DI>>& t00,
+                              hn::Vec<hn::RebindToUnsigned<DI>>& t10, hn::Vec<hn::RebindToUnsigned<DI>>& t01,
+                              hn::Vec<hn::RebindToUnsigned<DI>>& t11) {
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+  t00 = FetchSpan(di, s, x0, y0), t10 = FetchSpan(di, s, x1, y0);
+  t01 = FetchSpan(di, s, x0, y1), t11 = FetchSpan(di, s, x1, y1);
+#else
+  const Image& image = *s.image;
+  if (image.width < 2) {
+    t00 = FetchSpan(di, s, x0, y0), t10 = FetchSpan(di, s, x1, y0);
+    t01 = FetchSpan(di, s, x0, y1), t11 = FetchSpan(di, s, x1, y1);
+    return;
+  }
+  const hn::RebindToUnsigned<DI> du;
+  const auto left = AddressSpan(di, x0, image.width, s.state.addressU);
+  const auto right = AddressSpan(di, x1, image.width, s.state.addressU);
+  const auto widthV = hn::Set(di, image.width);
+  const auto row0 = hn::Mul(AddressSpan(di, y0, image.height, s.state.addressV), widthV);
+  const auto row1 = hn::Mul(AddressSpan(di, y1, image.height, s.state.addressV), widthV);
+  // The pair from the left texel, held inside its row (a lane whose pair is not side by side
+  // reads a pair of its row that it does not use).
+  const auto first = hn::Min(left, hn::Set(di, image.width - 2));
+  const hn::Half<DI> dh;
+  const hn::Rebind<std::int64_t, decltype(dh)> d64i;
+  const hn::Rebind<std::uint64_t, decltype(dh)> d64;
+  const auto* base = reinterpret_cast<const std::uint64_t*>(image.texels.data());
+  // Byte offsets of the pairs: a pair starts at any texel, so they are read as unaligned bytes.
+  auto pairs = [&](hn::Vec<DI> rowStart, hn::Vec<hn::RebindToUnsigned<DI>>& a, hn::Vec<hn::RebindToUnsigned<DI>>& b) {
+    const auto at = hn::ShiftLeft<2>(hn::Add(rowStart, first));
+    const auto lower = hn::GatherOffset(d64, base, hn::PromoteTo(d64i, hn::LowerHalf(dh, at)));
+    const auto upper = hn::GatherOffset(d64, base, hn::PromoteTo(d64i, hn::UpperHalf(dh, at)));
+    a = hn::ConcatEven(du, hn::BitCast(du, upper), hn::BitCast(du, lower));  // the lower address
+    b = hn::ConcatOdd(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
+  };
+  pairs(row0, t00, t10);
+  pairs(row1, t01, t11);
+  const auto sideBySide = hn::RebindMask(du, hn::Eq(right, hn::Add(left, hn::Set(di, 1))));
+  if (!hn::AllTrue(du, sideBySide)) {
+    t00 = hn::IfThenElse(sideBySide, t00, FetchSpan(di, s, x0, y0));
+    t10 = hn::IfThenElse(sideBySide, t10, FetchSpan(di, s, x1, y0));
+    t01 = hn::IfThenElse(sideBySide, t01, FetchSpan(di, s, x0, y1));
+    t11 = hn::IfThenElse(sideBySide, t11, FetchSpan(di, s, x1, y1));
+  }
+#endif
+}
+
 // CpuSampler::SamplePoint, as texels.
 template <class D>
 HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SamplePointSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
@@ -98,8 +150,8 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SampleLinearSpan(D d, const CpuSampl
   const auto low = hn::Set(di, CpuSampler::kWeightOne - 1);
   const auto wx = hn::BitCast(du, hn::And(fx, low)), wy = hn::BitCast(du, hn::And(fy, low));
   const auto x1 = hn::Add(x0, hn::Set(di, 1)), y1 = hn::Add(y0, hn::Set(di, 1));
-  const auto t00 = FetchSpan(di, s, x0, y0), t10 = FetchSpan(di, s, x1, y0);
-  const auto t01 = FetchSpan(di, s, x0, y1), t11 = FetchSpan(di, s, x1, y1);
+  hn::Vec<decltype(du)> t00, t10, t01, t11;
+  FetchQuadSpan(di, s, x0, x1, y0, y1, t00, t10, t01, t11);
   return hn::Or(hn::Or(BlendChannel<0>(du, t00, t10, t01, t11, wx, wy), BlendChannel<8>(du, t00, t10, t01, t11, wx, wy)),
                 hn::Or(BlendChannel<16>(du, t00, t10, t01, t11, wx, wy),
                        BlendChannel<24>(du, t00, t10, t01, t11, wx, wy)));
