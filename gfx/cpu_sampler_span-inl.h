@@ -123,19 +123,31 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SamplePointSpan(D d, const CpuSample
   return FetchSpan(di, s, x, y);
 }
 
-// One channel of CpuSampler::SampleLinearTexel's blend, in place at bit `kShift`.
-template <int kShift, class DU>
-HWY_INLINE hn::Vec<DU> BlendChannel(DU du, hn::Vec<DU> t00, hn::Vec<DU> t10, hn::Vec<DU> t01, hn::Vec<DU> t11,
-                                    hn::Vec<DU> wx, hn::Vec<DU> wy) {
-  const auto mask = hn::Set(du, 0xFFu), one = hn::Set(du, std::uint32_t(CpuSampler::kWeightOne));
-  auto channel = [&](hn::Vec<DU> t) { return hn::And(hn::ShiftRight<kShift>(t), mask); };
-  const auto wx0 = hn::Sub(one, wx);
-  const auto top = hn::Add(hn::Mul(channel(t00), wx0), hn::Mul(channel(t10), wx));
-  const auto bottom = hn::Add(hn::Mul(channel(t01), wx0), hn::Mul(channel(t11), wx));
-  const auto blend = hn::Add(hn::Mul(top, hn::Sub(one, wy)), hn::Mul(bottom, wy));
+// CpuSampler::SampleLinearTexel's blend of four texels, two channels at a time: red and blue
+// (and green and alpha) side by side in 16-bit fields, whose blends along a row (at most
+// 255 * 256) never carry into each other; the blend between rows (24 bits) a channel at a time.
+template <class DU>
+HWY_INLINE hn::Vec<DU> BlendTexels(DU du, hn::Vec<DU> t00, hn::Vec<DU> t10, hn::Vec<DU> t01, hn::Vec<DU> t11,
+                                   hn::Vec<DU> wx, hn::Vec<DU> wy) {
+  const auto fields = hn::Set(du, 0x00FF00FFu), low = hn::Set(du, 0xFFFFu);
+  const auto one = hn::Set(du, std::uint32_t(CpuSampler::kWeightOne));
+  const auto wx0 = hn::Sub(one, wx), wy0 = hn::Sub(one, wy);
+  auto alongRow = [&](hn::Vec<DU> left, hn::Vec<DU> right) { return hn::Add(hn::Mul(left, wx0), hn::Mul(right, wx)); };
+  const auto topRedBlue = alongRow(hn::And(t00, fields), hn::And(t10, fields));
+  const auto bottomRedBlue = alongRow(hn::And(t01, fields), hn::And(t11, fields));
+  const auto topGreenAlpha = alongRow(hn::And(hn::ShiftRight<8>(t00), fields), hn::And(hn::ShiftRight<8>(t10), fields));
+  const auto bottomGreenAlpha =
+      alongRow(hn::And(hn::ShiftRight<8>(t01), fields), hn::And(hn::ShiftRight<8>(t11), fields));
   constexpr int kFraction = 2 * CpuSampler::kWeightBits;
-  const auto rounded = hn::ShiftRight<kFraction>(hn::Add(blend, hn::Set(du, 1u << (kFraction - 1))));
-  return hn::ShiftLeft<kShift>(rounded);
+  const auto half = hn::Set(du, 1u << (kFraction - 1));
+  auto betweenRows = [&](hn::Vec<DU> top, hn::Vec<DU> bottom) {  // 16 fraction bits, rounded
+    return hn::ShiftRight<kFraction>(hn::Add(hn::Add(hn::Mul(top, wy0), hn::Mul(bottom, wy)), half));
+  };
+  const auto blue = betweenRows(hn::And(topRedBlue, low), hn::And(bottomRedBlue, low));
+  const auto red = betweenRows(hn::ShiftRight<16>(topRedBlue), hn::ShiftRight<16>(bottomRedBlue));
+  const auto green = betweenRows(hn::And(topGreenAlpha, low), hn::And(bottomGreenAlpha, low));
+  const auto alpha = betweenRows(hn::ShiftRight<16>(topGreenAlpha), hn::ShiftRight<16>(bottomGreenAlpha));
+  return hn::Or(hn::Or(blue, hn::ShiftLeft<8>(green)), hn::Or(hn::ShiftLeft<16>(red), hn::ShiftLeft<24>(alpha)));
 }
 
 // CpuSampler::SampleLinearTexel lane by lane.
@@ -152,9 +164,7 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SampleLinearSpan(D d, const CpuSampl
   const auto x1 = hn::Add(x0, hn::Set(di, 1)), y1 = hn::Add(y0, hn::Set(di, 1));
   hn::Vec<decltype(du)> t00, t10, t01, t11;
   FetchQuadSpan(di, s, x0, x1, y0, y1, t00, t10, t01, t11);
-  return hn::Or(hn::Or(BlendChannel<0>(du, t00, t10, t01, t11, wx, wy), BlendChannel<8>(du, t00, t10, t01, t11, wx, wy)),
-                hn::Or(BlendChannel<16>(du, t00, t10, t01, t11, wx, wy),
-                       BlendChannel<24>(du, t00, t10, t01, t11, wx, wy)));
+  return BlendTexels(du, t00, t10, t01, t11, wx, wy);
 }
 
 // UnpackTexel lane by lane.
