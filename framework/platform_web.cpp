@@ -1,0 +1,404 @@
+// The framework's window system in a web page, on emscripten's html5.h: the page's canvas is the
+// window (in a box the user can resize by its corner, or the browser's full screen), its events
+// become window messages, the browser's animation frames run the framework's turns, and an error
+// that the desktop shows in a message box is a line on the page and on the console.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/platform.h"
+#include "framework/web_events.h"
+#include "framework/web_surface.h"
+
+namespace fw {
+namespace {
+
+constexpr char kBox[] = "#window";    // the element that stands for the window: sized, resized, full screen
+constexpr char kCanvas[] = "#canvas";  // the canvas inside it, filling it
+
+EM_JS(int, PageHasCanvas, (const char* box, const char* canvas), {
+  return document.querySelector(UTF8ToString(box)) && document.querySelector(UTF8ToString(canvas)) ? 1 : 0;
+});
+
+// The box at a client size of width x height CSS pixels, never below minSide on either side.
+EM_JS(void, SizeBox, (const char* box, int width, int height, int minSide), {
+  const element = document.querySelector(UTF8ToString(box));
+  element.style.width = width + 'px';
+  element.style.height = height + 'px';
+  if (minSide > 0) {
+    element.style.minWidth = minSide + 'px';
+    element.style.minHeight = minSide + 'px';
+  }
+});
+
+EM_JS(void, ShowBox, (const char* box, int shown), {
+  document.querySelector(UTF8ToString(box)).style.visibility = shown ? 'visible' : 'hidden';
+});
+
+// Where the canvas's top-left corner is in the browser window's client area.
+EM_JS(void, CanvasOrigin, (const char* canvas, double* x, double* y), {
+  const rect = document.querySelector(UTF8ToString(canvas)).getBoundingClientRect();
+  HEAPF64[x >> 3] = rect.left;
+  HEAPF64[y >> 3] = rect.top;
+});
+
+// The browser's full screen for the box. It is granted only shortly after the user's own input (the
+// key that asked for it); refused, or left by the browser's own key, the page's state says "ended".
+EM_JS(void, RequestBoxFullScreen, (const char* box), {
+  const element = document.querySelector(UTF8ToString(box));
+  Module.fullScreenState = 'asked';
+  if (!Module.fullScreenWatched) {
+    Module.fullScreenWatched = true;
+    document.addEventListener('fullscreenchange', () => {
+      if (document.fullscreenElement) Module.fullScreenState = 'on';
+      else if (Module.fullScreenState !== 'none') Module.fullScreenState = 'ended';
+    });
+  }
+  const refused = () => { Module.fullScreenState = 'ended'; };
+  try {
+    const asked = element.requestFullscreen ? element.requestFullscreen() : null;
+    if (asked) asked.catch(refused); else refused();
+  } catch (e) {
+    refused();
+  }
+});
+
+EM_JS(void, LeaveFullScreen, (), {
+  Module.fullScreenState = 'none';
+  if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+});
+
+// True once: full screen was refused, or ended by the browser rather than by the program.
+EM_JS(int, TakeFullScreenEnd, (), {
+  if (Module.fullScreenState !== 'ended') return 0;
+  Module.fullScreenState = 'none';
+  return 1;
+});
+
+// A file the page was given (dropped on it or chosen with its button), written into the program's
+// file system; its path in memory the caller frees, or null when none waits.
+EM_JS(char*, TakeGivenFile, (), {
+  const given = Module.givenFiles && Module.givenFiles.shift();
+  if (!given) return 0;
+  try { FS.mkdir('/given'); } catch (e) {}
+  // The file's own name, kept to letters, digits and a few marks; a second file of that name
+  // replaces the first.
+  const name = given.name.replace(/[^A-Za-z0-9._ -]/g, '_').replace(/^[.]+/, '_') || 'file';
+  const path = '/given/' + name;
+  FS.writeFile(path, given.bytes);
+  const size = lengthBytesUTF8(path) + 1;
+  const text = _malloc(size);
+  stringToUTF8(path, text, size);
+  return text;
+});
+
+// The files the page fetched for the options that name one (tileset=, example=), where the
+// options say they are; written before the program reads them.
+EM_JS(void, WriteStartFiles, (), {
+  for (const file of Module.startFiles || []) {
+    try { FS.mkdir('/given'); } catch (e) {}
+    FS.writeFile(file.path, file.bytes);
+  }
+  Module.startFiles = [];
+});
+
+// A report the desktop shows in a message box: the page's error line, and the console.
+EM_JS(void, ShowReportLine, (const char* text, int warning), {
+  const message = UTF8ToString(text);
+  if (Module.showReport) Module.showReport(message, !!warning);
+  if (warning) console.warn(message); else console.error(message);
+});
+
+// How long each of the last turns took, in milliseconds, for whoever measures the page.
+EM_JS(void, RecordTurnTime, (double milliseconds), {
+  const times = Module.turnTimes || (Module.turnTimes = []);
+  times.push(milliseconds);
+  if (times.length > 240) times.shift();
+  Module.turns = (Module.turns || 0) + 1;
+  if (Module.turns === 1) Module.firstTurnEnd = performance.now();
+});
+
+EM_JS(void, SayProgramEnded, (), {
+  if (Module.programEnded) Module.programEnded();
+});
+
+class WebPlatform final : public Platform {
+ public:
+  ~WebPlatform() override { Stop(); }
+
+  PlatformStart Start() override {
+    if (!PageHasCanvas(kBox, kCanvas)) {
+      std::fprintf(stderr, "wangtiles: the page has no %s element with a %s canvas in it\n", kBox, kCanvas);
+      return PlatformStart::NoVideo;
+    }
+    WriteStartFiles();
+    started_ = true;
+    return PlatformStart::Ok;
+  }
+
+  // The program stops its platform only when it ends without a main loop (start-up failed): the
+  // page says so under the report of why.
+  void Stop() override {
+    DestroyWindow();
+    if (started_) SayProgramEnded();
+    started_ = false;
+  }
+
+  bool CreateWindow(const WindowDesc& desc) override {
+    if (!started_) return false;
+    SizeBox(kBox, desc.width, desc.height, desc.minSide);
+    emscripten_set_canvas_element_size(kCanvas, desc.width, desc.height);
+    width_ = desc.width;
+    height_ = desc.height;
+    surface_ = std::make_unique<WebSurface>(kCanvas);
+    ListenToEvents(true);
+    return true;
+  }
+
+  void ShowWindow() override {
+    if (surface_) ShowBox(kBox, 1);
+  }
+
+  void DestroyWindow() override {
+    if (!surface_) return;
+    ListenToEvents(false);
+    if (fullScreen_) LeaveFullScreen();
+    fullScreen_ = false;
+    surface_.reset();
+    ShowBox(kBox, 0);
+  }
+
+  gfx::Surface* Surface() const override { return surface_.get(); }
+
+  void SetWindowed(int width, int height) override {
+    if (!surface_) return;
+    if (fullScreen_) LeaveFullScreen();
+    fullScreen_ = false;
+    SizeBox(kBox, width, height, 0);
+    SetCanvasSize(width, height);
+  }
+
+  std::optional<DisplayMode> SetFullScreen(int /*display*/, const DisplayMode& /*mode*/) override {
+    if (!surface_) return std::nullopt;
+    RequestBoxFullScreen(kBox);
+    fullScreen_ = true;
+    // The screen is the one mode there is; the canvas follows the box there.
+    const DisplayMode screen = Screen();
+    SetCanvasSize(screen.width, screen.height);
+    return screen;
+  }
+
+  void ClientSize(int* width, int* height) const override {
+    *width = width_;
+    *height = height_;
+  }
+
+  std::optional<DisplayMode> DesktopMode(int display) const override {
+    if (display != 0) return std::nullopt;
+    return Screen();
+  }
+  std::vector<DisplayMode> DisplayModes(int display) const override {
+    if (display != 0) return {};
+    return {Screen()};
+  }
+  int DisplayCount() const override { return 1; }
+
+  // The browser owns the cursor, and a page keeps the mouse while a button is held anyway.
+  void ApplyCursor(bool, bool, bool) override {}
+  void CaptureMouse(bool capture) override { captured_ = capture; }
+
+  bool PollMessages(std::vector<Message>* out) override {
+    if (!surface_) return false;
+    if (pending_.empty()) QueuePageChanges();
+    if (pending_.empty()) return false;
+    out->insert(out->end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    return true;
+  }
+
+  double Seconds() const override { return emscripten_get_now() / 1000.0; }
+  void Sleep(int) override {}  // a page's thread must not block: the next turn waits for the next frame
+
+  bool CanCloseWindow() const override { return false; }
+
+  // The page has no boxes: the report is the line under the window (its caption is the page's).
+  void ShowMessageBox(MessageBoxIcon icon, const char* /*caption*/, const char* text, bool /*overWindow*/) override {
+    ShowReportLine(text ? text : "", icon == MessageBoxIcon::Warning);
+  }
+
+  void RunLoop(std::function<bool()> turn) override {
+    turn_ = std::move(turn);
+    // The browser calls Turn once a frame; this call does not return.
+    emscripten_set_main_loop_arg(&WebPlatform::Turn, this, 0, EM_TRUE);
+  }
+
+ private:
+  static void Turn(void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    const double start = emscripten_get_now();
+    const bool goOn = platform->turn_();
+    RecordTurnTime(emscripten_get_now() - start);
+    if (goOn) return;
+    emscripten_cancel_main_loop();
+    SayProgramEnded();
+  }
+
+  static DisplayMode Screen() {
+    int width = 0, height = 0;
+    emscripten_get_screen_size(&width, &height);
+    return {width, height, 0};
+  }
+
+  void SetCanvasSize(int width, int height) {
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    width_ = width;
+    height_ = height;
+  }
+
+  // What changed since the last turn without an event of its own: the box's size (the user drags
+  // its corner, or full screen came or went), a full screen the browser ended, files the page was
+  // given.
+  void QueuePageChanges() {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const int width = int(std::lround(cssWidth)), height = int(std::lround(cssHeight));
+    if (width > 0 && height > 0 && (width != width_ || height != height_)) {
+      SetCanvasSize(width, height);
+      Message m{MessageKind::Resized};
+      m.width = width;
+      m.height = height;
+      pending_.push_back(m);
+    }
+    if (fullScreen_ && TakeFullScreenEnd()) {
+      // Back to windowed the way Alt+Enter goes there, so the device follows.
+      Message m{MessageKind::Char};
+      m.key = Key::Enter;
+      m.alt = true;
+      pending_.push_back(m);
+    }
+    while (char* path = TakeGivenFile()) {
+      Message m{MessageKind::FileDropped};
+      m.path = path;
+      std::free(path);
+      pending_.push_back(m);
+    }
+  }
+
+  // Mouse positions in canvas pixels (the canvas's CSS pixels are its pixels while windowed). The
+  // event's whole client pixel stands for its centre; the canvas may start inside a pixel.
+  void CanvasPoint(const EmscriptenMouseEvent& event, int* x, int* y) const {
+    double left = 0.0, top = 0.0;
+    CanvasOrigin(kCanvas, &left, &top);
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double sx = cssWidth > 0.0 ? width_ / cssWidth : 1.0, sy = cssHeight > 0.0 ? height_ / cssHeight : 1.0;
+    *x = int(std::floor((double(event.clientX) + 0.5 - left) * sx));
+    *y = int(std::floor((double(event.clientY) + 0.5 - top) * sy));
+  }
+
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  void ListenToEvents(bool on) {
+    void* self = on ? this : nullptr;
+    const auto key = on ? &WebPlatform::OnKey : nullptr;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, key);
+    // Presses and the wheel on the window's box (a fresh canvas may take the old one's place);
+    // moves and releases anywhere, since a held button keeps the mouse.
+    emscripten_set_mousedown_callback(kBox, self, EM_TRUE, on ? &WebPlatform::OnPress : nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE,
+                                    on ? &WebPlatform::OnRelease : nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE,
+                                      on ? &WebPlatform::OnMove : nullptr);
+    emscripten_set_wheel_callback(kBox, self, EM_TRUE, on ? &WebPlatform::OnWheel : nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, on ? &WebPlatform::OnBlur : nullptr);
+  }
+
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    if (!TranslateKey(type, *event, &platform->pending_)) return EM_FALSE;
+    return KeepsFromBrowser(*event);
+  }
+
+  // The program's keys are its own: F1 is not the browser's help, F3 finds nothing, F5 reloads
+  // nothing, Home and the arrows do not scroll. The browser keeps its shortcuts (with Ctrl or Meta),
+  // Tab, and the function keys the program does not use (F6's address bar, F11, F12's tools).
+  static bool KeepsFromBrowser(const EmscriptenKeyboardEvent& event) {
+    if (event.ctrlKey || event.metaKey) return false;
+    switch (KeyFromDom(event)) {
+      case Key::Tab: case Key::F6: case Key::F7: case Key::F9: case Key::F10: case Key::F11: case Key::F12:
+        return false;
+      default: return true;
+    }
+  }
+
+  static EM_BOOL OnPress(int type, const EmscriptenMouseEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    int x = 0, y = 0;
+    platform->CanvasPoint(*event, &x, &y);
+    if (!platform->Inside(x, y) || ButtonFromDom(event->button) == MouseButton::None) return EM_FALSE;
+    platform->pending_.push_back(ButtonMessage(type, *event, x, y, emscripten_get_now(), &platform->clicks_));
+    return EM_TRUE;
+  }
+
+  static EM_BOOL OnRelease(int type, const EmscriptenMouseEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    int x = 0, y = 0;
+    platform->CanvasPoint(*event, &x, &y);
+    if (!platform->captured_ && !platform->Inside(x, y)) return EM_FALSE;
+    if (ButtonFromDom(event->button) == MouseButton::None) return EM_FALSE;
+    platform->pending_.push_back(ButtonMessage(type, *event, x, y, emscripten_get_now(), &platform->clicks_));
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnMove(int, const EmscriptenMouseEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    int x = 0, y = 0;
+    platform->CanvasPoint(*event, &x, &y);
+    if (!platform->captured_ && !platform->Inside(x, y)) return EM_FALSE;
+    Message m{MessageKind::MouseMove};
+    m.x = x;
+    m.y = y;
+    m.buttonsHeld = static_cast<std::uint8_t>(event->buttons & (kLeftHeld | kRightHeld | kMiddleHeld));
+    platform->pending_.push_back(m);
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    Message m{MessageKind::Wheel};
+    platform->CanvasPoint(event->mouse, &m.x, &m.y);
+    m.wheelDelta = WheelDeltaFromDom(*event);
+    m.buttonsHeld = static_cast<std::uint8_t>(event->mouse.buttons & (kLeftHeld | kRightHeld | kMiddleHeld));
+    if (m.wheelDelta != 0) platform->pending_.push_back(m);
+    return EM_TRUE;  // the wheel zooms the plane, not the page
+  }
+
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebPlatform*>(self)->pending_.push_back(Message{MessageKind::CaptureLost});
+    return EM_FALSE;
+  }
+
+  bool started_ = false;
+  std::unique_ptr<WebSurface> surface_;
+  int width_ = 0, height_ = 0;  // the canvas's pixels
+  bool fullScreen_ = false;
+  bool captured_ = false;
+  ClickCounter clicks_;
+  std::vector<Message> pending_;  // what the page's events gave since the last turn
+  std::function<bool()> turn_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakePlatform() { return std::make_unique<WebPlatform>(); }
+
+}  // namespace fw
