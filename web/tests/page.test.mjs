@@ -1,0 +1,331 @@
+// The program in a web page, driven as a person would in headless Chromium: its first frame against
+// the desktop reference device's, the keys, the mouse and the slider, options from the address,
+// an image given by the page's button, and a browser without WebGL2. Needs the site built
+// (scripts/build_web.sh) and the desktop program (scripts/build.sh) for its reference frames.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import * as h from './lib/harness.mjs';
+import { agreement, differing, meanColour, notColour } from './lib/pixels.mjs';
+
+// Places in the 640 x 480 frame, as the desktop's tests name them.
+const LABEL = { x: 505, y: 420, w: 125, h: 22 };     // "SIZE:  32"
+const PLANE = { x: 170, y: 150, w: 300, h: 200 };    // the plane at the starting view
+const SCENE = { x: 0, y: 55, w: 490, h: 340 };       // the plane's surroundings, clear of text and controls
+const HELP = { x: 0, y: 400, w: 300, h: 65 };        // the help lines at the bottom left
+const DEVICE_LINE = { x: 0, y: 20, w: 300, h: 14 };  // the statistics' second line, naming the device
+const BACKGROUND = [45, 50, 170];
+const SLIDER_Y = 455;
+// The thumb's centre for value v, and where a drag must end for it to show v.
+const thumbX = (v) => 320 + Math.trunc(((v - 1) * 300) / 255);
+const dragEndX = (v) => 320 + Math.trunc(((v * 2 - 3) * 300 + 509) / 510);
+
+let server, browser;
+const reference = {};
+
+before(async () => {
+  server = await h.serve();
+  browser = await h.launch();
+  reference.exact = await h.desktopReferenceFrame(browser);
+  reference.filtered = await h.desktopReferenceFrame(browser, ['mode:filtered']);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Mouse input at canvas pixels (the centre of the pixel).
+async function at(page, x, y) {
+  const origin = await h.canvasOrigin(page);
+  return [origin.x + x + 0.5, origin.y + y + 0.5];
+}
+
+async function key(page, name, frames = 3) {
+  await page.keyboard.press(name);
+  await h.settle(page, frames);
+}
+
+describe('the first frame', () => {
+  // Where the page's OpenGL device may differ from the reference device: the plane, and the top
+  // lines (the frame rate, and the device's name).
+  const PLANE_BOX = { x: 150, y: 145, w: 345, h: 220 };
+  const TOP_LINES = { x: 0, y: 0, w: 640, h: 36 };
+  const outside = (frame, reference) =>
+    differing(frame, reference, undefined, 2) - differing(frame, reference, PLANE_BOX, 2) -
+    differing(frame, reference, TOP_LINES, 2);
+
+  test('in filtered mode matches the desktop reference device\'s within 2/255 on 99 % of pixels', async () => {
+    const page = await h.open(browser, server.url, '?mode=filtered');
+    const frame = await h.readCanvas(page);
+    assert.deepEqual([frame.width, frame.height], [640, 480]);
+    const figure = agreement(frame, reference.filtered);
+    console.log(`first frame, filtered: ${(figure.share * 100).toFixed(2)} % of pixels within 2/255, ` +
+                `${figure.differing} beyond, largest step ${figure.largest}`);
+    assert.ok(figure.share >= 0.99, `${(figure.share * 100).toFixed(2)} % within 2/255`);
+    assert.equal(outside(frame, reference.filtered), 0, 'no pixel differs beyond the plane and the top lines');
+    assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
+    await page.close();
+  });
+
+  // In the exact mode SwiftShader's bilinear reads of the tile set's first level, far smaller on
+  // the screen than the texture, land a few steps from the reference device's exact weights on
+  // about a sixth of the plane (95.4 % of the frame within 2/255 here; 99.3 % on the desktop's
+  // llvmpipe): held to 15/255 on 99 %, and to the reference device everywhere off the plane.
+  test('in exact mode matches it within 15/255 on 99 % of pixels, and off the plane within 2/255', async () => {
+    const page = await h.open(browser, server.url, '');
+    const frame = await h.readCanvas(page);
+    assert.deepEqual([frame.width, frame.height], [640, 480]);
+    const figure = agreement(frame, reference.exact), near = agreement(frame, reference.exact, undefined, 15);
+    console.log(`first frame, exact: ${(figure.share * 100).toFixed(2)} % of pixels within 2/255, ` +
+                `${(near.share * 100).toFixed(2)} % within 15/255, largest step ${figure.largest}`);
+    assert.ok(near.share >= 0.99, `${(near.share * 100).toFixed(2)} % within 15/255`);
+    assert.equal(outside(frame, reference.exact), 0, 'no pixel differs beyond the plane and the top lines');
+    assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
+    await page.close();
+  });
+
+  test('of the threaded build, where the page is cross-origin isolated, is the one-thread build\'s', async () => {
+    const isolated = await h.serve(h.siteDir, { isolate: true });
+    try {
+      const plain = await h.open(browser, server.url, '?forceref');
+      const one = await h.readCanvas(plain);
+      await plain.close();
+      const page = await h.open(browser, isolated.url, '?forceref');
+      assert.equal(await page.evaluate(() => Module.program), 'wangtiles-threads.js');
+      assert.equal(differing(one, await h.readCanvas(page), { x: 0, y: 20, w: 640, h: 460 }), 0);
+      await page.close();
+    } finally {
+      await isolated.close();
+    }
+  });
+
+  test('of the reference device in the page is the desktop\'s, but for the frame rate', async () => {
+    const page = await h.open(browser, server.url, '?forceref');
+    const frame = await h.readCanvas(page);
+    assert.equal(differing(frame, reference.exact, { x: 0, y: 40, w: 640, h: 440 }), 0);
+    await page.close();
+  });
+});
+
+describe('keys and mouse', () => {
+  let page, start;
+  before(async () => {
+    page = await h.open(browser, server.url, '', { frames: 3 });
+    // Off the controls, so that no thumb or button is lit.
+    await page.mouse.move(...(await at(page, 100, 300)));
+    await h.settle(page);
+    start = await h.readCanvas(page);
+  });
+  after(() => page.close());
+
+  test('F3 goes to the reference device and back', async () => {
+    const planeAtStart = notColour(start, SCENE, BACKGROUND);
+    await key(page, 'F3');
+    const ref = await h.readCanvas(page);
+    assert.ok(differing(start, ref, DEVICE_LINE) > 50, 'the device line names the reference device');
+    // Each device gets a new edge map: another arrangement of the same plane.
+    assert.ok(Math.abs(notColour(ref, SCENE, BACKGROUND) - planeAtStart) < planeAtStart / 50, 'the plane as it stood');
+    await key(page, 'F3');
+    const back = await h.readCanvas(page);
+    assert.equal(differing(start, back, DEVICE_LINE), 0, 'the device line of the start');
+    assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
+    start = back;
+  });
+
+  test('F4 steps through the five modes and back to the first', async () => {
+    let previous = start;
+    for (let i = 0; i < 4; ++i) {
+      await key(page, 'F4');
+      const mode = await h.readCanvas(page);
+      assert.ok(differing(previous, mode, PLANE, 2) > 5000, `mode ${i + 2} draws another picture`);
+      previous = mode;
+    }
+    await key(page, 'F4');
+    assert.equal(differing(start, await h.readCanvas(page), SCENE, 2), 0);
+  });
+
+  test('F8 draws the plane in wireframe, and solid again', async () => {
+    await key(page, 'F8');
+    const wire = await h.readCanvas(page);
+    const solid = notColour(start, SCENE, BACKGROUND), lines = notColour(wire, SCENE, BACKGROUND);
+    assert.ok(lines * 10 < solid && lines > 500, `plane pixels ${solid} solid, ${lines} in wireframe`);
+    await key(page, 'F8');
+    assert.equal(differing(start, await h.readCanvas(page), SCENE, 2), 0);
+  });
+
+  test('the slider dragged to a new N relabels and regrids; dragged back, the label is the first', async () => {
+    const slide = async (from, to) => {
+      await page.mouse.move(...(await at(page, thumbX(from), SLIDER_Y)));
+      await page.mouse.down();
+      await page.mouse.move(...(await at(page, dragEndX(to), SLIDER_Y)), { steps: 8 });
+      await page.mouse.up();
+      await page.mouse.move(...(await at(page, 100, 300)));
+      await h.settle(page);
+      return h.readCanvas(page);
+    };
+    const n83 = await slide(32, 83);
+    assert.ok(differing(start, n83, LABEL) > 50, 'the label reads another N');
+    assert.ok(differing(start, n83, PLANE, 2) > 20000, 'the plane shows a finer grid');
+    const n32 = await slide(83, 32);
+    assert.equal(differing(start, n32, LABEL), 0, 'the label of N = 32 again');
+  });
+
+  test('F1 hides the help and shows it again', async () => {
+    await key(page, 'F1');
+    const hidden = await h.readCanvas(page);
+    assert.ok(differing(start, hidden, HELP) > 200, 'the help lines give way to the hint');
+    await key(page, 'F1');
+    assert.equal(differing(start, await h.readCanvas(page), HELP), 0);
+  });
+
+  test('Esc leaves the program running', async () => {
+    const before = await h.turns(page);
+    await key(page, 'Escape');
+    assert.ok((await h.turns(page)) > before);
+    assert.ok(!/error/.test((await h.statusLine(page)).kind));
+  });
+  test('a wheel notch away from the user brings the plane nearer', async () => {
+    await page.mouse.move(...(await at(page, 320, 250)));
+    await page.mouse.wheel({ deltaY: -100 });
+    await page.mouse.move(...(await at(page, 100, 300)));
+    await h.settle(page);
+    const before = notColour(start, SCENE, BACKGROUND), after = notColour(await h.readCanvas(page), SCENE, BACKGROUND);
+    assert.ok(after * 10 > before * 11, `plane pixels ${before} before, ${after} after`);
+  });
+
+  test('a left drag turns the plane, and Home gives the edge-on view', async () => {
+    const before = await h.readCanvas(page);
+    await page.mouse.move(...(await at(page, 320, 250)));
+    await page.mouse.down();
+    await page.mouse.move(...(await at(page, 420, 300)), { steps: 8 });
+    await page.mouse.up();
+    await page.mouse.move(...(await at(page, 100, 300)));
+    await h.settle(page);
+    const turned = await h.readCanvas(page);
+    assert.ok(differing(before, turned, SCENE, 2) > 10000, 'the plane stands otherwise');
+    assert.equal(differing(before, turned, LABEL), 0, 'the controls stay');
+    // Home resets the view while it is held.
+    await page.keyboard.down('Home');
+    await h.settle(page);
+    await page.keyboard.up('Home');
+    await h.settle(page);
+    assert.ok(notColour(await h.readCanvas(page), SCENE, BACKGROUND) < 500, 'edge-on, the plane all but vanishes');
+  });
+});
+
+describe('options and files', () => {
+  test('an unknown or malformed option is a line on the page, and the program goes on', async () => {
+    const page = await h.open(browser, server.url, '?bogus=1&constantframetime=x', { frames: 3 });
+    const { text, kind } = await h.statusLine(page);
+    const log = await page.$eval('#log', (element) => element.textContent);
+    assert.match(log, /ignoring unknown option 'bogus=1'/);
+    assert.match(log, /ignoring option '[-]*constantframetime=x' without a usable value/);
+    assert.ok(text && !/error/.test(kind), `the line under the window: ${text}`);
+    assert.ok(page.lines.some((line) => /ignoring unknown option/.test(line)), 'on the console too');
+    const frame = await h.readCanvas(page);
+    assert.deepEqual([frame.width, frame.height], [640, 480]);
+    await page.close();
+  });
+
+  test('the size asked for in the address is the window\'s', async () => {
+    const page = await h.open(browser, server.url, '?width=800&height=500');
+    const frame = await h.readCanvas(page);
+    assert.deepEqual([frame.width, frame.height], [800, 500]);
+    await page.close();
+  });
+
+  test('example= names a photograph on the server: the program starts on tiles made from it', async () => {
+    const name = 'test-example-grass.png';
+    copyFileSync(join(h.repository, 'tests/fixtures/textures/grass_blades.png'), join(h.siteDir, name));
+    try {
+      const page = await h.open(browser, server.url, `?example=${name}`, { timeout: 120000 });
+      const [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
+      assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
+      await page.close();
+    } finally {
+      rmSync(join(h.siteDir, name), { force: true });
+    }
+  });
+
+  test('tileset= naming nothing on the server: the page says so, and why the program ended', async () => {
+    const page = await h.open(browser, server.url, '?tileset=no-such-set.bmp', { frames: 0 });
+    await page.waitForFunction(() => /ended/.test(document.getElementById('status').textContent), { timeout: 30000 });
+    const { text, kind } = await h.statusLine(page);
+    assert.equal(kind, 'error');
+    assert.match(text, /Could not find the tile set \/given\/no-such-set.bmp/);
+    const log = await page.$eval('#log', (element) => element.textContent);
+    assert.match(log, /cannot fetch no-such-set.bmp for tileset: 404/);
+    await page.close();
+  });
+
+  test('an image chosen with the page\'s button becomes the tile set', async () => {
+    const work = mkdtempSync(join(tmpdir(), 'wangtiles-web-'));
+    try {
+      // One colour is a tile set whose tiles all match: the plane takes its colour.
+      const file = join(work, 'red tiles.bmp');
+      execFileSync('convert', ['-size', '64x64', 'xc:rgb(200,40,30)', '-type', 'TrueColor', file]);
+      const page = await h.open(browser, server.url, '', { frames: 3 });
+      const chooser = await page.$('#file');
+      await chooser.uploadFile(file);
+      await page.waitForFunction(() => Module.givenFiles.length === 0, { timeout: 10000 });
+      await h.settle(page, 5);
+      const middle = { x: 270, y: 220, w: 100, h: 60 };
+      const [r, g, b] = meanColour(await h.readCanvas(page), middle);
+      assert.ok(r > 150 && g < 80 && b < 80, `the plane's middle is ${r}, ${g}, ${b}`);
+      await page.close();
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+
+  test('a photograph chosen with the button is made into a tile set', async () => {
+    const page = await h.open(browser, server.url, '', { frames: 3 });
+    const start = await h.readCanvas(page);
+    await (await page.$('#file')).uploadFile(join(h.repository, 'tests/fixtures/textures/grass_blades.png'));
+    await page.waitForFunction(() => Module.givenFiles.length === 0, { timeout: 10000 });
+    // Made on the page's one thread on the turn after the one that took the file (whose frame says
+    // so, too briefly to be caught here): the frames after it show the set.
+    await h.settle(page, 3);
+    const made = await h.readCanvas(page);
+    const [r, g, b] = meanColour(made, { x: 270, y: 220, w: 100, h: 60 });
+    assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
+    const note = { x: 5, y: 52, w: 300, h: 14 };  // where the overlay says "Making tiles from ..."
+    assert.equal(differing(start, made, note), 0, 'no line is left of the making');
+    assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
+    await page.close();
+  });
+
+  test('a file that is no image leaves the tile set and says so', async () => {
+    const work = mkdtempSync(join(tmpdir(), 'wangtiles-web-'));
+    try {
+      const file = join(work, 'notes.png');
+      execFileSync('sh', ['-c', `printf 'not a picture' > '${file}'`]);
+      const page = await h.open(browser, server.url, '', { frames: 3 });
+      const start = await h.readCanvas(page);
+      await (await page.$('#file')).uploadFile(file);
+      await page.waitForFunction(() => /cannot be the tile set/.test(document.getElementById('log').textContent),
+        { timeout: 10000 });
+      await h.settle(page);
+      assert.equal(differing(start, await h.readCanvas(page), PLANE, 2), 0);
+      await page.close();
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
+test('a browser without WebGL2 gets a line that says so', async () => {
+  const plain = await h.launch(['--disable-webgl2']);
+  try {
+    const page = await h.open(plain, server.url, '', { frames: 0 });
+    await page.waitForFunction(() => document.getElementById('status').className === 'error', { timeout: 10000 });
+    assert.match((await h.statusLine(page)).text, /needs WebGL2/);
+    assert.ok(page.lines.some((line) => /needs WebGL2/.test(line)));
+  } finally {
+    await plain.close();
+  }
+});
