@@ -1,6 +1,7 @@
 // The context's features and the calls that differ between desktop OpenGL, OpenGL ES 3.0 and
 // WebGL2 (gl_api.h). The desktop build asks libepoxy; the browser build has WebGL2 alone, with its
-// extensions under their GL_ names, and reaches EXT_clip_control through the page's WebGL object.
+// extensions under their GL_ names, and reaches EXT_clip_control and WEBGL_polygon_mode through
+// the page's WebGL object.
 #include "gfx/gl/gl_api.h"
 
 #include <cstring>
@@ -8,9 +9,12 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
-// Emscripten's WebGL library has no entry point of its own for the extension.
+// Emscripten's WebGL library has no entry points of its own for these extensions.
 EM_JS(void, WebGlClipControl, (GLenum origin, GLenum depth), {
   GLctx.getExtension('EXT_clip_control').clipControlEXT(origin, depth);
+});
+EM_JS(void, WebGlPolygonMode, (GLenum face, GLenum mode), {
+  GLctx.getExtension('WEBGL_polygon_mode').polygonModeWEBGL(face, mode);
 });
 #endif
 
@@ -45,7 +49,9 @@ GlFeatures ReadGlFeatures() {
   if (f.es) {
     f.textureStorage = f.version >= 30;
     if (HasExtension("GL_EXT_clip_control")) f.clipControl = ClipControlCall::Ext;
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+    if (HasExtension("GL_WEBGL_polygon_mode")) f.polygonMode = PolygonModeCall::Webgl;
+#else
     if (HasExtension("GL_NV_polygon_mode")) f.polygonMode = PolygonModeCall::Nv;
 #endif
   } else {
@@ -75,10 +81,12 @@ void PolygonMode(const GlFeatures& features, GLenum mode) {
     case PolygonModeCall::None: break;
 #if defined(__EMSCRIPTEN__)
     case PolygonModeCall::Core:
-    case PolygonModeCall::Nv: (void)mode; break;
+    case PolygonModeCall::Nv: break;
+    case PolygonModeCall::Webgl: WebGlPolygonMode(GL_FRONT_AND_BACK, mode); break;
 #else
     case PolygonModeCall::Core: glPolygonMode(GL_FRONT_AND_BACK, mode); break;
     case PolygonModeCall::Nv: glPolygonModeNV(GL_FRONT_AND_BACK, mode); break;
+    case PolygonModeCall::Webgl: break;
 #endif
   }
 }

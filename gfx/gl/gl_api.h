@@ -25,7 +25,7 @@ namespace gfx {
 // How the context sets the clip origin (rows flipped without an offscreen pass), if it can.
 enum class ClipControlCall : std::uint8_t { None, Core, Ext };
 // How it draws triangles' edges only, if it can; without, the device draws the edges as lines.
-enum class PolygonModeCall : std::uint8_t { None, Core, Nv };
+enum class PolygonModeCall : std::uint8_t { None, Core, Nv, Webgl };
 
 // What the current context offers of what the device uses beyond the calls both APIs have.
 struct GlFeatures {
