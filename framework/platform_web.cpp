@@ -59,6 +59,7 @@ EM_JS(void, RequestBoxFullScreen, (const char* box), {
     Module.fullScreenWatched = true;
     document.addEventListener('fullscreenchange', () => {
       if (document.fullscreenElement) Module.fullScreenState = 'on';
+      else if (Module.fullScreenState === 'leaving') Module.fullScreenState = 'none';
       else if (Module.fullScreenState !== 'none') Module.fullScreenState = 'ended';
     });
   }
@@ -71,9 +72,19 @@ EM_JS(void, RequestBoxFullScreen, (const char* box), {
   }
 });
 
+// Leaving takes the browser a moment; until it is done the box is not the windowed one.
 EM_JS(void, LeaveFullScreen, (), {
-  Module.fullScreenState = 'none';
-  if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+  if (document.fullscreenElement && document.exitFullscreen) {
+    Module.fullScreenState = 'leaving';
+    document.exitFullscreen().catch(() => { Module.fullScreenState = 'none'; });
+  } else {
+    Module.fullScreenState = 'none';
+  }
+});
+
+// Whether the box is windowed and settled: neither full screen nor on its way in or out.
+EM_JS(int, BoxIsWindowed, (), {
+  return !Module.fullScreenState || Module.fullScreenState === 'none' ? 1 : 0;
 });
 
 // True once: full screen was refused, or ended by the browser rather than by the program.
@@ -263,14 +274,13 @@ class WebPlatform final : public Platform {
     height_ = height;
   }
 
-  // What changed since the last turn without an event of its own: the box's size (the user drags
-  // its corner, or full screen came or went), a full screen the browser ended, files the page was
-  // given.
+  // What changed since the last turn without an event of its own: the windowed box's size (the
+  // user drags its corner), a full screen the browser ended, files the page was given.
   void QueuePageChanges() {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     const int width = int(std::lround(cssWidth)), height = int(std::lround(cssHeight));
-    if (width > 0 && height > 0 && (width != width_ || height != height_)) {
+    if (BoxIsWindowed() && width > 0 && height > 0 && (width != width_ || height != height_)) {
       SetCanvasSize(width, height);
       Message m{MessageKind::Resized};
       m.width = width;

@@ -188,6 +188,31 @@ describe('keys and mouse', () => {
     assert.ok((await h.turns(page)) > before);
     assert.ok(!/error/.test((await h.statusLine(page)).kind));
   });
+  test('Alt+Enter takes the browser\'s full screen at the screen\'s size, and gives it back', async () => {
+    const altEnter = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+      await h.settle(page, 5);
+    };
+    const state = () => page.evaluate(() => ({
+      full: document.fullscreenElement?.id ?? null,
+      size: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+      screen: [screen.width, screen.height],
+    }));
+    await altEnter();
+    const full = await state();
+    assert.equal(full.full, 'window');
+    assert.deepEqual(full.size, full.screen);
+    await altEnter();
+    assert.deepEqual(await state(), { ...full, full: null, size: [640, 480] });
+    await page.mouse.move(...(await at(page, 100, 300)));
+    await h.settle(page);
+    // The same view of the plane (a reset device gets a new edge map: another arrangement).
+    const before = notColour(start, SCENE, BACKGROUND), after = notColour(await h.readCanvas(page), SCENE, BACKGROUND);
+    assert.ok(Math.abs(after - before) < before / 50, `plane pixels ${before} before, ${after} after`);
+  });
+
   test('a wheel notch away from the user brings the plane nearer', async () => {
     await page.mouse.move(...(await at(page, 320, 250)));
     await page.mouse.wheel({ deltaY: -100 });
