@@ -3,7 +3,7 @@
 // time at 640 x 480 on one thread in the page against the desktop program's pinned to one core.
 // Prints medians with the least and the greatest of the rounds, and the load before and after.
 import { execFileSync, spawn } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -15,15 +15,23 @@ const spread = (values) => `median ${median(values).toFixed(1)} (${Math.min(...v
 
 console.log(`load average before: ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
 
-// The download: every file of the site, as served and as a server compressing with gzip sends it.
-let bytes = 0, gzipped = 0;
-for (const name of readdirSync(h.siteDir)) {
-  const path = join(h.siteDir, name);
-  if (!statSync(path).isFile()) continue;
-  bytes += statSync(path).size;
-  gzipped += gzipSync(readFileSync(path), { level: 9 }).length;
+// The download: what a visitor's browser fetches, the page and one build of the program (the
+// one-thread build from a plain host, the threaded one where the page is isolated), as served and
+// as a server compressing with gzip sends it.
+const page = ['index.html', 'page.js'];
+const builds = {
+  'one thread': [...page, 'wangtiles.js', 'wangtiles.wasm', 'wangtiles.data'],
+  threads: [...page, 'wangtiles-threads.js', 'wangtiles-threads.worker.js', 'wangtiles-threads.wasm', 'wangtiles-threads.data'],
+};
+for (const [build, files] of Object.entries(builds)) {
+  let bytes = 0, gzipped = 0;
+  for (const name of files) {
+    const body = readFileSync(join(h.siteDir, name));
+    bytes += body.length;
+    gzipped += gzipSync(body, { level: 9 }).length;
+  }
+  console.log(`download, ${build}: ${(bytes / 1e6).toFixed(2)} MB (${(gzipped / 1e6).toFixed(2)} MB gzipped)`);
 }
-console.log(`download: ${(bytes / 1e6).toFixed(2)} MB (${(gzipped / 1e6).toFixed(2)} MB gzipped)`);
 
 const server = await h.serve();
 const browser = await h.launch();
@@ -38,7 +46,7 @@ for (let i = 0; i < rounds; ++i) {
 console.log(`first frame: ${spread(firstFrames)} ms after the page was asked for`);
 
 // The reference device's frames: in the page, the turns' own times once 10 frames have settled;
-// on the desktop, the time 50 frames add to a run pinned to one core.
+// on the desktop, the time 400 frames add to a run pinned to one core.
 // One X server for every desktop run, so that its start is no part of what they measure.
 let xvfb = null, display = process.env.DISPLAY;
 if (!display) {
@@ -57,7 +65,7 @@ for (let i = 0; i < rounds; ++i) {
   const page = await h.open(browser, server.url, '?forceref', { frames: 40 });
   pageFrames.push(median(await page.evaluate(() => Module.turnTimes.slice(-30))));
   await page.close();
-  desktopFrames.push((desktopRun(60) - desktopRun(10)) / 50);
+  desktopFrames.push((desktopRun(410) - desktopRun(10)) / 400);
 }
 console.log(`reference device, 640 x 480, one thread: page ${spread(pageFrames)} ms, desktop pinned to one core ` +
             `${spread(desktopFrames)} ms; page / desktop ${(median(pageFrames) / median(desktopFrames)).toFixed(2)}`);
