@@ -101,9 +101,8 @@ gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
 
 void Framework::StartPreparation() {
   if (preparation_.valid()) return;
-  // Without threads the work is done where FinishPreparation first waits for it; so too in a web
-  // page, where it reads files (the font, the tile set) that only the main thread can read.
-  const std::launch launch = gfx::kCanWaitForFileWork ? std::launch::async : std::launch::deferred;
+  // Without threads the work is done where FinishPreparation first waits for it.
+  const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
   preparation_ = std::async(launch, [this] {
     preparedGuiFont_ = gfx::PrepareGlyphAtlas(kGuiFontDesc);
     if (app_.prepare) app_.prepare(app_.context);
