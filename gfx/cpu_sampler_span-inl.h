@@ -59,7 +59,12 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<DI>> FetchSpan(DI di, const CpuSampler& 
   x = AddressSpan(di, x, image.width, s.state.addressU);
   y = AddressSpan(di, y, image.height, s.state.addressV);
   const hn::RebindToUnsigned<DI> du;
-  return hn::GatherIndex(du, image.texels.data(), hn::Add(hn::Mul(y, hn::Set(di, image.width)), x));
+  const auto index = hn::Add(hn::Mul(y, hn::Set(di, image.width)), x);
+  // Lanes that all read one texel (a span inside one cell of a small map, or one texel of a
+  // magnified texture) take it with one load.
+  const std::int32_t first = hn::GetLane(index);
+  if (hn::AllTrue(di, hn::Eq(index, hn::Set(di, first)))) return hn::Set(du, image.texels[std::size_t(first)]);
+  return hn::GatherIndex(du, image.texels.data(), index);
 }
 
 // The four texels of a bilinear read, CpuSampler::Fetch at (x0, y0), (x1, y0), (x0, y1) and
