@@ -1,6 +1,6 @@
 # The libraries of the desktop build, all Debian packages (scripts/setup.sh): the window system
 # (SDL2, X11), OpenGL's entry points (libepoxy), fonts (FreeType, fontconfig), image decoders
-# (libpng, libjpeg-turbo), and the header-only Highway, GLM, Boost and stb.
+# (libpng, libjpeg-turbo), and the header-only Highway, GLM, Boost, stb and fast_float.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
@@ -10,6 +10,10 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # stb's resizer, rectangle packer and noise are used for their headers only: each is compiled in
 # one translation unit of ours, so nothing links Debian's libstb.
 find_path(STB_INCLUDE_DIR stb/stb_image_resize.h REQUIRED)
+# fast_float, header-only, where the standard library cannot read floats (gfx/std_fallbacks.h).
+find_path(FAST_FLOAT_INCLUDE_DIR fast_float/fast_float.h REQUIRED)
+add_library(fast_float_headers INTERFACE)
+target_include_directories(fast_float_headers SYSTEM INTERFACE ${FAST_FLOAT_INCLUDE_DIR})
 add_library(stb_headers INTERFACE)
 target_include_directories(stb_headers SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)

@@ -1,8 +1,8 @@
 # The libraries for a WebAssembly build with emscripten (scripts/build_web.sh): the C libraries
 # scripts/web_deps.sh builds from Debian's sources (FreeType, libpng, libjpeg, zlib), found by
-# their pkg-config files under WANGTILES_WEB_DEPS; the header-only ones (Highway, GLM, Boost, stb)
-# from Debian's desktop headers, each seen through a folder of its own so that no glibc header
-# shadows emscripten's libc. SDL, X11, libepoxy and fontconfig are the desktop's and are not used.
+# their pkg-config files under WANGTILES_WEB_DEPS; the header-only ones (Highway, GLM, Boost, stb,
+# fast_float) from Debian's desktop headers, each seen through a folder of its own so that no
+# glibc header shadows emscripten's libc. SDL, X11, libepoxy and fontconfig are the desktop's.
 set(WANGTILES_WEB_DEPS "" CACHE PATH "Prefix of the libraries scripts/web_deps.sh built for WebAssembly")
 if(NOT WANGTILES_WEB_DEPS OR NOT EXISTS ${WANGTILES_WEB_DEPS}/lib/pkgconfig/freetype2.pc)
   message(FATAL_ERROR "WANGTILES_WEB_DEPS must name the prefix scripts/web_deps.sh prints (scripts/build_web.sh passes it)")
@@ -38,6 +38,7 @@ function(wt_system_headers target)
 endfunction()
 
 wt_system_headers(stb_headers stb)
+wt_system_headers(fast_float_headers fast_float)
 wt_system_headers(hwy_headers hwy)
 wt_system_headers(boost_headers boost)
 wt_system_headers(glm_headers glm)

@@ -1,78 +1,36 @@
-// The stand-in for float std::from_chars: the number's extent is found by the grammar of
-// chars_format::general, and the C library's strtof (correctly rounded in glibc and musl) reads
-// that much, copied out so that it cannot read further or accept what from_chars would not
-// (hexadecimal, a leading '+' or space). The C locale is assumed: the program never sets another.
+// The stand-in for float std::from_chars: fast_float (Debian's libfast-float-dev), the reader
+// libstdc++ itself is built on, with the standard's report of a number beyond a float's range,
+// which fast_float 3 gives as an infinity or a zero instead.
 #include "gfx/std_fallbacks.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <string>
-#include <system_error>
+#include <fast_float/fast_float.h>
+
+#include <cmath>
+#include <string_view>
 
 namespace gfx {
 namespace {
 
-// Whether [p, last) starts with `word`, in any case.
-bool StartsWithNoCase(const char* p, const char* last, const char* word) {
-  for (; *word; ++p, ++word) {
-    if (p == last || std::tolower(static_cast<unsigned char>(*p)) != *word) return false;
+// Whether the number's digits before any exponent include one that is not 0.
+bool HasNonZeroDigit(std::string_view number) {
+  for (char c : number) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
   }
-  return true;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The end of the number at p by the general grammar, or p when there is none; `special` is set
-// for infinity and NaN.
-const char* NumberEnd(const char* p, const char* last, bool* special) {
-  *special = false;
-  if (StartsWithNoCase(p, last, "inf")) {
-    *special = true;
-    return StartsWithNoCase(p, last, "infinity") ? p + 8 : p + 3;
-  }
-  if (StartsWithNoCase(p, last, "nan")) {
-    *special = true;
-    const char* q = p + 3;
-    if (q != last && *q == '(') {  // "nan(" letters, digits and '_' ")", else only "nan"
-      const char* r = q + 1;
-      while (r != last && (std::isalnum(static_cast<unsigned char>(*r)) || *r == '_')) ++r;
-      if (r != last && *r == ')') return r + 1;
-    }
-    return q;
-  }
-  const char* q = p;
-  bool digits = false;
-  while (q != last && IsDigit(*q)) ++q, digits = true;
-  if (q != last && *q == '.') {
-    ++q;
-    while (q != last && IsDigit(*q)) ++q, digits = true;
-  }
-  if (!digits) return p;
-  if (q != last && (*q == 'e' || *q == 'E')) {  // an exponent only when digits follow it
-    const char* e = q + 1;
-    if (e != last && (*e == '+' || *e == '-')) ++e;
-    if (e != last && IsDigit(*e)) {
-      while (e != last && IsDigit(*e)) ++e;
-      q = e;
-    }
-  }
-  return q;
+  return false;
 }
 
 }  // namespace
 
 std::from_chars_result FromCharsFallback(const char* first, const char* last, float& value) {
-  const char* p = first;
-  const bool negative = p != last && *p == '-';
-  if (negative) ++p;
-  bool special = false;
-  const char* end = NumberEnd(p, last, &special);
-  if (end == p) return {first, std::errc::invalid_argument};
-  const std::string text(first, end);
-  errno = 0;
-  const float parsed = std::strtof(text.c_str(), nullptr);
-  if (!special && errno == ERANGE) return {end, std::errc::result_out_of_range};  // as libstdc++ maps it
+  float parsed = 0.0f;
+  const auto [end, error] = fast_float::from_chars(first, last, parsed, fast_float::chars_format::general);
+  if (error != std::errc()) return {end, error};
+  const std::string_view number(first, std::size_t(end - first));
+  const bool word = number.find_first_of("iInN") != std::string_view::npos;  // inf, infinity, nan
+  if (!word && (std::isinf(parsed) || (parsed == 0.0f && HasNonZeroDigit(number)))) {
+    return {end, std::errc::result_out_of_range};
+  }
   value = parsed;
   return {end, std::errc()};
 }

@@ -22,7 +22,7 @@ constexpr To BitCast(const From& from) noexcept {
 // optional '-', then decimal digits with an optional point and exponent, or "inf", "infinity",
 // "nan", "nan(...)" in any case; no leading space or '+'. On success `value` is the nearest float
 // and ptr the end of what was read; errc::invalid_argument (ptr = first) when nothing could be,
-// errc::result_out_of_range (ptr past the number) when it overflows or underflows; in
+// errc::result_out_of_range (ptr past the number) when it overflows or rounds to zero; in
 // both cases `value` is left as it was.
 std::from_chars_result FromChars(const char* first, const char* last, float& value);
 
