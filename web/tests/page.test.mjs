@@ -172,15 +172,24 @@ describe('keys and mouse', () => {
     assert.ok(differing(start, n83, PLANE, 2) > 20000, 'the plane shows a finer grid');
     const n32 = await slide(83, 32);
     assert.equal(differing(start, n32, LABEL), 0, 'the label of N = 32 again');
+    start = n32;  // a new N is a new edge map: the arrangement from here on
   });
 
-  test('F1 hides the help and shows it again', async () => {
-    await key(page, 'F1');
-    const hidden = await h.readCanvas(page);
-    assert.ok(differing(start, hidden, HELP) > 200, 'the help lines give way to the hint');
-    await key(page, 'F1');
-    assert.equal(differing(start, await h.readCanvas(page), HELP), 0);
-  });
+  // Keys that show something and take it away again: the first press changes the region, the
+  // second (or Esc for the settings dialog) gives the frame of the start back.
+  for (const [name, press, undo, region, what] of [
+    ['F1', 'F1', 'F1', HELP, 'the help lines give way to the hint'],
+    ['F5', 'F5', 'F5', PLANE, 'the split view shows another mode on the right'],
+    ['F2', 'F2', 'Escape', SCENE, 'the settings dialog covers the plane'],
+  ]) {
+    test(`${name} ${what}, and ${undo} takes it away`, async () => {
+      await key(page, press);
+      assert.ok(differing(start, await h.readCanvas(page), region, 2) > 200, what);
+      await key(page, undo);
+      assert.equal(differing(start, await h.readCanvas(page), SCENE, 2), 0);
+      assert.equal(differing(start, await h.readCanvas(page), HELP, 2), 0);
+    });
+  }
 
   test('Esc leaves the program running', async () => {
     const before = await h.turns(page);
