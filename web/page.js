@@ -59,7 +59,10 @@
     arguments: args,
     startFiles,      // written into the program's files before it reads its options' files
     givenFiles: [],  // { name, bytes }: taken by the program, one a turn, as dropped files
-    print: (text) => console.log(text),
+    print: (text) => {  // ?help and ?version answer here
+      console.log(text);
+      logLine(text);
+    },
     printErr: (text) => {
       console.error(text);
       logLine(text);
