@@ -1,6 +1,7 @@
 // The devices' surface on an SDL window. The OpenGL context is a 3.3 core one (or OpenGL ES 3.0
-// when asked) on the window's pixel format; frames from memory go through SDL_GetWindowSurface (the window's framebuffer,
-// made anew by SDL after a resize), whose blit converts our XRGB texels to its format.
+// when asked) on the window's pixel format; frames from memory go through SDL_GetWindowSurface
+// (the window's framebuffer, made anew by SDL after a resize), whose blit converts our XRGB
+// texels to its format.
 #include "framework/sdl_surface.h"
 
 #include <SDL.h>

@@ -1,18 +1,17 @@
-// The OpenGL device, on a desktop 3.3 core context or an OpenGL ES 3.0 / WebGL2 one. Frames are drawn straight into the window's back buffer, its rows
-// flipped by the clip origin (so rows stay top-down as the reference device's, with one fill
-// rule). Depth is cleared only for a frame that tests it; the frame's first depth-tested draw
-// against depth cleared to 1 goes without the test (it passes everywhere), its depth written
-// only when a second such draw comes, so a frame with one touches no depth at all. Where the
-// window cannot take a frame as it is (no clip-origin control, no depth buffer, or a back buffer
-// of another size than the window until the next reset), the frame goes to an offscreen
-// framebuffer that Present blits to the window. States recorded through the device interface
-// are applied at each draw, each call made only when the context does not hold its state already
-// (gl_state_cache.h); linked programs are kept for the device's life. Textures keep their
-// 0xAARRGGBB texels as BGRA bytes where the context has that order, else as RGBA bytes (turned on
-// upload and read-back), row 0 at v = 0. What the context lacks of the desktop's (clip origin,
-// polygon mode, BGRA) is read once (gl_api.h) and worked around as each is met.
+// The OpenGL device, on a desktop 3.3 core context or an OpenGL ES 3.0 / WebGL2 one. Frames are
+// drawn straight into the window's back buffer, its rows flipped by the clip origin (so rows stay
+// top-down as the reference device's, with one fill rule). Depth is cleared only for a frame that
+// tests it; the frame's first depth-tested draw against depth cleared to 1 goes without the test
+// (it passes everywhere), its depth written only when a second such draw comes, so a frame with one
+// touches no depth at all. Where the window cannot take a frame as it is (no clip-origin control,
+// no depth buffer, or a back buffer of another size than the window until the next reset), the
+// frame goes to an offscreen framebuffer that Present blits to the window. States recorded through
+// the device interface are applied at each draw, each call made only when the context does not hold
+// its state already (gl_state_cache.h); linked programs are kept for the device's life. Textures
+// keep their 0xAARRGGBB texels as BGRA bytes where the context has that order, else as RGBA bytes
+// (turned on upload and read-back), row 0 at v = 0. What the context lacks of the desktop's (clip
+// origin, polygon mode, BGRA) is read once (gl_api.h) and worked around as each is met.
 #include "gfx/gl/gl_device.h"
-
 
 #include <algorithm>
 #include <cstdio>
