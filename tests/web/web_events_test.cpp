@@ -1,0 +1,113 @@
+// The page's input events as window messages, held to the desktop's: keys by their DOM names
+// (and by their place where the layout's letters are not Latin), Alt+Enter's extra Char, the
+// wheel's pixel, line and page modes in 1/120 notches, and click counts with the desktop's
+// double-click time and radius. Built for the web only (run under node).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "framework/web_events.h"
+
+namespace fw {
+namespace {
+
+EmscriptenKeyboardEvent KeyEvent(const char* key, const char* code, bool alt = false) {
+  EmscriptenKeyboardEvent event{};
+  std::strncpy(event.key, key, sizeof event.key - 1);
+  std::strncpy(event.code, code, sizeof event.code - 1);
+  event.altKey = alt;
+  return event;
+}
+
+TEST(WebEvents, KeysByTheirDomNames) {
+  struct Case {
+    const char* key;
+    const char* code;
+    Key expected;
+  };
+  const Case cases[] = {
+      {"F1", "F1", Key::F1},           {"F12", "F12", Key::F12},         {"F13", "F13", Key::None},
+      {"F", "KeyF", Key(70)},          {"a", "KeyA", Key::A},            {"Q", "KeyQ", Key::Q},
+      {"\xD1\x84", "KeyA", Key::A},    {"Enter", "Enter", Key::Enter},   {"Enter", "NumpadEnter", Key::Enter},
+      {"Escape", "Escape", Key::Escape}, {"Home", "Home", Key::Home},    {"ArrowLeft", "ArrowLeft", Key::Left},
+      {"ArrowDown", "ArrowDown", Key::Down}, {" ", "Space", Key::Space}, {"Shift", "ShiftLeft", Key::Shift},
+      {"Pause", "Pause", Key::Pause},  {"1", "Digit1", Key::None},       {"Dead", "Quote", Key::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyFromDom(KeyEvent(c.key, c.code)), c.expected) << c.key << " / " << c.code;
+}
+
+TEST(WebEvents, AltEnterPressAlsoGivesACharAndUnknownKeysGiveNothing) {
+  std::vector<Message> out;
+  EXPECT_TRUE(TranslateKey(EMSCRIPTEN_EVENT_KEYDOWN, KeyEvent("Enter", "Enter", true), &out));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, MessageKind::KeyDown);
+  EXPECT_EQ(out[1].kind, MessageKind::Char);
+  EXPECT_EQ(out[1].key, Key::Enter);
+  EXPECT_TRUE(out[1].alt);
+
+  out.clear();
+  EXPECT_TRUE(TranslateKey(EMSCRIPTEN_EVENT_KEYUP, KeyEvent("Enter", "Enter", true), &out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, MessageKind::KeyUp);
+
+  out.clear();
+  EXPECT_FALSE(TranslateKey(EMSCRIPTEN_EVENT_KEYDOWN, KeyEvent("Dead", "Quote"), &out));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(WebEvents, WheelNotchesInEachDeltaMode) {
+  struct Case {
+    unsigned long mode;
+    double deltaY;
+    int expected;
+  };
+  const Case cases[] = {
+      {DOM_DELTA_PIXEL, -100.0, 120}, {DOM_DELTA_PIXEL, 100.0, -120}, {DOM_DELTA_PIXEL, -50.0, 60},
+      {DOM_DELTA_PIXEL, -300.0, 360}, {DOM_DELTA_LINE, -3.0, 120},    {DOM_DELTA_LINE, 1.0, -40},
+      {DOM_DELTA_PAGE, -1.0, 120},    {DOM_DELTA_PIXEL, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    EmscriptenWheelEvent event{};
+    event.deltaMode = c.mode;
+    event.deltaY = c.deltaY;
+    EXPECT_EQ(WheelDeltaFromDom(event), c.expected) << "mode " << c.mode << ", deltaY " << c.deltaY;
+  }
+}
+
+TEST(WebEvents, ClicksCountWithinTheDoubleClickTimeAndRadius) {
+  ClickCounter clicks;
+  EXPECT_EQ(clicks.Press(MouseButton::Left, 100, 100, 0.0), 1);
+  EXPECT_EQ(clicks.Press(MouseButton::Left, 110, 95, 300.0), 2);     // within 500 ms and 32 pixels
+  EXPECT_EQ(clicks.Press(MouseButton::Left, 110, 95, 800.0), 3);     // 500 ms after the one before
+  EXPECT_EQ(clicks.Press(MouseButton::Left, 110, 95, 1301.0), 1);    // 501 ms: a new first press
+  EXPECT_EQ(clicks.Press(MouseButton::Left, 143, 95, 1400.0), 1);    // 33 pixels away
+  EXPECT_EQ(clicks.Press(MouseButton::Right, 143, 95, 1500.0), 1);   // another button
+  EXPECT_EQ(clicks.Press(MouseButton::Left, 143, 95, 1600.0), 1);
+}
+
+TEST(WebEvents, ASecondPressIsADoubleClickAndAThirdAPressAgain) {
+  ClickCounter clicks;
+  EmscriptenMouseEvent press{};
+  press.button = 0;
+  press.buttons = 1;
+  const MessageKind kinds[] = {MessageKind::ButtonDown, MessageKind::DoubleClick, MessageKind::ButtonDown};
+  for (int i = 0; i < 3; ++i) {
+    const Message m = ButtonMessage(EMSCRIPTEN_EVENT_MOUSEDOWN, press, 20, 30, 100.0 * i, &clicks);
+    EXPECT_EQ(m.kind, kinds[i]) << "press " << i + 1;
+    EXPECT_EQ(m.clickCount, i + 1);
+    EXPECT_EQ(m.button, MouseButton::Left);
+    EXPECT_EQ(m.buttonsHeld, kLeftHeld);
+  }
+  EmscriptenMouseEvent release{};
+  release.button = 2;  // the right button let go while the middle one is held
+  release.buttons = 4;
+  const Message up = ButtonMessage(EMSCRIPTEN_EVENT_MOUSEUP, release, 20, 30, 400.0, &clicks);
+  EXPECT_EQ(up.kind, MessageKind::ButtonUp);
+  EXPECT_EQ(up.button, MouseButton::Right);
+  EXPECT_EQ(up.buttonsHeld, kMiddleHeld);
+  EXPECT_EQ(up.clickCount, 0);
+}
+
+}  // namespace
+}  // namespace fw
