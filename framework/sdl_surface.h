@@ -1,6 +1,7 @@
 // An SDL window as the devices' surface: the window's OpenGL context (made, swapped and ended
-// here) and the reference device's frames blitted into SDL's window surface. Relies on SDL2
-// alone; it neither makes nor destroys the window, which must outlive it.
+// here), and the reference device's frames blitted into SDL's window surface or, on X11, drawn
+// into an X shared-memory image. Relies on SDL2 (and Xlib's MIT-SHM); it neither makes nor
+// destroys the window, which must outlive it.
 #pragma once
 #include "gfx/surface.h"
 
@@ -18,7 +19,9 @@ enum class GlContextApi { DesktopCore, Es30 };
 
 class SdlSurface final : public gfx::Surface {
  public:
-  explicit SdlSurface(SDL_Window* window, GlContextApi api = GlContextApi::DesktopCore);
+  // Without `sharedMemory` the window offers no shown pixels: every frame from memory is copied
+  // into SDL's window surface (benchmarks set the two side by side).
+  explicit SdlSurface(SDL_Window* window, GlContextApi api = GlContextApi::DesktopCore, bool sharedMemory = true);
   ~SdlSurface() override;
   SdlSurface(const SdlSurface&) = delete;
   SdlSurface& operator=(const SdlSurface&) = delete;
@@ -31,6 +34,7 @@ class SdlSurface final : public gfx::Surface {
   void DrawableSize(int* width, int* height) const override;
   void* GlProcAddress(const char* name) const override;
   gfx::Status PresentPixels(const gfx::Image& frame) override;
+  std::unique_ptr<gfx::ShownPixels> MakeShownPixels(int width, int height) override;
 
   // With several windows' contexts alive, the next OpenGL calls go to this one's.
   void MakeGlContextCurrent() const;
@@ -38,6 +42,7 @@ class SdlSurface final : public gfx::Surface {
  private:
   SDL_Window* window_;
   GlContextApi api_;
+  bool sharedMemory_;
   void* context_ = nullptr;  // SDL_GLContext
 };
 

@@ -2,10 +2,35 @@
 // sized, or a frame of pixels shown in it. The window system behind it (SDL on the desktop, a
 // canvas in a page) is the framework's platform; gfx knows no window type.
 #pragma once
+#include <cstdint>
+#include <memory>
 #include "gfx/image.h"
 #include "gfx/status.h"
 
 namespace gfx {
+
+// Memory the window shows as it is, without a copy: width x height texels 0xAARRGGBB (alpha not
+// shown), rows top to bottom, no padding. A frame drawn into it is shown by Show; between calls of
+// Show the memory is the drawer's, and keeps what was drawn.
+class ShownPixels {
+ public:
+  virtual ~ShownPixels() = default;
+  ShownPixels(const ShownPixels&) = delete;
+  ShownPixels& operator=(const ShownPixels&) = delete;
+  std::uint32_t* Texels() const { return texels_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Shows the texels as they are now, scaled to the window when its size differs; they may be
+  // written again when it returns.
+  virtual Status Show() = 0;
+
+ protected:
+  ShownPixels(std::uint32_t* texels, int width, int height) : texels_(texels), width_(width), height_(height) {}
+
+ private:
+  std::uint32_t* texels_;
+  int width_, height_;
+};
 
 class Surface {
  public:
@@ -28,6 +53,9 @@ class Surface {
   // Shows a frame drawn in memory (0xAARRGGBB, alpha not shown), scaled to the window when the
   // sizes differ. Needs no OpenGL context.
   virtual Status PresentPixels(const Image& frame) = 0;
+  // Memory of that size the window can show without copying it, or null where the window system
+  // has none (a frame is then shown through PresentPixels). It must go before the surface.
+  virtual std::unique_ptr<ShownPixels> MakeShownPixels(int /*width*/, int /*height*/) { return nullptr; }
 };
 
 }  // namespace gfx

@@ -67,7 +67,7 @@ void FrameQueue::RunBand(int band, int rowBegin, int rowEnd, const RenderTarget&
   }
 }
 
-void FrameQueue::Run(Image& colour, std::vector<float>& depth, int width, WorkerPool& pool) {
+void FrameQueue::Run(std::uint32_t* colour, std::vector<float>& depth, int width, WorkerPool& pool) {
   if (!clearQueued_ && primitives_.empty()) return;
   if (clearQueued_) clearedDepth_ = clearDepth_;
   // The pipelines point at their own copies of constants and samplers (draws_ no longer grows).
@@ -90,7 +90,7 @@ void FrameQueue::Run(Image& colour, std::vector<float>& depth, int width, Worker
   }
   // Each band draws its primitives in order, so the picture is the same as drawing them one after
   // another, whichever thread takes which band.
-  const RenderTarget target{colour.texels.data(), depth.data(), width, height_};
+  const RenderTarget target{colour, depth.data(), width, height_};
   auto runBand = [&](int band) {
     int rowBegin = band * kBandRows;
     RunBand(band, rowBegin, std::min(rowBegin + kBandRows, height_), target);

@@ -36,9 +36,9 @@ class FrameQueue {
   Draw& QueueDraw() { return draws_.emplace_back(); }
   std::size_t PrimitiveCount() const { return primitives_.size(); }
 
-  // Draws everything queued, in order, into the colour and depth buffers (`width` x their rows),
-  // then forgets it.
-  void Run(Image& colour, std::vector<float>& depth, int width, WorkerPool& pool);
+  // Draws everything queued, in order, into the colour and depth buffers (`width` x the queue's
+  // rows, no padding), then forgets it.
+  void Run(std::uint32_t* colour, std::vector<float>& depth, int width, WorkerPool& pool);
 
  private:
   // One primitive of the queue, in drawing order.

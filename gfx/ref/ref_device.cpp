@@ -1,7 +1,9 @@
 // The CPU reference device: every draw runs the bound program's C++ vertex program, clipping,
 // projection, culling and triangle setup at once and queues what is left; the frame's queue
 // (clears included, gfx/ref/frame_queue.h) is drawn at present, read-back or a texture change.
-// Presents through its surface's pixels when it has a surface; it never touches OpenGL.
+// With a surface, the frame is drawn straight into memory the window shows where the surface
+// offers it (no copy at present), else into the device's own and copied at present; it never
+// touches OpenGL.
 #include "gfx/ref/ref_device.h"
 
 #include <algorithm>
@@ -78,7 +80,16 @@ class RefDevice final : public Device {
     queue_.Resize(height);  // what was queued would land in buffers that are replaced
     width_ = width;
     height_ = height;
-    colour_ = Image(width, height, 0);
+    shown_.reset();
+    colour_ = Image();
+    if (surface_) shown_ = surface_->MakeShownPixels(width, height);
+    if (shown_) {
+      colourTexels_ = shown_->Texels();
+      std::fill_n(colourTexels_, std::size_t(width) * std::size_t(height), 0u);
+    } else {
+      colour_ = Image(width, height, 0);
+      colourTexels_ = colour_.texels.data();
+    }
     depth_.assign(std::size_t(width) * std::size_t(height), 1.0f);
     inScene_ = false;
     ResetStates();
@@ -114,21 +125,23 @@ class RefDevice final : public Device {
 
   Status Present() override {
     RunQueue();
+    if (shown_) return shown_->Show();
     return surface_ ? surface_->PresentPixels(colour_) : kOk;
   }
 
   Status ReadBack(Image* out) override {
     if (!out) return kErrInvalidCall;
     RunQueue();
-    *out = colour_;
-    for (std::uint32_t& t : out->texels) t |= 0xFF000000u;
+    *out = Image(width_, height_);
+    std::transform(colourTexels_, colourTexels_ + out->texels.size(), out->texels.begin(),
+                   [](std::uint32_t t) { return t | 0xFF000000u; });
     return kOk;
   }
 
   void Draw(Primitive primitive, int primitiveCount, const void* vertices, int stride) override;
 
   // Draws everything queued, in order, into the colour and depth buffers.
-  void RunQueue() { queue_.Run(colour_, depth_, width_, pool_); }
+  void RunQueue() { queue_.Run(colourTexels_, depth_, width_, pool_); }
 
  private:
   // The pixels a draw may write: the back buffer, narrowed by the scissor.
@@ -147,7 +160,9 @@ class RefDevice final : public Device {
   WorkerPool pool_;
   bool pixelByPixel_;
   bool inScene_ = false;
-  Image colour_;
+  std::unique_ptr<ShownPixels> shown_;  // the colour buffer, where the surface offers it
+  Image colour_;                        // else the colour buffer
+  std::uint32_t* colourTexels_ = nullptr;  // the one of the two in use
   std::vector<float> depth_;
   FrameQueue queue_;                    // the frame so far
   std::vector<CpuVertexOut> vertices_;  // per-draw scratch
