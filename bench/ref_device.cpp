@@ -5,7 +5,8 @@
 // Rounds alternate between the two configurations of a case; each prints both frame rates and the
 // ratio of frame times, and the summary at the end the ratios' median over the rounds with the
 // least and the greatest round. The reference device's span programs are also set against its
-// pixel-by-pixel path, and each mode's reference frame against exact's. Needs a display:
+// pixel-by-pixel path, each mode's reference frame against exact's, and its frame drawn into memory
+// the window shows against copied into the window's surface at present. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_ref_device
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,7 @@ struct Config {
   gfx::DeviceType type;
   bool pixelByPixel = false;
   TextureMode mode = TextureMode::Exact;
+  bool copiedPresent = false;  // the reference device's frame copied into SDL's window surface at present
 };
 
 // The ratio of frame times of every round, by case, for the summary.
@@ -92,7 +94,7 @@ Measure MeasureDevice(const Config& config, const View& view) {
   Uint32 flags = SDL_WINDOW_SHOWN | (type == gfx::DeviceType::Hardware ? SDL_WINDOW_OPENGL : 0);
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, view.width, view.height, flags);
   if (!window) return result;
-  fw::SdlSurface surface(window);
+  fw::SdlSurface surface(window, fw::GlContextApi::DesktopCore, /*sharedMemory=*/!config.copiedPresent);
   gfx::DeviceDesc desc;
   desc.surface = &surface;
   desc.width = view.width;
@@ -223,6 +225,15 @@ int main(int argc, char** argv) {
   }
   add("ReferenceSpansVersusPixelByPixel/640x480", kDefault640, kRefExact, {gfx::DeviceType::Reference, true}, false,
       "spans", "pixels");
+  // The reference device's frame drawn into memory the window shows, against drawn into its own
+  // and copied into the window's at present.
+  const Config kRefCopied{gfx::DeviceType::Reference, false, TextureMode::Exact, true};
+  add("ReferenceSharedVersusCopiedPresent/640x480/one_core", kDefault640, kRefExact, kRefCopied, true, "shared",
+      "copied");
+  add("ReferenceSharedVersusCopiedPresent/1920x1080/all_cores", {1920, 1080, false}, kRefExact, kRefCopied, false,
+      "shared", "copied");
+  add("ReferenceSharedVersusCopiedPresent/1920x1080_filling/all_cores", kFill1080, kRefExact, kRefCopied, false,
+      "shared", "copied");
   MedianReporter reporter(PrintRoundRatios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
