@@ -6,7 +6,8 @@
 // ratio of frame times, and the summary at the end the ratios' median over the rounds with the
 // least and the greatest round. The reference device's span programs are also set against its
 // pixel-by-pixel path, each mode's reference frame against exact's, and its frame drawn into memory
-// the window shows against copied into the window's surface at present. Needs a display:
+// the window shows against copied into the window's surface at present (whole frames, and the
+// present alone). Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_ref_device
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ struct Config {
   bool pixelByPixel = false;
   TextureMode mode = TextureMode::Exact;
   bool copiedPresent = false;  // the reference device's frame copied into SDL's window surface at present
+  bool presentOnly = false;    // after the first frame, each round presents it again without drawing
 };
 
 // The ratio of frame times of every round, by case, for the summary.
@@ -134,7 +136,7 @@ Measure MeasureDevice(const Config& config, const View& view) {
     int frames = 0;
     double elapsed = 0;
     do {
-      frame();
+      if (!config.presentOnly) frame();
       device->Present();
       ++frames;
       elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -234,6 +236,12 @@ int main(int argc, char** argv) {
       "shared", "copied");
   add("ReferenceSharedVersusCopiedPresent/1920x1080_filling/all_cores", kFill1080, kRefExact, kRefCopied, false,
       "shared", "copied");
+  // The present alone, the frame drawn once.
+  Config sharedAlone = kRefExact, copiedAlone = kRefCopied;
+  sharedAlone.presentOnly = copiedAlone.presentOnly = true;
+  add("ReferenceSharedVersusCopiedPresentAlone/640x480", kDefault640, sharedAlone, copiedAlone, true, "shared", "copied");
+  add("ReferenceSharedVersusCopiedPresentAlone/1920x1080", {1920, 1080, false}, sharedAlone, copiedAlone, true, "shared",
+      "copied");
   MedianReporter reporter(PrintRoundRatios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
