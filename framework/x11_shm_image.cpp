@@ -1,6 +1,7 @@
 // The X shared-memory image: a System V segment attached by the server, and an XImage over it.
 // An attach the server refuses (BadAccess, as a server on another machine or in another
-// container does) is caught here rather than reported as an X error; the image is then not made.
+// container does) is caught here rather than reported as an X error; the image is then not made
+// and the frame is copied as it would be without it.
 #include "framework/x11_shm_image.h"
 
 #include <SDL.h>
@@ -42,10 +43,17 @@ struct X11ShmImage::Parts {
 
 namespace {
 
+// While the attach is waited for: an error of the extension's request is the refusal; any other
+// goes to the handler that was in place.
+int g_shmRequestCode = 0;
 bool g_attachRefused = false;
-int RecordAttachRefusal(Display*, XErrorEvent*) {
-  g_attachRefused = true;
-  return 0;
+XErrorHandler g_previousHandler = nullptr;
+int RecordAttachRefusal(Display* display, XErrorEvent* event) {
+  if (event->request_code == g_shmRequestCode) {
+    g_attachRefused = true;
+    return 0;
+  }
+  return g_previousHandler ? g_previousHandler(display, event) : 0;
 }
 
 // The server shares memory only with clients on its own machine.
@@ -67,7 +75,9 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Make(SDL_Window* sdlWindow, int width,
   if (!sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* display = info.info.x11.display;
   const Window window = info.info.x11.window;
-  if (!display || !window || width <= 0 || height <= 0 || !LocalServer(display) || !XShmQueryExtension(display))
+  int shmRequestCode = 0, firstEvent = 0, firstError = 0;
+  if (!display || !window || width <= 0 || height <= 0 || !LocalServer(display) || !XShmQueryExtension(display) ||
+      !XQueryExtension(display, "MIT-SHM", &shmRequestCode, &firstEvent, &firstError))
     return nullptr;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return nullptr;
@@ -100,11 +110,13 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Make(SDL_Window* sdlWindow, int width,
   parts->segment.readOnly = True;  // the server only reads it
   image->data = parts->segment.shmaddr;
 
+  g_shmRequestCode = shmRequestCode;
   g_attachRefused = false;
-  const XErrorHandler previous = XSetErrorHandler(RecordAttachRefusal);
+  g_previousHandler = XSetErrorHandler(RecordAttachRefusal);
   const bool sent = XShmAttach(display, &parts->segment);
   XSync(display, False);
-  XSetErrorHandler(previous);
+  XSetErrorHandler(g_previousHandler);
+  g_previousHandler = nullptr;
   if (!sent || g_attachRefused) return nullptr;
   parts->attached = true;
   parts->gc = XCreateGC(display, window, 0, nullptr);
