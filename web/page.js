@@ -65,6 +65,9 @@
     },
     printErr: (text) => {
       console.error(text);
+      // The runtime's notice that the main thread waits for a worker, as the threaded build's
+      // does for the reference device's workers by design: for the console, not the visitor.
+      if (text.startsWith('Blocking on the main thread')) return;
       logLine(text);
       if (!status.classList.contains('error')) say(text, 'warning');
     },

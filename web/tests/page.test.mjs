@@ -97,6 +97,9 @@ describe('the first frame', () => {
       const page = await h.open(browser, isolated.url, '?forceref');
       assert.equal(await page.evaluate(() => Module.program), 'wangtiles-threads.js');
       assert.equal(differing(one, await h.readCanvas(page), { x: 0, y: 20, w: 640, h: 460 }), 0);
+      // Its main thread waits for the reference device's workers, which the runtime remarks on:
+      // no line under the window for that.
+      assert.deepEqual(await h.statusLine(page), { text: '', kind: '' }, page.lines.join('\n'));
       await page.close();
     } finally {
       await isolated.close();
