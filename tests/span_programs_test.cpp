@@ -136,8 +136,9 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
 }
 
 // The plain read (SimpleTechnique's program) over a quad whose coordinates run far outside the
-// texture, on power-of-two and other sizes, with every filter and addressing mode; then
-// coordinates without a texel (huge, infinite, NaN). Each quad is drawn twice, the second time
+// texture, one close to its edge and one magnified inside it, on power-of-two and other sizes
+// (one wider than a vector), with every filter and addressing mode; then coordinates without a
+// texel (huge, infinite, NaN). Each quad is drawn twice, the second time
 // blended over the first.
 TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
   const gfx::ProgramDesc& simple = TileEffectDesc().techniques[1].passes[0].program;
@@ -146,8 +147,8 @@ TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
   struct Quad {
     float u0, v0, u1, v1;
   };
-  const Quad quads[] = {{-2.3f, -1.7f, 3.1f, 2.9f}, {0.001f, 0.0f, 0.01f, 0.02f}, {1e9f, -1e9f, -1e9f, 1e9f},
-                        {inf, 0.5f, inf, 0.5f},      {nan, nan, nan, nan}};
+  const Quad quads[] = {{-2.3f, -1.7f, 3.1f, 2.9f}, {0.001f, 0.0f, 0.01f, 0.02f}, {0.3f, 0.4f, 0.45f, 0.5f},
+                        {1e9f, -1e9f, -1e9f, 1e9f},  {inf, 0.5f, inf, 0.5f},      {nan, nan, nan, nan}};
   auto render = [&](bool pixelByPixel, int width, int height, gfx::Filter filter, gfx::AddressMode address,
                     const Quad& q) {
     auto device = MakeRef(61, 37, 3, pixelByPixel);
@@ -188,7 +189,7 @@ TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
     return image.texels;
   };
   ForEachTarget([&] {
-    for (glm::ivec2 size : {glm::ivec2{4, 4}, glm::ivec2{5, 3}, glm::ivec2{1, 1}})
+    for (glm::ivec2 size : {glm::ivec2{4, 4}, glm::ivec2{5, 3}, glm::ivec2{1, 1}, glm::ivec2{16, 9}})
       for (gfx::Filter filter : {gfx::Filter::Point, gfx::Filter::Linear})
         for (gfx::AddressMode address : {gfx::AddressMode::Wrap, gfx::AddressMode::Clamp})
           for (const Quad& q : quads) {
