@@ -18,11 +18,14 @@ flock 9
 # The source package's newest version whose files the mirror has: a security update's list may
 # name a version whose source is not there yet, so each listed version is tried, newest first.
 fetch_source() {
-  local package=$1 version
+  local package=$1 version newest=""
   for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -ruV); do
-    if [ -f "$cache/src/$package-$version.fetched" ]; then echo "$version"; return 0; fi
-    if (cd "$cache/src" && apt-get source -qq "$package=$version" >/dev/null 2>&1); then
+    newest=${newest:-$version}
+    if [ -f "$cache/src/$package-$version.fetched" ] ||
+       (cd "$cache/src" && apt-get source -qq "$package=$version" >/dev/null 2>&1); then
       touch "$cache/src/$package-$version.fetched"
+      # Said each time: the page then carries an older version than the desktop may.
+      [ "$version" = "$newest" ] || echo "web_deps: $package $newest is listed but its source cannot be fetched; using $version" >&2
       echo "$version"
       return 0
     fi
