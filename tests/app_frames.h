@@ -54,19 +54,22 @@ inline std::uint32_t StartScene(const AppScene& scene) {
   return g_nRandState;
 }
 
-// The whole 640 x 480 frame of the application on `device`, with the map drawn from random state
-// `seed`; the texture mode is left as it was.
-inline gfx::Image RenderScene(gfx::Device& device, const AppScene& scene, std::uint32_t seed) {
-  gfx::Image frame;
+// The application's whole frame on `device` at its back buffer's size: texture mode `mode`, an
+// N x N edge map drawn from random state `seed`, the camera as `aim` leaves it after the device's
+// reset (nothing to do: as it stood). The texture mode is left as it was.
+inline gfx::Image RenderAppFrame(gfx::Device& device, TextureMode mode, std::uint32_t tileGridSize, bool wireframe,
+                                 std::uint32_t seed, const std::function<void()>& aim = {}) {
   const TextureMode savedMode = g_TextureMode;
-  g_TextureMode = scene.mode;
-  g_nTexSize = scene.tileGridSize;
+  g_TextureMode = mode;
+  g_nTexSize = tileGridSize;
   g_nRandState = seed;
-  EXPECT_EQ(HandleDeviceCreated(&device, {640, 480}, nullptr), gfx::kOk);
-  EXPECT_EQ(HandleDeviceReset(&device, {640, 480}, nullptr), gfx::kOk);
+  const fw::BackBufferDesc backBuffer{device.BackBufferWidth(), device.BackBufferHeight()};
+  EXPECT_EQ(HandleDeviceCreated(&device, backBuffer, nullptr), gfx::kOk);
+  EXPECT_EQ(HandleDeviceReset(&device, backBuffer, nullptr), gfx::kOk);
+  if (aim) aim();
   g_ViewCamera.FrameMove(0);
   gfx::RenderState rs = device.GetRenderState();
-  rs.fillMode = scene.wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
+  rs.fillMode = wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
   device.SetRenderState(rs);
   RenderFrame(&device, 0.0, 0.0f, nullptr);
   std::unique_ptr<gfx::Font> guiFont;
@@ -79,11 +82,18 @@ inline gfx::Image RenderScene(gfx::Device& device, const AppScene& scene, std::u
     g_SizePanel.Render(*guiSprite, *guiFont, 0.0f);
     device.EndScene();
   }
-  device.ReadBack(&frame);
+  gfx::Image frame;
+  EXPECT_EQ(device.ReadBack(&frame), gfx::kOk);
   guiSprite.reset();
   guiFont.reset();
   HandleDeviceLost(nullptr);
   HandleDeviceDestroyed(nullptr);
   g_TextureMode = savedMode;
   return frame;
+}
+
+// The whole 640 x 480 frame of the application on `device` (a 640 x 480 back buffer), with the map
+// drawn from random state `seed`; the texture mode is left as it was.
+inline gfx::Image RenderScene(gfx::Device& device, const AppScene& scene, std::uint32_t seed) {
+  return RenderAppFrame(device, scene.mode, scene.tileGridSize, scene.wireframe, seed);
 }

@@ -16,6 +16,7 @@
 #include "src/random_edge_map.h"
 #include "src/tile_effect.h"
 #include "tests/app_fixture.h"
+#include "tests/app_frames.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void ForEachTarget(const std::function<void()>& check) {
   gfx::ForceSimdTargetForTest(std::nullopt);
 }
 
-struct AppScene {
+struct EyeScene {
   const char* name;
   std::uint32_t tileGridSize;
   glm::vec3 eye;
@@ -49,43 +50,15 @@ struct AppScene {
   TextureMode mode = TextureMode::Exact;
 };
 
-// The application's whole frame on `device`, the panels with a GUI font and sprite of the test's own.
-gfx::Image RenderApp(gfx::Device& device, const AppScene& scene) {
-  g_nTexSize = scene.tileGridSize;
-  g_nRandState = 7;
-  g_TextureMode = scene.mode;
-  const fw::BackBufferDesc backBuffer{device.BackBufferWidth(), device.BackBufferHeight()};
-  EXPECT_EQ(HandleDeviceCreated(&device, backBuffer, nullptr), gfx::kOk);
-  EXPECT_EQ(HandleDeviceReset(&device, backBuffer, nullptr), gfx::kOk);
-  g_ViewCamera.SetViewParams(scene.eye, {0, 0, 0});
-  g_ViewCamera.FrameMove(0);
-  gfx::RenderState rs = device.GetRenderState();
-  rs.fillMode = scene.wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
-  device.SetRenderState(rs);
-  RenderFrame(&device, 0.0, 0.0f, nullptr);
-  std::unique_ptr<gfx::Font> font;
-  std::unique_ptr<gfx::Sprite> sprite;
-  gfx::FontDesc fontDesc;
-  fontDesc.height = 14;
-  if (gfx::Succeeded(gfx::Font::Create(device, fontDesc, &font)) && gfx::Succeeded(gfx::Sprite::Create(device, &sprite)) &&
-      gfx::Succeeded(device.BeginScene())) {
-    g_ButtonPanel.Render(*sprite, *font, 0.0f);
-    g_SizePanel.Render(*sprite, *font, 0.0f);
-    device.EndScene();
-  }
-  gfx::Image frame;
-  EXPECT_EQ(device.ReadBack(&frame), gfx::kOk);
-  sprite.reset();
-  font.reset();
-  HandleDeviceLost(nullptr);
-  HandleDeviceDestroyed(nullptr);
-  g_TextureMode = TextureMode::Exact;
-  return frame;
+// The application's whole frame on `device` seen from the scene's eye.
+gfx::Image RenderApp(gfx::Device& device, const EyeScene& scene) {
+  return RenderAppFrame(device, scene.mode, scene.tileGridSize, scene.wireframe, 7,
+                        [&] { g_ViewCamera.SetViewParams(scene.eye, {0, 0, 0}); });
 }
 
 TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
   ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
-  std::vector<AppScene> scenes = {
+  std::vector<EyeScene> scenes = {
       {"starting view, N = 32", 32, {0, 3, -3}, false},
       {"close over the plane", 32, {0, 0.5f, -0.5f}, false},   // magnified tiles
       {"oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false},        // the edge map wraps by a remainder
@@ -94,7 +67,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
       {"wireframe", 32, {0, 3, -3}, true},
   };
   // The filtered modes' span forms: lanes at different levels and probe counts.
-  const AppScene filteredViews[] = {
+  const EyeScene filteredViews[] = {
       {"starting view", 32, {0, 3, -3}, false},
       {"close over the plane", 32, {0, 0.5f, -0.5f}, false},
       {"grazing", 32, {0, 0.6f, -2.2f}, false},
@@ -104,7 +77,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
   std::vector<std::string> names;
   names.reserve(4 * std::size(filteredViews));
   for (TextureMode mode : {TextureMode::Filtered, TextureMode::Repeat, TextureMode::Hex, TextureMode::Stochastic})
-    for (AppScene view : filteredViews) {
+    for (EyeScene view : filteredViews) {
       names.push_back(std::string(TextureModeName(mode)) + ", " + view.name);
       view.name = names.back().c_str();
       view.mode = mode;
@@ -114,7 +87,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
   auto oracle = MakeRef(320, 240, 1, true);
   ASSERT_NE(oracle, nullptr);
   std::vector<gfx::Image> expected;
-  for (const AppScene& scene : scenes) expected.push_back(RenderApp(*oracle, scene));
+  for (const EyeScene& scene : scenes) expected.push_back(RenderApp(*oracle, scene));
   ForEachTarget([&] {
     auto spans = MakeRef(320, 240, 5, false);
     ASSERT_NE(spans, nullptr);
