@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/web_events.h"
+#include "framework/web/web_events.h"
 
 namespace fw {
 namespace {

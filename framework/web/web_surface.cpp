@@ -2,21 +2,16 @@
 // uploaded into one texture and read back texel for texel (nearest, as the desktop's surface blit
 // scales) by a triangle that covers the canvas. A browser offers no other way to show pixels on a
 // canvas that has had a WebGL context.
-#include "framework/web_surface.h"
+#include "framework/web/web_surface.h"
 
 #include <GLES3/gl3.h>
-#include <emscripten/em_js.h>
 
 #include <cstdio>
 
+#include "framework/web/page_library.h"
+
 namespace fw {
 namespace {
-
-// A clone of the canvas, attributes and all, in its place; the old one goes with its context.
-EM_JS(void, ReplaceCanvasElement, (const char* selector), {
-  const old = document.querySelector(UTF8ToString(selector));
-  if (old) old.replaceWith(old.cloneNode(false));
-});
 
 // One triangle past the canvas's corners; each pixel fetches the frame's texel under it, row 0 at
 // the top. `scale` is the frame's size over the canvas's.

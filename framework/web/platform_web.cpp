@@ -2,7 +2,6 @@
 // window (in a box the user can resize by its corner, or the browser's full screen), its events
 // become window messages, the browser's animation frames run the framework's turns, and an error
 // that the desktop shows in a message box is a line on the page and on the console.
-#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,131 +14,15 @@
 #include <vector>
 
 #include "framework/platform.h"
-#include "framework/web_events.h"
-#include "framework/web_surface.h"
+#include "framework/web/page_library.h"
+#include "framework/web/web_events.h"
+#include "framework/web/web_surface.h"
 
 namespace fw {
 namespace {
 
 constexpr char kBox[] = "#window";    // the element that stands for the window: sized, resized, full screen
 constexpr char kCanvas[] = "#canvas";  // the canvas inside it, filling it
-
-EM_JS(int, PageHasCanvas, (const char* box, const char* canvas), {
-  return document.querySelector(UTF8ToString(box)) && document.querySelector(UTF8ToString(canvas)) ? 1 : 0;
-});
-
-// The box at a client size of width x height CSS pixels, never below minSide on either side.
-EM_JS(void, SizeBox, (const char* box, int width, int height, int minSide), {
-  const element = document.querySelector(UTF8ToString(box));
-  element.style.width = width + 'px';
-  element.style.height = height + 'px';
-  if (minSide > 0) {
-    element.style.minWidth = minSide + 'px';
-    element.style.minHeight = minSide + 'px';
-  }
-});
-
-EM_JS(void, ShowBox, (const char* box, int shown), {
-  document.querySelector(UTF8ToString(box)).style.visibility = shown ? 'visible' : 'hidden';
-});
-
-// Where the canvas's top-left corner is in the browser window's client area.
-EM_JS(void, CanvasOrigin, (const char* canvas, double* x, double* y), {
-  const rect = document.querySelector(UTF8ToString(canvas)).getBoundingClientRect();
-  HEAPF64[x >> 3] = rect.left;
-  HEAPF64[y >> 3] = rect.top;
-});
-
-// The browser's full screen for the box. It is granted only shortly after the user's own input (the
-// key that asked for it); refused, or left by the browser's own key, the page's state says "ended".
-EM_JS(void, RequestBoxFullScreen, (const char* box), {
-  const element = document.querySelector(UTF8ToString(box));
-  Module.fullScreenState = 'asked';
-  if (!Module.fullScreenWatched) {
-    Module.fullScreenWatched = true;
-    document.addEventListener('fullscreenchange', () => {
-      if (document.fullscreenElement) Module.fullScreenState = 'on';
-      else if (Module.fullScreenState === 'leaving') Module.fullScreenState = 'none';
-      else if (Module.fullScreenState !== 'none') Module.fullScreenState = 'ended';
-    });
-  }
-  const refused = () => { Module.fullScreenState = 'ended'; };
-  try {
-    const asked = element.requestFullscreen ? element.requestFullscreen() : null;
-    if (asked) asked.catch(refused); else refused();
-  } catch (e) {
-    refused();
-  }
-});
-
-// Leaving takes the browser a moment; until it is done the box is not the windowed one.
-EM_JS(void, LeaveFullScreen, (), {
-  if (document.fullscreenElement && document.exitFullscreen) {
-    Module.fullScreenState = 'leaving';
-    document.exitFullscreen().catch(() => { Module.fullScreenState = 'none'; });
-  } else {
-    Module.fullScreenState = 'none';
-  }
-});
-
-// Whether the box is windowed and settled: neither full screen nor on its way in or out.
-EM_JS(int, BoxIsWindowed, (), {
-  return !Module.fullScreenState || Module.fullScreenState === 'none' ? 1 : 0;
-});
-
-// True once: full screen was refused, or ended by the browser rather than by the program.
-EM_JS(int, TakeFullScreenEnd, (), {
-  if (Module.fullScreenState !== 'ended') return 0;
-  Module.fullScreenState = 'none';
-  return 1;
-});
-
-// A file the page was given (dropped on it or chosen with its button), written into the program's
-// file system; its path in memory the caller frees, or null when none waits.
-EM_JS(char*, TakeGivenFile, (), {
-  const given = Module.givenFiles && Module.givenFiles.shift();
-  if (!given) return 0;
-  try { FS.mkdir('/given'); } catch (e) {}
-  // The file's own name, kept to letters, digits and a few marks; a second file of that name
-  // replaces the first.
-  const name = given.name.replace(/[^A-Za-z0-9._ -]/g, '_').replace(/^[.]+/, '_') || 'file';
-  const path = '/given/' + name;
-  FS.writeFile(path, given.bytes);
-  const size = lengthBytesUTF8(path) + 1;
-  const text = _malloc(size);
-  stringToUTF8(path, text, size);
-  return text;
-});
-
-// The files the page fetched for the options that name one (tileset=, example=), where the
-// options say they are; written before the program reads them.
-EM_JS(void, WriteStartFiles, (), {
-  for (const file of Module.startFiles || []) {
-    try { FS.mkdir('/given'); } catch (e) {}
-    FS.writeFile(file.path, file.bytes);
-  }
-  Module.startFiles = [];
-});
-
-// A report the desktop shows in a message box: the page's error line, and the console.
-EM_JS(void, ShowReportLine, (const char* text, int warning), {
-  const message = UTF8ToString(text);
-  if (Module.showReport) Module.showReport(message, !!warning);
-  if (warning) console.warn(message); else console.error(message);
-});
-
-// How long each of the last turns took, in milliseconds, for whoever measures the page.
-EM_JS(void, RecordTurnTime, (double milliseconds), {
-  const times = Module.turnTimes || (Module.turnTimes = []);
-  times.push(milliseconds);
-  if (times.length > 240) times.shift();
-  Module.turns = (Module.turns || 0) + 1;
-  if (Module.turns === 1) Module.firstTurnEnd = performance.now();
-});
-
-EM_JS(void, SayProgramEnded, (), {
-  if (Module.programEnded) Module.programEnded();
-});
 
 class WebPlatform final : public Platform {
  public:

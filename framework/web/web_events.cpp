@@ -1,7 +1,7 @@
 // DOM input events to window messages, as framework/sdl_messages.cpp does for SDL's: the same keys,
 // buttons, held-button masks, click counts and wheel notches, so the framework cannot tell which
 // window system it runs on.
-#include "framework/web_events.h"
+#include "framework/web/web_events.h"
 
 #include <cmath>
 #include <cstdlib>
