@@ -15,6 +15,7 @@
 #include "framework/error_report.h"
 #include "framework/screenshot.h"
 #include "framework/statistics.h"
+#include "gfx/standard_streams.h"
 #include "gfx/thread_support.h"
 
 namespace fw {
@@ -81,7 +82,7 @@ void Framework::ReportUndoneChange(gfx::Status status, const DeviceSettings& res
 
 int Framework::Run(int argc, char** argv) {
   Start(app_, argc, argv);
-  if (answered_) return 0;  // --help or --version: no window
+  if (answered_) return exitCode_;  // --help or --version: no window (1 when it could not be written)
   MainLoop();
   Shutdown(exitCode_);
   platform_->Stop();  // nothing of the window system outlives the run, whatever the caller keeps
@@ -120,6 +121,10 @@ gfx::Status Framework::Init(int argc, char** argv) {
     if (options_.showHelp || options_.showVersion) {
       std::puts((options_.showHelp ? UsageText(app_.summary, app_.optionsHelp, app_.controlsHelp) : VersionText()).c_str());
       answered_ = true;
+      if (const std::string error = gfx::FlushStandardOutput(); !error.empty()) {
+        std::fprintf(stderr, "wangtiles: cannot write the %s: %s\n", options_.showHelp ? "help" : "version", error.c_str());
+        exitCode_ = 1;
+      }
       return gfx::kOk;
     }
     if (app_.commandLine) app_.commandLine(options_.appWords, app_.context);

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace gfx {
 
@@ -17,6 +20,16 @@ inline void OpenClosedStandardStreams() {
     // The lowest free number is taken, which is this one: every lower one is open by now.
     if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0) return;  // no /dev/null
   }
+}
+
+// Flushes stdout. Empty when everything written to it reached its file; else why not (a full
+// disk, /dev/full, a closed terminal), so that a program can report the failure instead of
+// ending as though its output had been written.
+inline std::string FlushStandardOutput() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return {};
+  return errno != 0 ? std::strerror(errno) : "write error";
 }
 
 }  // namespace gfx

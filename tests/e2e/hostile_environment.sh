@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program where its surroundings fail it: the window destroyed by another client, the X
 # connection killed, SIGTERM, SIGINT and SIGHUP (also at start and while an error box is shown),
-# standard streams closed (also tilegen's), no OpenGL driver, no fonts, and a window asked larger
+# standard streams closed (also tilegen's), output to a full disk, no OpenGL driver, no fonts, and a window asked larger
 # than the display. Each ends cleanly with its exit code and a
 # line that says why; nothing crashes, hangs or outlives the program.
 set -euo pipefail
@@ -89,6 +89,24 @@ odd=$?
 set -e
 check "tilegen, every stream closed: a set made" eq "$made $(size_of "$WORK/made.bmp")" "0 64 64"
 check "tilegen, stderr closed, a bad option: its exit code 2" eq "$odd" 2
+
+# Output that cannot be written (a full disk): exit 1 and a line on stderr, not the 0 of an
+# answer that reached no one. One row per command: what it prints, and the line it ends with.
+"$TILEGEN" --size 64 -o "$WORK/full_check.bmp" >/dev/null
+while IFS='|' read -r what line command; do
+  set +e
+  eval "timeout 60 $command" >/dev/full 2>"$WORK/err"
+  rc=$?
+  set -e
+  check "$what to a full disk: exit 1" eq "$rc" 1
+  check "$what to a full disk: told" contains "$WORK/err" "$line"
+done <<ROWS
+wangtiles --help|wangtiles: cannot write the help: No space left on device|"\$BIN" --help
+wangtiles --version|wangtiles: cannot write the version: No space left on device|"\$BIN" --version
+tilegen --help|tilegen: cannot write the output: No space left on device|"\$TILEGEN" --help
+tilegen --version|tilegen: cannot write the output: No space left on device|"\$TILEGEN" --version
+tilegen --check|tilegen: cannot write the output: No space left on device|"\$TILEGEN" --check "\$WORK/full_check.bmp"
+ROWS
 
 # SIGTERM while an error box is shown: the program ends at once with the error's exit code and
 # the box goes with it (SIGTERM was ignored until the box was closed).

@@ -253,8 +253,7 @@ int Fail(const char* message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  gfx::OpenClosedStandardStreams();
+static int Run(int argc, char** argv) {
   long size = 0, seed = 1, previewN = 0;
   double scale = 1;
   bool scaleGiven = false;
@@ -327,4 +326,15 @@ int main(int argc, char** argv) {
     if (!LoadExample(example, scale, &exampleImage)) return 2;
   }
   return MakeSet(exampleImage, example, int(size), std::uint32_t(seed), out);
+}
+
+int main(int argc, char** argv) {
+  gfx::OpenClosedStandardStreams();
+  const int code = Run(argc, argv);
+  // What was printed must have reached its file: a report that went nowhere is no report.
+  if (const std::string error = gfx::FlushStandardOutput(); !error.empty()) {
+    std::fprintf(stderr, "tilegen: cannot write the output: %s\n", error.c_str());
+    return code == 0 ? 1 : code;
+  }
+  return code;
 }
