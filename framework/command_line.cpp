@@ -84,6 +84,12 @@ int ParseInteger(std::string_view value) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+// Whether ParseInteger finds a number in `value` at all (a digit after the optional sign).
+bool HasDigits(std::string_view value) {
+  if (!value.empty() && (value[0] == '+' || value[0] == '-')) value.remove_prefix(1);
+  return !value.empty() && value[0] >= '0' && value[0] <= '9';
+}
+
 // A decimal floating-point number with an optional sign, read up to the first character that
 // cannot continue it. Only finite values >= 0 make sense as a frame time; others give nothing.
 std::optional<float> ParseFrameTime(std::string_view value) {
@@ -99,7 +105,9 @@ std::optional<float> ParseFrameTime(std::string_view value) {
 }
 
 // Applies one matched option. `value` is nullopt when no ":" or "=" followed the name.
-// Returns false when the option cannot take what was given, so the caller records the token.
+// Returns false when the option cannot take what was given, so the caller records the token and
+// the user is told. An integer is still read by the usual rule then (no digits give 0), so that a
+// size of 0 or below stays "not given" and a position without digits is 0, as before.
 bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> value,
                  CommandLine& out) {
   switch (option.kind) {
@@ -114,7 +122,10 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
       break;
   }
   switch (option.id) {
-    case OptionId::Adapter: out.adapter = ParseInteger(*value); break;
+    case OptionId::Adapter:
+      out.adapter = ParseInteger(*value);
+      if (!HasDigits(*value) || *out.adapter < 0) return false;
+      break;
     case OptionId::Windowed: out.windowed = true; break;
     case OptionId::Fullscreen: out.fullscreen = true; break;
     case OptionId::ForceHal: out.forceHal = true; break;
@@ -122,10 +133,22 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
     case OptionId::ForcePureHwVp: out.forcePureHwVp = true; break;
     case OptionId::ForceHwVp: out.forceHwVp = true; break;
     case OptionId::ForceSwVp: out.forceSwVp = true; break;
-    case OptionId::Width: out.width = ParseInteger(*value); break;
-    case OptionId::Height: out.height = ParseInteger(*value); break;
-    case OptionId::StartX: out.startX = ParseInteger(*value); break;
-    case OptionId::StartY: out.startY = ParseInteger(*value); break;
+    case OptionId::Width:
+      out.width = ParseInteger(*value);
+      if (out.width <= 0) return false;  // no digits, 0 or below: not given
+      break;
+    case OptionId::Height:
+      out.height = ParseInteger(*value);
+      if (out.height <= 0) return false;
+      break;
+    case OptionId::StartX:
+      out.startX = ParseInteger(*value);
+      if (!HasDigits(*value)) return false;
+      break;
+    case OptionId::StartY:
+      out.startY = ParseInteger(*value);
+      if (!HasDigits(*value)) return false;
+      break;
     case OptionId::ConstantFrameTime: {
       if (!value) {
         out.constantFrameTime = kDefaultConstantFrameTime;
@@ -136,7 +159,10 @@ bool ApplyOption(const OptionEntry& option, std::optional<std::string_view> valu
       out.constantFrameTime = seconds;
       break;
     }
-    case OptionId::QuitAfterFrame: out.quitAfterFrame = ParseInteger(*value); break;
+    case OptionId::QuitAfterFrame:
+      out.quitAfterFrame = ParseInteger(*value);
+      if (!HasDigits(*value)) return false;  // 0: never
+      break;
     case OptionId::NoErrorMsgBoxes: out.noErrorMsgBoxes = true; break;
     case OptionId::Screenshot:
       if (value->empty()) return false;
@@ -213,7 +239,13 @@ class Parser {
       return {};
     }
     // Without a value (always for a flag), whatever follows the name is the next token.
-    if (!ApplyOption(*option, std::nullopt, out_)) out_.unrecognized.emplace_back(token.substr(0, pos));
+    if (!ApplyOption(*option, std::nullopt, out_)) {
+      out_.unrecognized.emplace_back(token.substr(0, pos));
+      // "width 800": the name alone, and the next word would have been its value.
+      if (pos == token.size() && next_ < words_.size() && CouldBeValue(*option, words_[next_])) {
+        out_.colonHints.push_back({out_.unrecognized.size() - 1, std::string(token) + ":" + std::string(words_[next_])});
+      }
+    }
     return token.substr(pos);
   }
 
@@ -234,12 +266,36 @@ class Parser {
     std::optional<std::string_view> value;
     if (hasValue) value = word.substr(nameEnd + 1);
     // "--name value": an option that needs a value takes the next word, as GNU programs do.
+    bool valueIsNextWord = false;
     if (option && !hasValue && (option->kind == ValueKind::Integer || option->kind == ValueKind::Text)) {
       while (next_ < words_.size() && IsBlank(words_[next_])) ++next_;
-      if (next_ < words_.size()) value = words_[next_++];
+      if (next_ < words_.size()) {
+        value = words_[next_++];
+        valueIsNextWord = true;
+      }
     }
     // An unusable value word goes with its option.
-    if (!option || !ApplyOption(*option, value, out_)) out_.unrecognized.emplace_back(word);
+    if (!option || !ApplyOption(*option, value, out_)) {
+      out_.unrecognized.emplace_back(valueIsNextWord ? std::string(word) + "=" + std::string(*value) : std::string(word));
+    }
+  }
+
+  // Whether `word` reads as a value of `option` and names no option itself.
+  bool CouldBeValue(const OptionEntry& option, std::string_view word) const {
+    if (word.empty() || IsSeparator(word.front()) || NamesAnOption(word)) return false;
+    if (option.kind != ValueKind::Integer) return true;
+    std::size_t digits = (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (digits == word.size()) return false;
+    for (; digits < word.size(); ++digits) {
+      if (word[digits] < '0' || word[digits] > '9') return false;
+    }
+    return true;
+  }
+
+  bool NamesAnOption(std::string_view word) const {
+    if (word.starts_with("--")) return true;
+    if (word[0] == '-' || word[0] == '/') word.remove_prefix(1);
+    return FindOptionByPrefix(table_, word) != nullptr;
   }
 
   static bool IsBlank(std::string_view word) { return std::all_of(word.begin(), word.end(), IsSeparator); }
@@ -295,21 +351,33 @@ CommandLine ParseCommandLine(int argc, char** argv, std::span<const std::string_
   return result;
 }
 
-bool NamesAnOption(const std::vector<OptionEntry>& table, std::string_view word) {
+// The option a recorded word names, or null for a word that names none.
+const OptionEntry* OptionOfWord(const std::vector<OptionEntry>& table, std::string_view word) {
   if (word.starts_with("--")) {
-    const std::string_view name = word.substr(2, word.find('=') == std::string_view::npos ? word.npos : word.find('=') - 2);
-    return FindOptionByName(table, name) != nullptr;
+    const std::size_t nameEnd = word.find_first_of("= ");  // "--name=value" or "--name value"
+    const std::string_view name = word.substr(2, nameEnd == std::string_view::npos ? word.npos : nameEnd - 2);
+    return FindOptionByName(table, name);
   }
   if (!word.empty() && (word[0] == '-' || word[0] == '/')) word.remove_prefix(1);
-  return FindOptionByPrefix(table, word) != nullptr;
+  return FindOptionByPrefix(table, word);
 }
 
 std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine, std::span<const std::string_view> appOptions) {
   const std::vector<OptionEntry> table = OptionTable(appOptions);
   std::vector<std::string> lines;
-  for (const std::string& word : commandLine.unrecognized) {
-    if (NamesAnOption(table, word)) {
-      lines.push_back("wangtiles: ignoring option '" + word + "' without a usable value (see --help)");
+  for (std::size_t i = 0; i < commandLine.unrecognized.size(); ++i) {
+    const std::string& word = commandLine.unrecognized[i];
+    if (const OptionEntry* option = OptionOfWord(table, word)) {
+      if ((option->id == OptionId::StartX || option->id == OptionId::StartY) && word.find_first_of(":= ") != word.npos) {
+        // A position without digits is read as 0, and the window is put there.
+        lines.push_back("wangtiles: option '" + word + "' has no number; taking 0 (see --help)");
+        continue;
+      }
+      std::string hint;
+      for (const auto& [index, meant] : commandLine.colonHints) {
+        if (index == i) hint = "; did you mean " + meant + "?";
+      }
+      lines.push_back("wangtiles: ignoring option '" + word + "' without a usable value" + hint + " (see --help)");
       continue;
     }
     std::string_view shown = word;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "gfx/device_caps.h"
 
@@ -47,6 +48,9 @@ struct CommandLine {
   // they cannot take (told to the user, see IgnoredWordWarnings). A value of any length is taken
   // whole.
   std::vector<std::string> unrecognized;
+  // For a word of `unrecognized` that is an option's name alone, followed by a word that could
+  // have been its value ("width 800"): its index there and what was likely meant ("width:800").
+  std::vector<std::pair<std::size_t, std::string>> colonHints;
 
   // Window mode asked for: true = windowed, false = full screen, empty = not asked.
   // "windowed" wins when both flags are given.
@@ -75,7 +79,8 @@ CommandLine ParseCommandLine(int argc, char** argv, std::span<const std::string_
 // One line for each word of `unrecognized`, as the user is told of it: "wangtiles: ignoring
 // unknown option 'bogus' (see --help)" for a word that names no option (shown without its
 // leading "--", "-" or "/"), "wangtiles: ignoring option 'width' without a usable value (see
-// --help)" for an option whose value is missing or unusable.
+// --help)" for an option whose value is missing or unusable, with "; did you mean width:800?"
+// before the parenthesis where a colon was likely left out.
 std::vector<std::string> IgnoredWordWarnings(const CommandLine& commandLine,
                                              std::span<const std::string_view> appOptions = {});
 

@@ -143,6 +143,19 @@ gfx::Status Framework::Init(int argc, char** argv) {
       return gfx::kErrNoVideo;
   }
   initialized_ = true;
+  // An adapter that is not there is not asked for: the device goes where it would without one
+  // (one below 0 was told of with the other words).
+  if (options_.adapter && *options_.adapter < 0) options_.adapter.reset();
+  if (const int displays = platform_->DisplayCount(); options_.adapter && *options_.adapter >= displays) {
+    if (displays == 1) {
+      std::fprintf(stderr, "wangtiles: ignoring option 'adapter:%d' without a usable value (there is one display, 0; see --help)\n",
+                   *options_.adapter);
+    } else {
+      std::fprintf(stderr, "wangtiles: ignoring option 'adapter:%d' without a usable value (the displays are 0 to %d; see --help)\n",
+                   *options_.adapter, displays - 1);
+    }
+    options_.adapter.reset();
+  }
   clockStart_ = platform_->Seconds();
   lastNow_ = 0.0;
   return gfx::kOk;

@@ -30,6 +30,8 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
       << " shot=" << (c.screenshotPath ? *c.screenshotPath : "-") << " help=" << c.showHelp
       << " version=" << c.showVersion << " unrecognized=[";
   for (const std::string& u : c.unrecognized) *os << '"' << u << "\" ";
+  *os << "] hints=[";
+  for (const auto& [index, meant] : c.colonHints) *os << index << ':' << '"' << meant << "\" ";
   *os << "]}";
 }
 
@@ -81,10 +83,38 @@ const std::vector<Case>& Cases() {
       {"-Width:800", [](CommandLine& c) { c.width = 800; }},
       // The integer rule: stops at the first non-digit, no digits give 0, clamps to int.
       {"-width:12abc", [](CommandLine& c) { c.width = 12; }},
-      {"-width:abc", [](CommandLine& c) { c.width = 0; }},
-      {"-width:", [](CommandLine& c) { c.width = 0; }},
-      {"-width:-", [](CommandLine& c) { c.width = 0; }},
-      {"-width:+-5", [](CommandLine& c) { c.width = 0; }},
+      // A value that is no usable number is read as before (no digits give 0, and a size of 0
+      // or below is "not given") and recorded, so that the user is told.
+      {"-width:abc", [](CommandLine& c) { c.unrecognized = {"-width:abc"}; }},
+      {"-width:", [](CommandLine& c) { c.unrecognized = {"-width:"}; }},
+      {"-width:-", [](CommandLine& c) { c.unrecognized = {"-width:-"}; }},
+      {"-width:+-5", [](CommandLine& c) { c.unrecognized = {"-width:+-5"}; }},
+      {"width:0", [](CommandLine& c) { c.unrecognized = {"width:0"}; }},
+      {"width:-5", [](CommandLine& c) {
+         c.width = -5;
+         c.unrecognized = {"width:-5"};
+       }},
+      {"height:-1", [](CommandLine& c) {
+         c.height = -1;
+         c.unrecognized = {"height:-1"};
+       }},
+      {"adapter:x", [](CommandLine& c) {
+         c.adapter = 0;
+         c.unrecognized = {"adapter:x"};
+       }},
+      {"adapter:-1", [](CommandLine& c) {
+         c.adapter = -1;
+         c.unrecognized = {"adapter:-1"};
+       }},
+      {"startx:abc", [](CommandLine& c) {
+         c.startX = 0;
+         c.unrecognized = {"startx:abc"};
+       }},
+      {"quitafterframe:x", [](CommandLine& c) { c.unrecognized = {"quitafterframe:x"}; }},
+      {"quitafterframe:0 startx:-0 height:+7", [](CommandLine& c) {
+         c.startX = 0;
+         c.height = 7;
+       }},
       {"-width:800:600", [](CommandLine& c) { c.width = 800; }},
       {"-adapter:-0", [](CommandLine& c) { c.adapter = 0; }},
       {"-startx:2147483647", [](CommandLine& c) { c.startX = INT_MAX; }},
@@ -93,8 +123,25 @@ const std::vector<Case>& Cases() {
       {"-startx:-99999999999999999999999999", [](CommandLine& c) { c.startX = INT_MIN; }},
       {"-quitafterframe:" + Repeat('9', 255), [](CommandLine& c) { c.quitAfterFrame = INT_MAX; }},
       // A value needs its colon; without one the option is ignored and the rest is a new token.
+      // The name and its value as two words: still ignored, with the word that was meant.
       {"-width 800",
-       [](CommandLine& c) { c.unrecognized = {"-width", "800"}; }},
+       [](CommandLine& c) {
+         c.unrecognized = {"-width", "800"};
+         c.colonHints = {{0, "-width:800"}};
+       }},
+      {"tileset my.bmp", [](CommandLine& c) {
+         c.unrecognized = {"tileset", "my.bmp"};
+         c.colonHints = {{0, "tileset:my.bmp"}};
+       }},
+      // No hint where the next word could not be the value or is an option itself.
+      {"width abc height windowed", [](CommandLine& c) {
+         c.windowed = true;
+         c.unrecognized = {"width", "abc", "height"};
+       }},
+      {"startx -starty:4", [](CommandLine& c) {
+         c.startY = 4;
+         c.unrecognized = {"startx"};
+       }},
       {"-width800",
        [](CommandLine& c) { c.unrecognized = {"-width", "800"}; }},
       {"adapter", [](CommandLine& c) { c.unrecognized = {"adapter"}; }},
@@ -188,7 +235,8 @@ const std::vector<Case>& Cases() {
       {"--constantframetime", [](CommandLine& c) { c.constantFrameTime = 0.0333f; }},
       {"--constantframetime=0.01", [](CommandLine& c) { c.constantFrameTime = 0.01f; }},
       {"--WIDTH=5", [](CommandLine& c) { c.width = 5; }},
-      {"--width=", [](CommandLine& c) { c.width = 0; }},
+      {"--width=", [](CommandLine& c) { c.unrecognized = {"--width="}; }},
+      {"--width abc", [](CommandLine& c) { c.unrecognized = {"--width=abc"}; }},
       {"--width", [](CommandLine& c) { c.unrecognized = {"--width"}; }},
       // "--name value" for the options that need a value; a flag or an optional value never
       // takes the next word.
@@ -322,6 +370,17 @@ TEST(CommandLine, WarnsOfEveryIgnoredWord) {
                                             "value (see --help)",
                                             "wangtiles: ignoring unknown option '-' (see --help)",
                                         }));
+  // Numbers that cannot be used, a position read as 0, and a colon left out.
+  EXPECT_EQ(fw::IgnoredWordWarnings(fw::ParseCommandLine("width:abc height:0 --adapter=-2 startx:? --starty x width 800")),
+            (std::vector<std::string>{
+                "wangtiles: ignoring option 'width:abc' without a usable value (see --help)",
+                "wangtiles: ignoring option 'height:0' without a usable value (see --help)",
+                "wangtiles: ignoring option '--adapter=-2' without a usable value (see --help)",
+                "wangtiles: option 'startx:?' has no number; taking 0 (see --help)",
+                "wangtiles: option '--starty=x' has no number; taking 0 (see --help)",
+                "wangtiles: ignoring option 'width' without a usable value; did you mean width:800? (see --help)",
+                "wangtiles: ignoring unknown option '800' (see --help)",
+            }));
   unsetenv("WANGTILES_DEBUG");
   testing::internal::CaptureStderr();
   fw::WarnAboutIgnoredWords(fw::ParseCommandLine("--bogus --windowed"));

@@ -34,6 +34,21 @@ check "windowed wins over fullscreen" eq "$(size_of "$WORK/both.png")" "640 480"
 run_app -- width quitafterframe:1 noerrormsgboxes "screenshot:$WORK/nocolon.png"
 check "width without a value changes nothing" eq "$(size_of "$WORK/nocolon.png")" "640 480"
 check "width without a value is told" contains "$WORK/err" "wangtiles: ignoring option 'width' without a usable value (see --help)"
+# Values that cannot be used: ignored as before (the default frame), each with its line.
+while IFS='|' read -r word line; do
+  run_app -- "$word" quitafterframe:1 noerrormsgboxes "screenshot:$WORK/unusable.png"
+  check "$word: exit 0" eq "$rc" 0
+  check "$word: the default frame" eq "$(size_of "$WORK/unusable.png")" "640 480"
+  check "$word: told" contains "$WORK/err" "$line"
+done <<'ROWS'
+width:abc|wangtiles: ignoring option 'width:abc' without a usable value (see --help)
+width:-5|wangtiles: ignoring option 'width:-5' without a usable value (see --help)
+width:0|wangtiles: ignoring option 'width:0' without a usable value (see --help)
+adapter:3|wangtiles: ignoring option 'adapter:3' without a usable value (there is one display, 0; see --help)
+ROWS
+run_app -- width 800 quitafterframe:1 noerrormsgboxes "screenshot:$WORK/blank.png"
+check "width 800: the default frame" eq "$(size_of "$WORK/blank.png")" "640 480"
+check "width 800: the colon suggested" contains "$WORK/err" "wangtiles: ignoring option 'width' without a usable value; did you mean width:800? (see --help)"
 run_app -- --width 800 --height 600 quitafterframe:1 noerrormsgboxes --screenshot "$WORK/gnu2.png"
 check "GNU aliases with the value as the next word" eq "$(size_of "$WORK/gnu2.png")" "800 600"
 
