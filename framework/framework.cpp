@@ -13,6 +13,7 @@
 
 #include "framework/device_enumeration.h"
 #include "framework/error_report.h"
+#include "framework/media_search.h"
 #include "framework/screenshot.h"
 #include "framework/statistics.h"
 #include "gfx/standard_streams.h"
@@ -119,7 +120,10 @@ gfx::Status Framework::Init(int argc, char** argv) {
   if (argc > 0 && argv) {
     options_ = ParseCommandLine(argc, argv, app_.options);
     if (options_.showHelp || options_.showVersion) {
-      std::puts((options_.showHelp ? UsageText(app_.summary, app_.optionsHelp, app_.controlsHelp) : VersionText()).c_str());
+      const std::string dataDir = InstalledDataDir(CurrentMediaSearchContext().programPath);
+      std::puts((options_.showHelp ? UsageText(app_.summary, app_.optionsHelp, app_.controlsHelp, dataDir.c_str())
+                                   : VersionText())
+                    .c_str());
       answered_ = true;
       if (const std::string error = gfx::FlushStandardOutput(); !error.empty()) {
         std::fprintf(stderr, "wangtiles: cannot write the %s: %s\n", options_.showHelp ? "help" : "version", error.c_str());

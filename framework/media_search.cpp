@@ -87,6 +87,15 @@ MediaSearchContext CurrentMediaSearchContext() {
   return c;
 }
 
+std::string InstalledDataDir(const std::string& programPath) {
+  if (!programPath.empty()) {
+    const fs::path beside = (fs::path(programPath).parent_path().parent_path() / "share" / "wangtiles").lexically_normal();
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
+  return WANGTILES_INSTALLED_DATA_DIR;
+}
+
 std::vector<std::string> MediaSearchCandidates(const MediaSearchContext& c, const std::string& name) {
   std::vector<std::string> out;
   const fs::path plain = name;

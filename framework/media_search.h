@@ -23,6 +23,11 @@ struct MediaSearchContext {
 // each absolute folder of XDG_DATA_DIRS (/usr/local/share:/usr/share when unset or empty).
 MediaSearchContext CurrentMediaSearchContext();
 
+// The data folder of this installation as the user is told of it (--help): the one beside the
+// program, <program folder>/../share/wangtiles, where that folder exists (an installed tree,
+// wherever it was unpacked), else the one fixed at build time.
+std::string InstalledDataDir(const std::string& programPath);
+
 // Every place tried for `name`, in order (duplicates kept, so the order stays readable).
 std::vector<std::string> MediaSearchCandidates(const MediaSearchContext& context, const std::string& name);
 

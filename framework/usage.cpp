@@ -12,8 +12,9 @@
 
 namespace fw {
 
-std::string UsageText(const char* summary, const char* appOptions, const char* controls) {
+std::string UsageText(const char* summary, const char* appOptions, const char* controls, const char* dataDir) {
   auto text = [](const char* part) { return std::string(part ? part : ""); };
+  const std::string dataDefault = dataDir ? dataDir : WANGTILES_INSTALLED_DATA_DIR;
   return "Usage: wangtiles [options]\n" + text(summary) +
          "\n"
          "Options (a leading \"-\" or \"/\" is optional, letter case is ignored; a value runs to\n"
@@ -46,7 +47,7 @@ std::string UsageText(const char* summary, const char* appOptions, const char* c
          "\n"
          "Environment:\n"
          "  WANGTILES_DATA_DIR  folder searched for the tile set wang.bmp\n"
-         "                      (default " WANGTILES_INSTALLED_DATA_DIR ")\n"
+         "                      (default " + dataDefault + ")\n"
          "  WANGTILES_DEBUG     when set, ignored words are also traced to stderr as\n"
          "                      \"Unrecognized flag: WORD\"\n";
 }

@@ -128,6 +128,24 @@ TEST_F(MediaSearch, NotFoundReportNamesTheFileAndThePlaces) {
 
 // The process's own context: the program is this test binary, the data folder comes from the
 // environment when it is set.
+// The data folder --help names: beside the program where an installed tree has it, else the
+// build's (the same as the search's second data folder).
+TEST_F(MediaSearch, InstalledDataDirFollowsTheProgramsPlace) {
+  File("usr/bin/wangtiles");
+  Folder("usr/share/wangtiles");
+  File("build/src/wangtiles");
+  EXPECT_EQ(fw::InstalledDataDir(Path("usr/bin/wangtiles")), Path("usr/share/wangtiles"));
+  EXPECT_EQ(fw::InstalledDataDir(Path("usr/bin/../bin/wangtiles")), Path("usr/share/wangtiles"));
+  const std::string built = fw::InstalledDataDir(Path("build/src/wangtiles"));
+  EXPECT_EQ(built, fw::InstalledDataDir(""));
+  EXPECT_TRUE(fs::path(built).is_absolute()) << built;
+  EXPECT_EQ(fs::path(built).filename(), "wangtiles");
+  // A file where the folder would be is no data folder.
+  File("opt/share/wangtiles");
+  File("opt/bin/wangtiles");
+  EXPECT_EQ(fw::InstalledDataDir(Path("opt/bin/wangtiles")), built);
+}
+
 TEST_F(MediaSearch, CurrentContext) {
   // Other tests of this binary may rely on the variable: it is put back as it was.
   const char* before = std::getenv("WANGTILES_DATA_DIR");

@@ -55,5 +55,9 @@ check "the unpacked program drew a frame" eq "$(size_of "$WORK/installed.png")" 
 check "--version names the copyright" contains "$WORK/version" "Copyright (c) "
 check "--version names the licence" contains "$WORK/version" "License: MIT"
 check "tilegen --version" contains <("$WORK/root/usr/bin/tilegen" --version) "tilegen (wangtiles)"
+# --help names the data folder the package installs, where it was unpacked (it named the build's
+# /usr/local/share/wangtiles).
+"$WORK/root/usr/bin/wangtiles" --help >"$WORK/help"
+check "--help names the package's data folder" contains "$WORK/help" "(default $WORK/root/usr/share/wangtiles)"
 
 finish
