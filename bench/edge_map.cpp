@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/median_reporter.h"
-#include "framework/sdl_surface.h"
+#include "framework/sdl/sdl_surface.h"
 #include "gfx/device.h"
 #include "tests/oracles/texture_fill.h"
 #include "src/app_callbacks.h"

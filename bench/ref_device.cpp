@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 #include "bench/median_reporter.h"
-#include "framework/sdl_surface.h"
+#include "framework/sdl/sdl_surface.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
 #include "src/app_callbacks.h"

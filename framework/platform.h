@@ -1,7 +1,7 @@
 // The framework's window system behind one small face: the window and the surface the devices
 // draw into, windowed and full-screen modes, the displays and their modes, the cursor and mouse
 // capture, the message queue, message boxes and the clock. The lifecycle and the main loop reach
-// the window system only through it; the build links one platform file (platform_sdl.cpp on the
+// the window system only through it; the build links one platform (framework/sdl/ on the
 // desktop). It knows nothing of devices, callbacks or settings.
 #pragma once
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <cstring>
 #include <memory>
-#include "framework/sdl_surface.h"
+#include "framework/sdl/sdl_surface.h"
 #include "gfx/device.h"
 
 namespace {

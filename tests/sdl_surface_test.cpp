@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <memory>
-#include "framework/sdl_surface.h"
+#include "framework/sdl/sdl_surface.h"
 #include "gfx/device.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Sets the window icon from res/icon-48.png, embedded at build time and decoded by the image
 // loader; a broken image leaves the window without an icon and says nothing (the window works
 // the same).
-#include "framework/window_icon.h"
+#include "framework/sdl/window_icon.h"
 
 #include <SDL.h>
 #include <vector>

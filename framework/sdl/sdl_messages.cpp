@@ -1,6 +1,6 @@
 // SDL events to window messages: keys to our key codes, buttons with click counts, the wheel in
 // 1/120 notches, window events to resize, paint, minimise and close messages.
-#include "framework/sdl_messages.h"
+#include "framework/sdl/sdl_messages.h"
 
 namespace fw {
 

@@ -13,12 +13,12 @@
 #include <utility>
 
 #include "framework/platform.h"
-#include "framework/sdl_messages.h"
-#include "framework/sdl_surface.h"
+#include "framework/sdl/sdl_messages.h"
+#include "framework/sdl/sdl_surface.h"
 #include "framework/termination.h"
-#include "framework/window_icon.h"
-#include "framework/x11_guard.h"
-#include "framework/x11_placement.h"
+#include "framework/sdl/window_icon.h"
+#include "framework/sdl/x11_guard.h"
+#include "framework/sdl/x11_placement.h"
 
 namespace fw {
 namespace {

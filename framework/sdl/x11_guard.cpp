@@ -1,7 +1,7 @@
 // The Xlib error handlers, and the fault handler around window and context creation. They run
 // inside Xlib or in a signal and may not call Xlib back; they only write to stderr, set flags,
 // read a socket, or end the process.
-#include "framework/x11_guard.h"
+#include "framework/sdl/x11_guard.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

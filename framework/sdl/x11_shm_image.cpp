@@ -2,7 +2,7 @@
 // An attach the server refuses (BadAccess, as a server on another machine or in another
 // container does) is caught here rather than reported as an X error; the image is then not made
 // and the frame is copied as it would be without it.
-#include "framework/x11_shm_image.h"
+#include "framework/sdl/x11_shm_image.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

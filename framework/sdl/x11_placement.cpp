@@ -1,6 +1,6 @@
 // Full-screen placement on X11 without a window manager. A window manager announces itself
 // with the _NET_SUPPORTING_WM_CHECK property on the root window, naming a window that exists.
-#include "framework/x11_placement.h"
+#include "framework/sdl/x11_placement.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -3,14 +3,14 @@
 // (the window's framebuffer, made anew by SDL after a resize), whose blit converts our XRGB texels
 // to its format; on X11, memory the server reads itself (x11_shm_image.h) spares that copy while
 // the frame has the window's size.
-#include "framework/sdl_surface.h"
+#include "framework/sdl/sdl_surface.h"
 
 #include <SDL.h>
 
 #include <memory>
 #include <utility>
 
-#include "framework/x11_shm_image.h"
+#include "framework/sdl/x11_shm_image.h"
 
 namespace fw {
 namespace {
