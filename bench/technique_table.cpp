@@ -27,11 +27,11 @@
 #include "bench/views.h"
 #include "framework/screenshot.h"
 #include "gfx/cpu_filtered_sampler.h"
-#include "gfx/image_load.h"
+#include "image/image_load.h"
 #include "src/filtered_lookup.h"
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 
 namespace {
 

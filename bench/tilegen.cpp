@@ -6,7 +6,7 @@
 
 #include <string>
 #include "bench/median_reporter.h"
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 #include "synth/stone_example.h"
 #include "synth/tile_synthesis.h"
 

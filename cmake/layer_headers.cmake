@@ -4,9 +4,13 @@
 # application's, and only the device factory sees inside the backends.
 
 # wt_layer_headers(<target> <PUBLIC|PRIVATE|INTERFACE> <prefix> <header>...): the headers become
-# "<prefix>/<name>" to the target (and, when PUBLIC, to whoever links it).
+# "<prefix>/<name>" to the target (and, when PUBLIC or INTERFACE, to whoever links it). A target
+# may name both its published and its private headers, in one call each.
 function(wt_layer_headers target scope prefix)
   set(root ${PROJECT_BINARY_DIR}/layers/${target})
+  if(scope STREQUAL "PRIVATE")
+    string(APPEND root ".private")
+  endif()
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root}/${prefix})
   foreach(header IN LISTS ARGN)

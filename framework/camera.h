@@ -6,7 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include "framework/message.h"
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace fw {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 #include "framework/platform.h"
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace fw {
 

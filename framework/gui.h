@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 #include "framework/message.h"
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace gfx {
 class Sprite;

@@ -1,8 +1,8 @@
-// PNG output of a read-back frame through the image writer (gfx/image_file.h), which replaces
+// PNG output of a read-back frame through the image writer (image/image_file.h), which replaces
 // the file only once the whole picture is on disk.
 #include "framework/screenshot.h"
 
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 
 namespace fw {
 

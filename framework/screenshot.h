@@ -1,7 +1,7 @@
 // Writes a frame read back from the device as a PNG file (the "screenshot" option).
 #pragma once
 #include <string>
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace fw {
 

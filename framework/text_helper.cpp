@@ -2,7 +2,7 @@
 // keeps no state beyond the value itself and allocates nothing.
 #include "framework/text_helper.h"
 
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace fw {
 

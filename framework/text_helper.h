@@ -6,7 +6,7 @@
 #include <string_view>
 #include "gfx/font.h"
 #include "gfx/sprite.h"
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace fw {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-#include "gfx/cpu_sampler.h"
+#include "image/cpu_sampler.h"
 
 namespace gfx {
 

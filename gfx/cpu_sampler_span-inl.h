@@ -12,7 +12,7 @@
 #endif
 
 #include <hwy/highway.h>
-#include "gfx/cpu_sampler.h"
+#include "image/cpu_sampler.h"
 #include "gfx/cpu_span.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -10,9 +10,9 @@
 #include <glm/vec4.hpp>
 #include "gfx/device_caps.h"
 #include "gfx/glsl_source.h"
-#include "gfx/image.h"
-#include "gfx/sampler_state.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/sampler_state.h"
+#include "image/status.h"
 #include "gfx/surface.h"
 
 namespace gfx {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include "gfx/glyph_atlas.h"
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace gfx {
 

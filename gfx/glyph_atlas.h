@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 namespace gfx {
 

@@ -4,7 +4,7 @@
 #include "gfx/sprite.h"
 
 #include <cstring>
-#include "gfx/cpu_sampler.h"
+#include "image/cpu_sampler.h"
 #include "gfx/sprite_span_program.h"
 #include "gfx_glsl.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 namespace gfx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "gfx/device.h"
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace gfx {
 

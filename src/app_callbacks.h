@@ -5,7 +5,7 @@
 #include <vector>
 #include "framework/framework.h"
 #include "framework/gui.h"
-#include "gfx/image.h"
+#include "image/image.h"
 #include <glm/mat4x4.hpp>
 
 // The callbacks below and the start-up choices, as the framework runs them.

@@ -14,7 +14,7 @@
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/font.h"
-#include "gfx/image.h"
+#include "image/image.h"
 #include "gfx/sprite.h"
 #include "src/texture_mode.h"
 

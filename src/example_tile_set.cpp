@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "gfx/image_file.h"
-#include "gfx/image_load.h"
+#include "image/image_file.h"
+#include "image/image_load.h"
 #include "gfx/thread_support.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"

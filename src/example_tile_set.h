@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "gfx/image.h"
+#include "image/image.h"
 
 // True when the picture, as the loader's levels, meets the matching rules well enough to be shown
 // as a tile set as it is (a photograph does not). Judged on its largest level of at most 256

@@ -12,7 +12,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include "gfx/cpu_filtered_sampler.h"
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 
 inline constexpr int kModeMaxAnisotropy = 8;
 // The modes read a third of a level sharper than the footprint: trilinear filtering at the

@@ -6,7 +6,7 @@
 #include <vector>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include "gfx/image.h"
+#include "image/image.h"
 
 // Entries per row of the table; entry k is the Gaussian value k / (width - 1).
 inline constexpr int kHistogramTableWidth = 1024;

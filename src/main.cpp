@@ -4,7 +4,7 @@
 #include <malloc.h>
 
 #include "framework/termination.h"
-#include "gfx/standard_streams.h"
+#include "image/standard_streams.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 

@@ -3,7 +3,7 @@
 #include "src/mode_textures.h"
 
 #include <algorithm>
-#include "gfx/image_load.h"
+#include "image/image_load.h"
 #include "gfx/texture_from_file.h"
 #include "src/app_state.h"
 #include "src/split_view.h"

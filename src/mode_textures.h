@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "gfx/device.h"
-#include "gfx/image.h"
+#include "image/image.h"
 #include "src/histogram_transform.h"
 #include "src/texture_mode.h"
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 // State of the linear congruential generator: 1 at start, never reseeded by the program.
 extern std::uint32_t g_nRandState;

@@ -8,7 +8,7 @@
 #include "app_glsl.h"
 #include "src/filtered_lookup.h"
 #include "src/tile_span_programs.h"
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 
 namespace {
 

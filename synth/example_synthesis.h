@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "gfx/image.h"
+#include "image/image.h"
 #include "synth/source_map.h"
 
 namespace synth {

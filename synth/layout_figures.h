@@ -3,7 +3,7 @@
 // corners that look alike in every tile; with the example, whether detail and colour were kept.
 // Relies on the lookup's tables (synth/tile_layout.h); it reads no files.
 #pragma once
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace synth {
 

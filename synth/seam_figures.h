@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "gfx/image.h"
+#include "image/image.h"
 #include "synth/source_map.h"
 
 namespace synth {

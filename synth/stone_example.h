@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace synth {
 

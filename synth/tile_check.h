@@ -3,7 +3,7 @@
 // Relies on gfx::Image; it reads no files and changes nothing.
 #pragma once
 #include <string>
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace synth {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include "gfx/image_resize.h"
+#include "image/image_resize.h"
 #include "synth/example_synthesis.h"
 #include "synth/stone_example.h"
 

@@ -1,11 +1,11 @@
 // Makes a 4 x 4 Wang tile set that obeys the matching rules from an example image, or, without
-// one, from the built-in stone texture. Relies on the example-based synthesis and gfx/image_resize;
+// one, from the built-in stone texture. Relies on the example-based synthesis and image/image_resize;
 // it writes no files.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
-#include "gfx/image.h"
+#include "image/image.h"
 #include "synth/source_map.h"
 
 namespace synth {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 #include "tests/app_fixture.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_file.h"
-#include "gfx/image_load.h"
+#include "image/image_file.h"
+#include "image/image_load.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/example_tile_set.h"

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "gfx/bmp_codec.h"
-#include "gfx/image_file.h"
-#include "gfx/image_load.h"
+#include "image/bmp_codec.h"
+#include "image/image_file.h"
+#include "image/image_load.h"
 #include "tests/image_encoders.h"
 #include "tests/test_folder.h"
 

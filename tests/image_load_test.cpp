@@ -15,9 +15,9 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "gfx/bmp_header.h"
-#include "gfx/image_file.h"
-#include "gfx/image_load.h"
+#include "image/bmp_header.h"
+#include "image/image_file.h"
+#include "image/image_load.h"
 #include "tests/test_folder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 #include "tests/test_folder.h"
 
 namespace {

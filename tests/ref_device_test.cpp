@@ -7,7 +7,7 @@
 #include <vector>
 #include <glm/vec2.hpp>
 #include "gfx/backend.h"
-#include "gfx/cpu_sampler.h"
+#include "image/cpu_sampler.h"
 #include "gfx/device.h"
 #include "tests/reference_device.h"
 

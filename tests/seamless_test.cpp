@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 #include <glm/common.hpp>
-#include "gfx/image_file.h"
-#include "gfx/image_load.h"
+#include "image/image_file.h"
+#include "image/image_load.h"
 #include "src/random_edge_map.h"
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 #include "tests/test_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 #include "gfx/cpu_filtered_sampler.h"
-#include "gfx/image_load.h"
+#include "image/image_load.h"
 #include "src/filtered_lookup.h"
 #include "src/histogram_transform.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "tests/app_fixture.h"

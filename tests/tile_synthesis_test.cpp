@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "gfx/image_file.h"
-#include "src/wang_lookup.h"
+#include "image/image_file.h"
+#include "synth/wang_lookup.h"
 #include "synth/example_synthesis.h"
 #include "synth/grid_cut.h"
 #include "synth/layout_figures.h"

@@ -9,9 +9,9 @@
 #include <vector>
 #include "app_glsl.h"
 #include "gfx/device.h"
-#include "gfx/image_load.h"
+#include "image/image_load.h"
 #include "src/random_edge_map.h"
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 #include "tests/test_devices.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 #include <vector>
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 
 namespace {
 

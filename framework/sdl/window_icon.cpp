@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 #include <vector>
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 #include "window_icon_data.h"
 
 namespace fw {

@@ -8,7 +8,7 @@
 #include <optional>
 #include "gfx/device.h"
 #include "gfx/gl/gl_api.h"
-#include "gfx/sampler_state.h"
+#include "image/sampler_state.h"
 
 namespace gfx {
 

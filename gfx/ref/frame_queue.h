@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "gfx/cpu_sampler.h"
-#include "gfx/image.h"
+#include "image/cpu_sampler.h"
+#include "image/image.h"
 #include "gfx/ref/rasterizer.h"
 #include "gfx/ref/worker_pool.h"
 

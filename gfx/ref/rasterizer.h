@@ -4,7 +4,7 @@
 // (callers pass a band of rows, so several threads can share one target).
 #pragma once
 #include <cstdint>
-#include "gfx/cpu_sampler.h"
+#include "image/cpu_sampler.h"
 #include "gfx/device.h"
 
 namespace gfx {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 #include "gfx/backend.h"
-#include "gfx/cpu_sampler.h"
+#include "image/cpu_sampler.h"
 #include "gfx/ref/clipper.h"
 #include "gfx/ref/frame_queue.h"
 #include "gfx/ref/rasterizer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_file.h"
+#include "image/image_file.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_header.h"
-#include "gfx/image_load.h"
+#include "image/bmp_header.h"
+#include "image/image_load.h"
 
 namespace {
 

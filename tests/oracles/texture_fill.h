@@ -5,8 +5,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include "gfx/device.h"
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 namespace oracle {
 

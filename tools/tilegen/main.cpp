@@ -1,6 +1,6 @@
 // tilegen: makes a 4 x 4 Wang tile set (from an example image or the built-in stone texture),
 // checks tile sets against the matching rules and renders previews. Reads and writes images
-// through gfx/image_file; it does not install or search for anything.
+// through image/image_file; it does not install or search for anything.
 
 #include <cerrno>
 #include <chrono>
@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "gfx/file_write.h"
-#include "gfx/image_file.h"
-#include "gfx/standard_streams.h"
-#include "src/wang_lookup.h"
+#include "image/file_write.h"
+#include "image/image_file.h"
+#include "image/standard_streams.h"
+#include "synth/wang_lookup.h"
 #include "synth/example_synthesis.h"
 #include "synth/layout_figures.h"
 #include "synth/seam_figures.h"

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <glm/vec4.hpp>
-#include "gfx/image.h"
-#include "gfx/sampler_state.h"
+#include "image/image.h"
+#include "image/sampler_state.h"
 
 namespace gfx {
 

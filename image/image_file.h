@@ -1,12 +1,12 @@
 // Image files: PNG, JPEG and BMP read into 0xAARRGGBB pictures at their own size, the kind told
 // by the file's first bytes; PNG and BMP written so that a failed write loses nothing. Every
-// file is held to the limits of gfx/image_limits.h; the loader of textures builds on this.
+// file is held to the limits of image/image_limits.h; the loader of textures builds on this.
 #pragma once
 #include <string>
 #include <vector>
-#include "gfx/image.h"
-#include "gfx/image_limits.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/image_limits.h"
+#include "image/status.h"
 
 namespace gfx {
 
@@ -24,7 +24,7 @@ Status ReadImageFile(const std::string& path, Image* out, std::string* error = n
 Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error = nullptr);
 
 // Writes `image` at `path` as a PNG (RGB when every texel is opaque, else RGBA) or a 24-bit BMP
-// (alpha dropped), through gfx/file_write.h: a failed write leaves an old file at `path` as it
+// (alpha dropped), through image/file_write.h: a failed write leaves an old file at `path` as it
 // was and nothing else behind. kErrFail (kErrOutOfMemory, kErrInvalidArg for an empty image)
 // with a one-line reason without the path.
 Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error = nullptr);

@@ -1,20 +1,20 @@
-// Loads a texture image from a PNG, JPEG or BMP file (decoded by gfx/image_file.h), or takes a
+// Loads a texture image from a PNG, JPEG or BMP file (decoded by image/image_file.h), or takes a
 // picture made in memory: stretched to power-of-two sides with a triangle filter and given a full
 // box-filtered mip chain down to 1 x 1, as texture contents for a device. It does not search
 // for the file or create textures.
 #pragma once
 #include <string>
 #include <vector>
-#include "gfx/image.h"
-#include "gfx/image_limits.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/image_limits.h"
+#include "image/status.h"
 
 namespace gfx {
 
 // Decodes the image file at `path` into `levels` (level 0 first, each half the size of the one before,
 // the last 1 x 1). Colours are kept, alpha is the file's (0xFF for files without alpha).
 // kErrInvalidData for a file that is not a whole, readable PNG, JPEG or BMP (also a side below 1,
-// or one beyond the limits of gfx/image_limits.h), kErrFileNotFound for a missing file,
+// or one beyond the limits of image/image_limits.h), kErrFileNotFound for a missing file,
 // kErrFail for a folder, a FIFO or device, or a file that cannot be read, kErrOutOfMemory when
 // memory runs out. On failure `levels` is left empty and, when `error` is given, it receives a
 // one-line reason, without the path (the caller knows it).

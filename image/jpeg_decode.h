@@ -1,16 +1,16 @@
 // JPEG through libjpeg (libjpeg-turbo): decodes baseline and progressive files in grey, YCbCr,
 // RGB and CMYK to 0xAARRGGBB texels, alpha 0xFF. Works on bytes in memory; reading files is
-// gfx/image_file.h's.
+// image/image_file.h's.
 #pragma once
 #include <cstddef>
 #include <string>
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 namespace gfx {
 
 // Decodes the whole JPEG file in `bytes` into `out`. The sides are checked against
-// gfx/image_limits.h from the header before any pixel memory is taken. kErrInvalidData with a
+// image/image_limits.h from the header before any pixel memory is taken. kErrInvalidData with a
 // one-line reason for a file that is not a whole, readable JPEG (libjpeg's warnings of corrupt
 // or missing data count as errors: nothing is filled in), kErrOutOfMemory when memory runs out.
 // On failure `out` is left empty.

@@ -1,17 +1,17 @@
 // PNG through libpng: decodes any PNG (palette, grey, grey with alpha, 16-bit, interlaced) to
 // 8-bit 0xAARRGGBB texels, and encodes a picture as an 8-bit RGB or RGBA PNG. Works on bytes in
-// memory; reading and writing files is gfx/image_file.h's.
+// memory; reading and writing files is image/image_file.h's.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 namespace gfx {
 
 // Decodes the whole PNG file in `bytes` into `out`, alpha 0xFF where the file has none; 16-bit
-// channels are scaled to 8 bits. The sides are checked against gfx/image_limits.h from the header
+// channels are scaled to 8 bits. The sides are checked against image/image_limits.h from the header
 // before any pixel memory is taken. kErrInvalidData with a one-line reason for a file that is not
 // a whole, readable PNG (a truncated one, a bad checksum, image data cut short or missing the
 // end of the file), kErrOutOfMemory when memory runs out. On failure `out` is left empty.

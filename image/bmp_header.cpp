@@ -1,7 +1,7 @@
 // BMP header checks: the file header, the info header of one of the five sizes the decoder reads
 // (12-byte core header with unsigned 16-bit sides, 40, 56, 108 and 124 bytes with signed 32-bit
 // sides), the bit depth, the compression, the pixel data's extent and the palette's reach.
-#include "gfx/bmp_header.h"
+#include "image/bmp_header.h"
 
 #include <cstdlib>
 

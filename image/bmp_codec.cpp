@@ -1,12 +1,12 @@
 // BMP decoding and writing. The decoder reads what the header check passed the way the common
 // readers of the format do: palette entries up to the pixel offset, channel masks scaled to eight
 // bits by repeating their bits, an all-zero alpha channel of a plain 32-bit file taken as opaque.
-#include "gfx/bmp_codec.h"
+#include "image/bmp_codec.h"
 
 #include <cstdint>
 #include <new>
 
-#include "gfx/bmp_header.h"
+#include "image/bmp_header.h"
 
 namespace gfx {
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace gfx {
 

@@ -1,7 +1,7 @@
-// Texture image loading: the file decoded by gfx/image_file, stretched to power-of-two sides
-// (triangle filter) and given its mip chain (box filter) through gfx/image_resize. Each step frees
+// Texture image loading: the file decoded by image/image_file, stretched to power-of-two sides
+// (triangle filter) and given its mip chain (box filter) through image/image_resize. Each step frees
 // what the next no longer needs, so the peak stays near two copies of the largest level.
-#include "gfx/image_load.h"
+#include "image/image_load.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <new>
 
-#include "gfx/file_read.h"
-#include "gfx/image_file.h"
-#include "gfx/image_resize.h"
+#include "image/file_read.h"
+#include "image/image_file.h"
+#include "image/image_resize.h"
 
 namespace gfx {
 namespace {

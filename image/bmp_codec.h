@@ -1,12 +1,12 @@
-// BMP pixels: decodes the files gfx/bmp_header.h accepts (1, 4 and 8 bits with a palette; 16,
+// BMP pixels: decodes the files image/bmp_header.h accepts (1, 4 and 8 bits with a palette; 16,
 // 24 and 32 bits, plain or with channel masks; bottom-up or top-down rows), and writes 24-bit
-// bottom-up files. Works on bytes in memory; reading and writing files is gfx/image_file.h's.
+// bottom-up files. Works on bytes in memory; reading and writing files is image/image_file.h's.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "gfx/image.h"
-#include "gfx/status.h"
+#include "image/image.h"
+#include "image/status.h"
 
 namespace gfx {
 

@@ -2,7 +2,7 @@
 // link planted at the name is never followed), checked writes, fsync, checked close, rename.
 // The size limit of the process (RLIMIT_FSIZE) is checked first, so that a write beyond it fails
 // with its reason instead of raising SIGXFSZ.
-#include "gfx/file_write.h"
+#include "image/file_write.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gfx/file_read.h"
+#include "image/file_read.h"
 
 namespace gfx {
 namespace {

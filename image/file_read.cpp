@@ -1,7 +1,7 @@
 // Whole-file reads with a size limit. The file is opened without blocking (a FIFO opens at once
 // and is then refused) and checked on the open descriptor, so a path that changes between the
 // check and the read cannot slip a device in.
-#include "gfx/file_read.h"
+#include "image/file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

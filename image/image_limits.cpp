@@ -1,5 +1,5 @@
 // The image limits' check, shared by the decoders of every format.
-#include "gfx/image_limits.h"
+#include "image/image_limits.h"
 
 #include <limits>
 

@@ -1,12 +1,12 @@
-// Image files: reading through gfx/file_read and the decoder the signature names; writing
-// through the encoder of the kind asked for and gfx/file_write.
-#include "gfx/image_file.h"
+// Image files: reading through image/file_read and the decoder the signature names; writing
+// through the encoder of the kind asked for and image/file_write.
+#include "image/image_file.h"
 
-#include "gfx/bmp_codec.h"
-#include "gfx/file_read.h"
-#include "gfx/file_write.h"
-#include "gfx/jpeg_decode.h"
-#include "gfx/png_codec.h"
+#include "image/bmp_codec.h"
+#include "image/file_read.h"
+#include "image/file_write.h"
+#include "image/jpeg_decode.h"
+#include "image/png_codec.h"
 
 namespace gfx {
 

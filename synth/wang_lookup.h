@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <glm/vec4.hpp>
-#include "gfx/cpu_sampler.h"
-#include "gfx/image.h"
+#include "image/cpu_sampler.h"
+#include "image/image.h"
 #include "synth/tile_layout.h"
 
 // Edge colour of a channel value x in [0, 1]: 1 when x - 0.5 >= 0, else 0.

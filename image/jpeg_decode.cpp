@@ -1,7 +1,7 @@
 // JPEG decoding with libjpeg. Its errors, and its warnings of damaged data, end in a longjmp back
 // to the setjmp of the call that ran into them; each setjmp below is in a function that holds
 // nothing with a destructor, and every C++ object is made between those calls.
-#include "gfx/jpeg_decode.h"
+#include "image/jpeg_decode.h"
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jerror.h>
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "gfx/image_limits.h"
+#include "image/image_limits.h"
 
 namespace gfx {
 namespace {

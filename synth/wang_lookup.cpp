@@ -1,6 +1,6 @@
 // CPU helpers around the Wang tile lookup: the two samplers of the tiling effect and a whole-plane
 // evaluation for previews and checks. Relies on gfx::CpuSampler; it draws nothing on a device.
-#include "src/wang_lookup.h"
+#include "synth/wang_lookup.h"
 
 
 gfx::CpuSampler EdgeMapSampler(const gfx::Image& image) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "gfx/status.h"
+#include "image/status.h"
 
 namespace gfx {
 

@@ -1,7 +1,7 @@
 // PNG decoding and encoding with libpng. libpng reports errors by a longjmp back to the setjmp
 // of the call that ran into them; each setjmp below is in a function that holds nothing with a
 // destructor, and every C++ object (the picture, the row pointers) is made between those calls.
-#include "gfx/png_codec.h"
+#include "image/png_codec.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "gfx/image_limits.h"
+#include "image/image_limits.h"
 
 namespace gfx {
 namespace {

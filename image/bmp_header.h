@@ -1,11 +1,11 @@
 // Checks what a BMP file's headers claim against the file itself and against the loader's limits,
 // before the decoder sees it or anything is allocated for its pixels, so that a file that passes
-// decodes within the limits and in full (gfx/bmp_codec.h).
+// decodes within the limits and in full (image/bmp_codec.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "gfx/image_limits.h"
+#include "image/image_limits.h"
 
 namespace gfx {
 

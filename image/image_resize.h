@@ -2,7 +2,7 @@
 // texel filtered independently (colour not weighted by alpha), edges clamped. Used for the
 // texture levels and for scaling examples.
 #pragma once
-#include "gfx/image.h"
+#include "image/image.h"
 
 namespace gfx {
 

@@ -1,5 +1,5 @@
 // The one translation unit that compiles stb_image_resize (header-only, nothing linked).
-#include "gfx/image_resize.h"
+#include "image/image_resize.h"
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
