@@ -16,7 +16,7 @@
 #include "framework/media_search.h"
 #include "framework/screenshot.h"
 #include "framework/statistics.h"
-#include "gfx/standard_streams.h"
+#include "image/standard_streams.h"
 #include "gfx/thread_support.h"
 
 namespace fw {

@@ -1,4 +1,4 @@
-// DOM input events to window messages, as framework/sdl_messages.cpp does for SDL's: the same keys,
+// DOM input events to window messages, as framework/sdl/sdl_messages.cpp does for SDL's: the same keys,
 // buttons, held-button masks, click counts and wheel notches, so the framework cannot tell which
 // window system it runs on.
 #include "framework/web/web_events.h"
