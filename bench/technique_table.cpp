@@ -28,6 +28,7 @@
 #include "framework/screenshot.h"
 #include "gfx/cpu_filtered_sampler.h"
 #include "image/image_load.h"
+#include "src/example_tile_set.h"
 #include "src/filtered_lookup.h"
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
@@ -407,7 +408,11 @@ int main(int argc, char** argv) {
     if (!picture.empty() && !WriteSplitPicture(picture, TextureMode::Filtered, TextureMode::Stochastic))
       std::fprintf(stderr, "technique table: could not write %s\n", picture.c_str());
     for (std::size_t i = 0; i < sets.size(); ++i) {
-      if (i > 0) UseDroppedTileSet(sets[i].second);
+      if (i > 0) {
+        UseDroppedTileSet(sets[i].second);
+        WaitForExampleSyntheses();
+        UseFinishedExampleTileSet();
+      }
       figures[i].cost = CostRatios(7, 10);
     }
     g_TextureMode = TextureMode::Exact;

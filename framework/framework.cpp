@@ -92,6 +92,7 @@ int Framework::Run(int argc, char** argv) {
 
 gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
   app_ = desc;
+  frameCountHeld_ = false;
   gfx::Status status = Init(argc, argv);
   if (answered_) return gfx::kOk;
   // The work that needs no device goes on while the window and the device are made.
@@ -658,7 +659,7 @@ bool Framework::RunOneTurn() {
   } else {
     platform_->Sleep(10);  // nothing to draw: don't spin
   }
-  ++frameCount_;
+  if (!frameCountHeld_) ++frameCount_;
   if (options_.quitAfterFrame != 0 && frameCount_ > options_.quitAfterFrame) {
     Shutdown(exitCode_);
     return false;

@@ -117,6 +117,11 @@ class Framework {
   // Runs until the window closes or the framework shuts down; returns at once if start-up failed.
   gfx::Status MainLoop();
   int ExitCode() const { return exitCode_; }
+  // True from the moment the run ends (Shutdown) on.
+  bool IsShuttingDown() const { return quit_; }
+  // While held, frames drawn do not count towards quitafterframe (the application waits for
+  // what a script asked to see).
+  void HoldFrameCount(bool hold) { frameCountHeld_ = hold; }
 
   // Device changes, used by the hotkeys and the application's buttons.
   gfx::Status ToggleFullScreen();
@@ -242,6 +247,7 @@ class Framework {
   bool minimized_ = false;
   bool wireframe_ = false;
   int frameCount_ = 0;
+  bool frameCountHeld_ = false;
   std::string deviceStats_;
   std::unique_ptr<FrameRateCounter> frameRate_;
   gfx::Image lastFrame_;

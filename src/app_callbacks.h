@@ -1,6 +1,7 @@
 // The application's callbacks, handed to the framework by the entry point, and the helpers they
 // share. Each returns the first failing status unchanged and reports nothing itself.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "framework/framework.h"
@@ -21,7 +22,7 @@ bool AcceptDevice(const gfx::DeviceCaps& caps, gfx::Format adapterFormat, gfx::F
 void AdjustDeviceSettings(fw::DeviceSettings* settings, const gfx::DeviceCaps& caps, void* context);
 
 // Device objects. PrepareDeviceObjects runs on the framework's worker at start-up: the overlay
-// font's atlas, the tile set's images (with example:FILE, the set made from that picture) and,
+// font's atlas, the tile set's images (with example:FILE too: its set is made later) and,
 // when the program starts in a filtered mode, that mode's chains, for the first
 // HandleDeviceCreated to upload.
 void PrepareDeviceObjects(void* context);
@@ -62,21 +63,22 @@ struct TileSetImages {
   std::vector<gfx::Image> levels;
   std::string loadError;
   bool madeFromExample = false;  // the levels are a set made from an example
-  std::string exampleReport;     // why the example:FILE picture could not be made into a set
 };
 TileSetImages LoadTileSetImages();
-// The tile set of start-up (on the worker): with example:FILE the set made from that picture;
-// when it cannot be made, what LoadTileSetImages finds, with the reason in exampleReport.
-TileSetImages MakeStartUpTileSetImages();
-// A file dropped on the window. A tile set (its tiles meet the matching rules) becomes
-// g_TileSetPath and the device is made again, as a device change does; any other picture is made
-// into a tile set on a worker while the frame goes on (g_TileSetNote says so), and that set
-// arrives through UseFinishedExampleTileSet. A file that does not load is told on stderr and in
-// g_TileSetNote, and the tile set stays.
+// With example:FILE, the first device's creation: the set is made from that picture on the
+// worker while the frames show the set there is, with "Making tiles from NAME..." on the overlay,
+// and frames count towards quitafterframe only from the made set's first frame on. The made set's
+// device draws the edge map the first device drew from `randomStateBefore` (unless other maps were
+// drawn since), so its frames are those the set would have had from the start.
+void StartExampleAtStartUp(std::uint32_t randomStateBefore);
+// A file dropped on the window, read and judged on the worker while the frame goes on. A tile set
+// (its tiles meet the matching rules) becomes g_TileSetPath and the device is made again, as a
+// device change does; any other picture is made into a tile set (g_TileSetNote says so), which
+// becomes g_ExampleTileSet. A newer drop stops the work on an earlier one.
 void UseDroppedTileSet(const std::string& path);
-// Once a dropped photograph's set is made: it becomes g_ExampleTileSet and the device is made
-// again; when it cannot be made, the reason goes to stderr and g_TileSetNote and the set stays.
-// Called every frame; does nothing while no synthesis has finished.
+// Called every frame: tells that a set is being made, and takes what the worker finished: a tile
+// set or a made set is shown through a new device; a file that cannot be read or made into tiles
+// is told on stderr and in g_TileSetNote, and the set stays.
 void UseFinishedExampleTileSet();
 
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.

@@ -20,7 +20,10 @@ const char kOptionsHelp[] =
     "                                      by the search (exit 4 when missing, 8 when unreadable)\n"
     "  example:FILE, --example=FILE        make the tile set from the picture FILE (a photograph)\n"
     "                                      at start-up; wins over tileset:, which is shown when\n"
-    "                                      FILE cannot be used (told on stderr; exit code 0)\n"
+    "                                      FILE cannot be used (told on stderr; exit code 0).\n"
+    "                                      The window opens at once with the usual set and\n"
+    "                                      \"Making tiles from NAME...\" until the set is made;\n"
+    "                                      quitafterframe: counts frames from the made set's on\n"
     "  mode:NAME, --mode=NAME              texture mode: exact (default), filtered, repeat, hex,\n"
     "                                      stochastic\n"
     "  compare:NAME, --compare=NAME        split view: the right part of the plane in mode NAME\n";

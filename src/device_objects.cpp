@@ -60,7 +60,7 @@ std::optional<PreparedDeviceObjects> g_PreparedObjects;
 }  // namespace
 
 void PrepareDeviceObjects(void* /*context*/) {
-  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), MakeStartUpTileSetImages(), {}};
+  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages(), {}};
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
   const ModeTextureKinds kinds = ShownModeTextureKinds();
   if (kinds.any() && gfx::Succeeded(prepared.tileSet.loaded))
@@ -71,8 +71,6 @@ void PrepareDeviceObjects(void* /*context*/) {
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
   std::optional<PreparedDeviceObjects> prepared = std::exchange(g_PreparedObjects, std::nullopt);
-  // A set made at start-up from example:FILE is kept for every later device.
-  if (prepared && prepared->tileSet.madeFromExample) g_ExampleTileSet = prepared->tileSet.levels;
 
   // Whether made now or before, failures are told here, in this order.
   std::string fontError;
@@ -84,7 +82,6 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   }
 
   TileSetImages tileSet = prepared ? std::move(prepared->tileSet) : LoadTileSetImages();
-  std::fputs(tileSet.exampleReport.c_str(), stderr);
   std::fputs(tileSet.searchReport.c_str(), stderr);
   if (gfx::Failed(tileSet.found)) {
     if (!tileSet.missingFile.empty()) g_Framework.NameNextFailure(tileSet.missingFile);
@@ -102,6 +99,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   if (prepared && gfx::Failed(CreateModeTextures(device, std::move(prepared->modeTextures)))) {
     ResetModeTextures();
   }
+  const std::uint32_t randomStateBefore = g_nRandState;
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
 
@@ -109,6 +107,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   if (gfx::Failed(status)) return status;
 
   g_ViewCamera.SetViewParams(glm::vec3(0.0f, 3.0f, -3.0f), glm::vec3(0.0f, 0.0f, 0.0f));
+  if (prepared) StartExampleAtStartUp(randomStateBefore);
   return gfx::kOk;
 }
 
@@ -147,8 +146,9 @@ void HandleDeviceLost(void* /*context*/) {
 }
 
 void HandleDeviceDestroyed(void* /*context*/) {
-  // No synthesis outlives the device (nor so the program's end); its result stays to be taken.
-  WaitForExampleSyntheses();
+  // A synthesis goes on over a device change (its set arrives on the new device); the program's
+  // end stops it.
+  if (g_Framework.IsShuttingDown()) StopExampleSyntheses();
   g_pTileEffect.reset();
   g_pOverlayFont.reset();
   g_pRandTexture.reset();

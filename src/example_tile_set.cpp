@@ -1,14 +1,14 @@
 // Tile sets made from example pictures: the tile-set-or-photograph judgement through the seam
-// check, the synthesis and its texture levels, and the workers of dropped photographs (std::async,
-// one per drop; each works on its own copy of the picture and shares nothing while it runs). A build
-// without threads makes the set on the main thread, on the turn after the drop.
+// check, the synthesis and its texture levels, and the one worker thread that does this work off
+// the frame. The worker takes the newest work only; work that comes while one runs sets its stop
+// flag, so at most one picture and one synthesis are held at a time. A build without threads
+// does the same work on the main thread (see StartTileSetWork).
 #include "src/example_tile_set.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <future>
-#include <system_error>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "image/image_file.h"
@@ -30,9 +30,11 @@ bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::strin
   return gfx::Succeeded(gfx::ReadImageFile(path, picture, error));
 }
 
-bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error) {
+bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error,
+                        const synth::StopFlag* stop) {
   synth::TileSetOptions options;
   options.example = &example;
+  options.stop = stop;
   gfx::Image made;
   if (!synth::MakeTileSet(options, &made, error)) return false;
   return gfx::Succeeded(gfx::MakeTextureLevels(made, *levels, error));
@@ -40,85 +42,186 @@ bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* leve
 
 namespace {
 
-struct RunningSynthesis {
+using Outcome = FinishedSynthesis::Outcome;
+
+struct Work {
   std::uint64_t number = 0;
   std::string path;
-  std::future<FinishedSynthesis> result;
-  bool polled = false;  // without threads: a frame has been drawn since it was asked for
+  bool judge = false;
 };
 
-std::vector<RunningSynthesis> g_Syntheses;  // started, not yet taken or dropped
-std::uint64_t g_SynthesesStarted = 0;
-std::uint64_t g_CountingSynthesis = 0;  // the number of the one whose result counts; 0: none
-
-bool IsDeferred(const std::future<FinishedSynthesis>& result) {
-  return result.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
+// The first part of the work: the file read and, for a drop, judged. Sets *result when nothing is
+// left to make (a tile set, a file that cannot be read); else the picture to make a set from.
+void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedSynthesis>* result) {
+  FinishedSynthesis finished;
+  finished.path = work.path;
+  finished.dropped = work.judge;
+  if (!ReadExamplePicture(work.path, picture, &finished.error)) {
+    finished.outcome = work.judge ? Outcome::kUnreadable : Outcome::kNotMade;
+    *result = std::move(finished);
+    return;
+  }
+  if (!work.judge) return;
+  std::vector<gfx::Image> levels;
+  if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error))) {
+    if (finished.error.empty()) finished.error = "it cannot be loaded";
+    finished.outcome = Outcome::kUnreadable;
+    *result = std::move(finished);
+  } else if (IsTileSetPicture(levels)) {
+    finished.outcome = Outcome::kTileSet;
+    *result = std::move(finished);
+  }
+  if (*result) *picture = gfx::Image();
 }
 
-bool IsReady(const std::future<FinishedSynthesis>& result) {
-  return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+FinishedSynthesis Make(const Work& work, gfx::Image picture, const synth::StopFlag* stop) {
+  FinishedSynthesis finished;
+  finished.path = work.path;
+  finished.dropped = work.judge;
+  finished.outcome = MakeExampleTileSet(picture, &finished.levels, &finished.error, stop) ? Outcome::kMade
+                                                                                          : Outcome::kNotMade;
+  return finished;
 }
 
-// Whether the result may be taken now. A synthesis without a thread of its own is taken (and so
-// made) at its second look, so that the frame between says the set is being made.
-bool MayTake(RunningSynthesis& synthesis) {
-  if (IsDeferred(synthesis.result)) return std::exchange(synthesis.polled, true);
-  return IsReady(synthesis.result);
-}
+class TileSetWorker {
+ public:
+  void Start(const std::string& path, bool judge) {
+    std::unique_lock lock(mutex_);
+    const Work work{++newest_, path, judge};
+    Forget();
+    if constexpr (!gfx::kCanStartThreads) {
+      StartHere(work);
+      return;
+    }
+    waiting_ = work;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
+    changed_.notify_all();
+  }
+
+  std::optional<std::string> TakeStarted() {
+    std::unique_lock lock(mutex_);
+    if (making_ == 0 || making_ != newest_ || makingTold_ == making_) return std::nullopt;
+    makingTold_ = making_;
+    return makingPath_;
+  }
+
+  std::optional<FinishedSynthesis> TakeFinished() {
+    std::unique_lock lock(mutex_);
+    if (deferred_ && std::exchange(deferredPolled_, true)) MakeHere();
+    return std::exchange(finished_, std::nullopt);
+  }
+
+  bool Running() {
+    std::unique_lock lock(mutex_);
+    return waiting_ || (running_ != 0 && running_ == newest_) || deferred_;
+  }
+
+  void Stop() {
+    std::unique_lock lock(mutex_);
+    ++newest_;  // nothing started before counts
+    Forget();
+    idle_.wait(lock, [this] { return running_ == 0; });
+  }
+
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    if (deferred_) MakeHere();
+    idle_.wait(lock, [this] { return !waiting_ && running_ == 0; });
+  }
+
+ private:
+  // What was asked before goes: the waiting work, the result not yet taken, and the running
+  // work, which is told to stop.
+  void Forget() {
+    waiting_.reset();
+    finished_.reset();
+    deferred_.reset();
+    deferredPicture_ = gfx::Image();
+    if (running_ != 0) stop_ = true;
+  }
+
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return waiting_.has_value(); });
+      const Work work = std::move(*waiting_);
+      waiting_.reset();
+      running_ = work.number;
+      stop_ = false;
+      lock.unlock();
+      std::optional<FinishedSynthesis> result;
+      {
+        gfx::Image picture;
+        ReadAndJudge(work, &picture, &result);
+        if (!result && !stop_) {
+          SetMaking(work);
+          result = Make(work, std::move(picture), &stop_);
+        }
+      }
+      lock.lock();
+      if (work.number == newest_ && !stop_) finished_ = std::move(result);
+      running_ = 0;
+      idle_.notify_all();
+    }
+  }
+
+  void SetMaking(const Work& work) {
+    std::unique_lock lock(mutex_);
+    making_ = work.number;
+    makingPath_ = work.path;
+  }
+
+  // Without threads: a drop is read and judged at once; the set is made at the second look.
+  void StartHere(const Work& work) {
+    making_ = work.number;
+    makingPath_ = work.path;
+    if (work.judge) {
+      std::optional<FinishedSynthesis> result;
+      ReadAndJudge(work, &deferredPicture_, &result);
+      if (result) {
+        making_ = 0;
+        finished_ = std::move(result);
+        return;
+      }
+    }
+    deferred_ = work;
+    deferredPolled_ = false;
+  }
+
+  void MakeHere() {
+    const Work work = std::move(*deferred_);
+    deferred_.reset();
+    gfx::Image picture = std::move(deferredPicture_);
+    std::optional<FinishedSynthesis> result;
+    if (!work.judge) ReadAndJudge(work, &picture, &result);
+    finished_ = result ? std::move(*result) : Make(work, std::move(picture), nullptr);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;  // work waits
+  std::condition_variable idle_;     // the worker finished a work
+  std::uint64_t newest_ = 0;         // the number of the newest work: only its result counts
+  std::optional<Work> waiting_;
+  std::uint64_t running_ = 0;  // the work on the worker, 0 while idle
+  synth::StopFlag stop_{false};
+  std::uint64_t making_ = 0, makingTold_ = 0;  // the work known to make a set, and the one told
+  std::string makingPath_;
+  std::optional<FinishedSynthesis> finished_;
+  std::optional<Work> deferred_;  // without threads: the work whose set is made at a later look
+  gfx::Image deferredPicture_;
+  bool deferredPolled_ = false;
+  std::thread thread_;
+};
+
+// Never destroyed: its thread waits for work until the process ends (StopExampleSyntheses has
+// made it idle by then).
+TileSetWorker& g_Worker = *new TileSetWorker;
 
 }  // namespace
 
-void StartExampleSynthesis(const std::string& path, gfx::Image example) {
-  const std::uint64_t number = ++g_SynthesesStarted;
-  g_CountingSynthesis = number;
-  std::future<FinishedSynthesis> result;
-  try {
-    const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
-    result = std::async(launch, [path, example = std::move(example)] {
-      FinishedSynthesis finished;
-      finished.path = path;
-      finished.made = MakeExampleTileSet(example, &finished.levels, &finished.error);
-      return finished;
-    });
-  } catch (const std::system_error& e) {
-    // No thread to be had: the result is this failure, ready at once.
-    std::promise<FinishedSynthesis> failed;
-    failed.set_value(FinishedSynthesis{path, false, {}, std::string("no worker thread: ") + e.what()});
-    result = failed.get_future();
-  }
-  g_Syntheses.push_back({number, path, std::move(result)});
-}
-
-std::optional<FinishedSynthesis> TakeFinishedSynthesis() {
-  std::optional<FinishedSynthesis> taken;
-  for (auto it = g_Syntheses.begin(); it != g_Syntheses.end();) {
-    if (IsDeferred(it->result) && it->number != g_CountingSynthesis) {
-      it = g_Syntheses.erase(it);  // a later drop came before it began: it is never made
-      continue;
-    }
-    if (!MayTake(*it)) {
-      ++it;
-      continue;
-    }
-    FinishedSynthesis finished = it->result.get();
-    if (it->number == g_CountingSynthesis) {
-      taken = std::move(finished);
-      g_CountingSynthesis = 0;
-    }
-    it = g_Syntheses.erase(it);
-  }
-  return taken;
-}
-
-bool IsExampleSynthesisRunning() {
-  for (const RunningSynthesis& s : g_Syntheses)
-    if (s.number == g_CountingSynthesis && !IsReady(s.result)) return true;
-  return false;
-}
-
-void ForgetExampleSyntheses() { g_CountingSynthesis = 0; }
-
-void WaitForExampleSyntheses() {
-  for (RunningSynthesis& s : g_Syntheses)
-    if (!IsDeferred(s.result)) s.result.wait();  // one never started is not made now
-}
+void StartTileSetWork(const std::string& path, bool judge) { g_Worker.Start(path, judge); }
+std::optional<std::string> TakeStartedSynthesis() { return g_Worker.TakeStarted(); }
+std::optional<FinishedSynthesis> TakeFinishedSynthesis() { return g_Worker.TakeFinished(); }
+bool IsExampleSynthesisRunning() { return g_Worker.Running(); }
+void StopExampleSyntheses() { g_Worker.Stop(); }
+void WaitForExampleSyntheses() { g_Worker.Wait(); }

@@ -1,12 +1,14 @@
-// Tile sets made inside the program from an example picture (example:FILE, or a dropped photograph):
-// whether a picture already is a tile set, the synthesis into texture levels, and the syntheses
-// of dropped photographs, each on a worker thread of its own, of which only the newest counts.
+// Tile sets made inside the program from an example picture (example:FILE, or a dropped file):
+// whether a picture already is a tile set, the synthesis into texture levels, and the one worker
+// that reads, judges and makes them, one file at a time: newer work stops the work before it.
 // Touches no device and prints nothing; tile_set_source.cpp tells the user and shows the result.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 #include "image/image.h"
+#include "synth/stop_flag.h"
 
 // True when the picture, as the loader's levels, meets the matching rules well enough to be shown
 // as a tile set as it is (a photograph does not). Judged on its largest level of at most 256
@@ -18,24 +20,38 @@ bool IsTileSetPicture(const std::vector<gfx::Image>& levels);
 bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error);
 
 // The tile set made from `example` by the synthesis at its default options, as texture levels.
-// False with a one-line reason when it cannot be made (an example too small for the tiles).
-bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error);
+// False with a one-line reason when it cannot be made (an example too small for the tiles), or
+// with synth::kStoppedError once `stop` is set.
+bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error,
+                        const synth::StopFlag* stop = nullptr);
 
-// Starts making a tile set from `example` (read from `path`) on a worker thread. A newer start,
-// or ForgetExampleSyntheses, makes the results of those started before it count for nothing.
-void StartExampleSynthesis(const std::string& path, gfx::Image example);
-// What the newest synthesis made, once, when it has finished and still counts.
+// Starts the work on the file at `path` on the worker thread and stops the work that runs (its
+// result never comes; what it holds is freed before this work takes memory of its own). A drop
+// (`judge`) is read and judged first, and only a picture that is no tile set is made into one;
+// example:FILE's picture always is. A build without threads judges a drop here and makes the set
+// on the main thread at the second look after it, so that a frame between says it is being made.
+void StartTileSetWork(const std::string& path, bool judge);
+// Once per work: its path, when it is known that a set is being made from it.
+std::optional<std::string> TakeStartedSynthesis();
+// What the newest work came to, once, when it has finished.
 struct FinishedSynthesis {
+  enum class Outcome : std::uint8_t {
+    kTileSet,     // a drop that is a tile set as it is: to be shown from its file
+    kUnreadable,  // a drop that cannot be read or loaded
+    kMade,        // the set made from the picture
+    kNotMade,     // the picture cannot be made into a set (or example:FILE's cannot be read)
+  };
   std::string path;
-  bool made = false;
-  std::vector<gfx::Image> levels;  // when made
-  std::string error;               // when not
+  bool dropped = false;  // the work was a drop's (else example:FILE's)
+  Outcome outcome = Outcome::kNotMade;
+  std::vector<gfx::Image> levels;  // kMade
+  std::string error;               // kUnreadable, kNotMade
 };
 std::optional<FinishedSynthesis> TakeFinishedSynthesis();
-// True while the newest synthesis runs and still counts.
+// True while the newest work has not finished.
 bool IsExampleSynthesisRunning();
-// The tile set was chosen otherwise (a dropped tile set): what runs now counts for nothing.
-void ForgetExampleSyntheses();
-// Waits until every worker has ended (device destruction, so none outlives the program's end);
-// the newest result stays for TakeFinishedSynthesis.
+// Stops the work that runs and forgets what waits (the program's end); returns once the worker
+// is idle, which its checks between steps make quick.
+void StopExampleSyntheses();
+// Waits until the newest work has finished (its result then waits for TakeFinishedSynthesis).
 void WaitForExampleSyntheses();

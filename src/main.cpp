@@ -7,6 +7,7 @@
 #include "image/standard_streams.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/example_tile_set.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file or a connection, or takes time: no closed standard stream for
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   g_Framework.Register(WangtilesAppDesc());
   BuildControls();
-  return g_Framework.Run(argc, argv);
+  const int exitCode = g_Framework.Run(argc, argv);
+  StopExampleSyntheses();  // also where start-up failed: no worker runs on into the exit
+  return exitCode;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/media_search.h"
@@ -18,6 +19,7 @@
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/example_tile_set.h"
+#include "src/random_edge_map.h"
 
 namespace {
 
@@ -65,57 +67,54 @@ TileSetImages LoadTileSetImages() {
   return tileSet;
 }
 
-TileSetImages MakeStartUpTileSetImages() {
-  if (g_ExamplePath.empty()) return LoadTileSetImages();
-  gfx::Image example;
-  std::vector<gfx::Image> levels;
-  std::string error;
-  if (ReadExamplePicture(g_ExamplePath, &example, &error) && MakeExampleTileSet(example, &levels, &error)) {
-    TileSetImages tileSet;
-    tileSet.found = tileSet.loaded = gfx::kOk;
-    tileSet.path = g_ExamplePath;
-    tileSet.levels = std::move(levels);
-    tileSet.madeFromExample = true;
-    return tileSet;
-  }
-  TileSetImages tileSet = LoadTileSetImages();
-  tileSet.exampleReport = "wangtiles: cannot make tiles from " + g_ExamplePath + ": " + error + "; the tile set stays\n";
-  return tileSet;
+namespace {
+// The random state before and after the first device's edge map while example:FILE's set is made.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> g_FirstEdgeMapStates;
+}  // namespace
+
+void StartExampleAtStartUp(std::uint32_t randomStateBefore) {
+  if (g_ExamplePath.empty()) return;
+  g_FirstEdgeMapStates = {randomStateBefore, g_nRandState};
+  StartTileSetWork(g_ExamplePath, false);
+  g_TileSetNote = {"Making tiles from " + FileName(g_ExamplePath) + "..."};
+  g_Framework.HoldFrameCount(true);  // a script's frames are the made set's
 }
 
-void UseDroppedTileSet(const std::string& path) {
-  gfx::Image picture;
-  std::vector<gfx::Image> levels;
-  std::string error;
-  if (gfx::Failed(gfx::ReadImageFile(path, &picture, &error)) ||
-      gfx::Failed(gfx::MakeTextureLevels(picture, levels, &error))) {
-    if (error.empty()) error = "it cannot be loaded";
-    std::fprintf(stderr, "wangtiles: %s cannot be the tile set: %s; the tile set stays\n", path.c_str(), error.c_str());
-    g_TileSetNote = {FileName(path) + " cannot be the tile set:", error + "; the tile set stays"};
-    return;
-  }
-  if (!IsTileSetPicture(levels)) {
-    StartExampleSynthesis(path, std::move(picture));
-    g_TileSetNote = {"Making tiles from " + FileName(path) + "..."};
-    return;
-  }
-  ForgetExampleSyntheses();
-  g_TileSetNote.clear();
-  g_ExampleTileSet.clear();
-  g_TileSetPath = path;
-  g_Framework.RemakeDevice();
-}
+void UseDroppedTileSet(const std::string& path) { StartTileSetWork(path, true); }
 
 void UseFinishedExampleTileSet() {
+  if (std::optional<std::string> started = TakeStartedSynthesis())
+    g_TileSetNote = {"Making tiles from " + FileName(*started) + "..."};
   std::optional<FinishedSynthesis> finished = TakeFinishedSynthesis();
   if (!finished) return;
-  if (!finished->made) {
-    std::fprintf(stderr, "wangtiles: cannot make tiles from %s: %s; the tile set stays\n", finished->path.c_str(),
-                 finished->error.c_str());
-    g_TileSetNote = {"Cannot make tiles from " + FileName(finished->path) + ":", finished->error + "; the tile set stays"};
-    return;
+  g_Framework.HoldFrameCount(false);
+  const std::optional<std::pair<std::uint32_t, std::uint32_t>> firstEdgeMap = std::exchange(g_FirstEdgeMapStates, std::nullopt);
+  const std::string& path = finished->path;
+  switch (finished->outcome) {
+    case FinishedSynthesis::Outcome::kUnreadable:
+      std::fprintf(stderr, "wangtiles: %s cannot be the tile set: %s; the tile set stays\n", path.c_str(),
+                   finished->error.c_str());
+      g_TileSetNote = {FileName(path) + " cannot be the tile set:", finished->error + "; the tile set stays"};
+      return;
+    case FinishedSynthesis::Outcome::kNotMade:
+      std::fprintf(stderr, "wangtiles: cannot make tiles from %s: %s; the tile set stays\n", path.c_str(),
+                   finished->error.c_str());
+      // example:FILE's failure is told on stderr alone, its frames the usual set's.
+      if (finished->dropped) g_TileSetNote = {"Cannot make tiles from " + FileName(path) + ":", finished->error + "; the tile set stays"};
+      else g_TileSetNote.clear();
+      return;
+    case FinishedSynthesis::Outcome::kTileSet:
+      g_TileSetNote.clear();
+      g_ExampleTileSet.clear();
+      g_TileSetPath = path;
+      g_Framework.RemakeDevice();
+      return;
+    case FinishedSynthesis::Outcome::kMade:
+      if (!finished->dropped && firstEdgeMap && g_nRandState == firstEdgeMap->second)
+        g_nRandState = firstEdgeMap->first;
+      g_TileSetNote.clear();
+      g_ExampleTileSet = std::move(finished->levels);
+      g_Framework.RemakeDevice();
+      return;
   }
-  g_TileSetNote.clear();
-  g_ExampleTileSet = std::move(finished->levels);
-  g_Framework.RemakeDevice();
 }

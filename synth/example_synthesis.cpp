@@ -221,7 +221,8 @@ class Synthesis {
   // Tile (c, r), written at (ox, oy) of `out` and of `source`.
   // Its patch comes from near `part` of the example (a sixteenth of it, in a 4 x 4 division), so
   // that together the tiles show all of the example: its colours and how they vary across it.
-  void MakeTile(int c, int r, int part, gfx::Image& out, SourceMap* source, int ox, int oy) {
+  // False, with nothing written, once `stop` is set.
+  bool MakeTile(int c, int r, int part, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
     places_.assign(kFirstPatch, Placement{});
     const Placement& w = westEast_[kColumnWest[c]];
     const Placement& ea = westEast_[kColumnEast[c]];
@@ -248,6 +249,7 @@ class Synthesis {
     const std::vector<int> start = label_;
     const std::vector<Placement> candidates = PatchCandidates(part);
     for (const Placement& candidate : candidates) {
+      if (StopRequested(stop)) return false;
       label_ = start;
       places_.push_back(candidate);
       LayOver(int(places_.size()) - 1);
@@ -255,6 +257,7 @@ class Synthesis {
       places_.pop_back();
       if (energy < bestEnergy) bestEnergy = energy, bestLabels = label_, patch = candidate;
     }
+    if (StopRequested(stop)) return false;
     places_.push_back(patch);
     label_ = bestLabels;
     used_.push_back(Window{patch.dx, patch.dy, t_});
@@ -287,6 +290,7 @@ class Synthesis {
                                                std::uint32_t(std::lround(v[2])));
         if (source) source->Set(ox + x, oy + y, x + p.dx, y + p.dy);
       }
+    return true;
   }
 
  private:
@@ -528,9 +532,16 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
     if (error) *error = "the example's solidity does not match its size";
     return false;
   }
+  auto stopped = [&] {
+    if (!StopRequested(options.stop)) return false;
+    if (error) *error = kStoppedError;
+    return true;
+  };
+  if (stopped()) return false;
   const Example e(example, options.solid);
   Synthesis s(e, t);
   std::mt19937 rng(options.seed);
+  if (stopped()) return false;
   s.ChooseSamples(rng);
   gfx::Image image(4 * t, 4 * t);
   SourceMap map(4 * t, 4 * t);
@@ -542,7 +553,10 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   for (std::uint32_t i = 15; i > 0; --i) std::swap(parts[i], parts[rng() % (i + 1)]);
   for (int k = 0; k < 16; ++k) {
     const int tile = order[std::size_t(k)], c = tile % 4, r = tile / 4;
-    s.MakeTile(c, r, parts[std::size_t(tile)], image, &map, c * t, r * t);
+    if (stopped() || !s.MakeTile(c, r, parts[std::size_t(tile)], image, &map, c * t, r * t, options.stop)) {
+      if (error) *error = kStoppedError;
+      return false;
+    }
     if (options.progress) options.progress(double(k + 1) / 16.0);
   }
   *out = std::move(image);

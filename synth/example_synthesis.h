@@ -11,6 +11,7 @@
 #include <vector>
 #include "image/image.h"
 #include "synth/source_map.h"
+#include "synth/stop_flag.h"
 
 namespace synth {
 
@@ -22,6 +23,8 @@ struct ExampleSynthesisOptions {
   const std::vector<float>* solid = nullptr;
   // Called now and then with the share of the work done (0 to 1), on the calling thread.
   std::function<void(double)> progress;
+  // Set from another thread: the synthesis gives up between tiles and their long steps.
+  const StopFlag* stop = nullptr;
 };
 
 // The smallest side an example must have for tiles of side `tile`.
@@ -29,7 +32,8 @@ int MinimumExampleSide(int tile);
 
 // The 4 x 4 tile set (4 tile x 4 tile texels, alpha 0xFF) made from `example`, taken at its own
 // scale, and where each texel came from in the example (when `source` is given). False with
-// `error` set when the example is too small for the tile size.
+// `error` set when the example is too small for the tile size, or kStoppedError once
+// options.stop is set.
 bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOptions& options, gfx::Image* out,
                            std::string* error, SourceMap* source = nullptr);
 

@@ -36,7 +36,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
   return MakeTileSet(options, out, nullptr, error);
 }
 
-double CorrelationLength(const gfx::Image& example) {
+double CorrelationLength(const gfx::Image& example, const StopFlag* stop) {
   const int w = example.width, h = example.height;
   if (w < 8 || h < 8) return 0;
   // Every second texel each way: the sums change little and cost a quarter.
@@ -58,6 +58,7 @@ double CorrelationLength(const gfx::Image& example) {
   for (int axis = 0; axis < 2; ++axis) {
     const int lags = (axis == 0 ? w : h) / 4;
     for (int lag = 1; lag <= lags; ++lag) {
+      if (StopRequested(stop)) return 0;
       double sum = 0;
       long n = 0;
       for (int y = 0; y + (axis == 1 ? lag : 0) < h; y += step)
@@ -71,8 +72,8 @@ double CorrelationLength(const gfx::Image& example) {
   return std::max(sums[0], sums[1]);
 }
 
-int ChooseTileSize(const gfx::Image& example, double* correlationLength, std::string* warning) {
-  const double length = CorrelationLength(example);
+int ChooseTileSize(const gfx::Image& example, double* correlationLength, std::string* warning, const StopFlag* stop) {
+  const double length = CorrelationLength(example, stop);
   if (correlationLength) *correlationLength = length;
   // The largest tile whose patches the example holds three times over each way.
   const int side = std::min(example.width, example.height);
@@ -102,7 +103,8 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
   ExampleSynthesisOptions synthesis;
   if (options.example) {
     if (!ScaleExample(*options.example, options.scale, &example, error)) return false;
-    chosen.tile = options.size ? options.size / 4 : ChooseTileSize(example, &chosen.correlationLength, &chosen.warning);
+    chosen.tile =
+        options.size ? options.size / 4 : ChooseTileSize(example, &chosen.correlationLength, &chosen.warning, options.stop);
   } else {
     chosen.tile = options.size ? options.size / 4 : 64;
     if (!MakeStoneExample(StoneExampleSide(chosen.tile), chosen.tile, options.seed, &example, &stoneCover, error))
@@ -112,6 +114,11 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
   synthesis.tile = chosen.tile;
   synthesis.seed = options.seed;
   synthesis.progress = options.progress;
+  synthesis.stop = options.stop;
+  if (StopRequested(options.stop)) {
+    if (error) *error = kStoppedError;
+    return false;
+  }
   if (!SynthesizeFromExample(example, synthesis, out, error, source)) return false;
   if (report) *report = chosen;
   return true;

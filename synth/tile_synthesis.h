@@ -7,6 +7,7 @@
 #include <string>
 #include "image/image.h"
 #include "synth/source_map.h"
+#include "synth/stop_flag.h"
 
 namespace synth {
 
@@ -18,6 +19,7 @@ struct TileSetOptions {
   const gfx::Image* example = nullptr;  // null: the built-in stone texture
   double scale = 1;                     // example pixels per tile-set texel is 1 / scale
   std::function<void(double)> progress; // called now and then with the share done (0 to 1)
+  const StopFlag* stop = nullptr;       // set from another thread: the synthesis gives up
 };
 
 // What the synthesis chose, and what the caller should know.
@@ -31,18 +33,20 @@ struct TileSetReport {
 // CorrelationLength), a power of two from 64 to 256, and above 64 only as far as the example
 // holds three tiles each way, so that the tiles' patches can differ. `warning` (when given) is
 // set when the example is too small for its own structures.
-int ChooseTileSize(const gfx::Image& example, double* correlationLength = nullptr, std::string* warning = nullptr);
+// A set `stop` ends the measurement early (the size then means nothing).
+int ChooseTileSize(const gfx::Image& example, double* correlationLength = nullptr, std::string* warning = nullptr,
+                   const StopFlag* stop = nullptr);
 
 // How far the example's luminance stays alike: the sum of its positive autocorrelation over lags
 // 1 to a quarter of its side, the larger of the horizontal and the vertical sum, in texels.
-double CorrelationLength(const gfx::Image& example);
+double CorrelationLength(const gfx::Image& example, const StopFlag* stop = nullptr);
 
 // The example as the synthesis takes it: resized by `scale` (itself when scale is 1).
 // False with `error` set when the scaled size is out of reach.
 bool ScaleExample(const gfx::Image& example, double scale, gfx::Image* out, std::string* error);
 
 // The tile set as an image of 4 x 4 tiles, alpha 0xFF. False with `error` set on bad options or
-// an example too small for the tiles.
+// an example too small for the tiles, or kStoppedError once options.stop is set.
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* error);
 // The same, with where each texel came from in the example the synthesis took (the caller's at
 // its scale, or the stone picture).

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/image_file.h"
@@ -150,6 +152,13 @@ class ExampleTileSetProgram : public testing::Test {
     message.path = (folder_ / name).string();
     g_Framework.ProcessMessage(message);
   }
+  // Turns of the main loop until the worker has judged the drop a photograph and the overlay says so.
+  void WaitForNote() {
+    for (int turn = 0; turn < 2000 && g_TileSetNote.empty(); ++turn) {
+      ASSERT_TRUE(g_Framework.RunOneTurn());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   // The syntheses end; the next turn's frame takes what they made.
   void FinishSyntheses() {
     WaitForExampleSyntheses();
@@ -172,12 +181,16 @@ class ExampleTileSetProgram : public testing::Test {
   gfx::Image rock_, grass_;
 };
 
-TEST_F(ExampleTileSetProgram, ExampleAtStartUpIsShownInTheFirstFrame) {
+// example: at start-up: the first frames show the set there is, with the line on the overlay, and
+// the made set arrives on a new device.
+TEST_F(ExampleTileSetProgram, ExampleAtStartUpArrivesWhileTheFramesGoOn) {
   g_ExamplePath = (folder_ / "rock.png").string();
   Start();
+  EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from rock.png..."});
+  EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the searched wang.bmp while the set is made";
+  FinishSyntheses();
   EXPECT_TRUE(Shows(rock_));
-  const std::uint32_t made = PlaneMiddle();
-  EXPECT_NE(made, 0xC80000u) << "the first frame shows the set made from rock.png";
+  EXPECT_NE(PlaneMiddle(), 0xC80000u) << "the frame shows the set made from rock.png";
   EXPECT_TRUE(g_TileSetNote.empty());
   ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
   EXPECT_TRUE(Shows(rock_)) << "kept by a device change";
@@ -190,6 +203,7 @@ TEST_F(ExampleTileSetProgram, ExampleTooSmallIsToldAndTheSetStays) {
   g_ExamplePath = (folder_ / "small.bmp").string();
   testing::internal::CaptureStderr();
   Start();
+  FinishSyntheses();
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("wangtiles: cannot make tiles from " + g_ExamplePath +
                       ": the example is 64 x 64 pixels; tiles of 64 texels need at least 96 x 96; the tile set stays"),
@@ -206,8 +220,10 @@ TEST_F(ExampleTileSetProgram, DroppedPhotographIsMadeIntoTheSetWhileTheFrameGoes
   EXPECT_EQ(PlaneMiddle(), 0xC80000u);
   const gfx::Device* before = g_Framework.Device();
   Drop("rock.png");
+  EXPECT_EQ(g_Framework.Device(), before) << "the drop returns before the file is read";
+  WaitForNote();
   EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from rock.png..."});
-  EXPECT_EQ(g_Framework.Device(), before) << "the drop returns before the set is made";
+  EXPECT_EQ(g_Framework.Device(), before) << "the frame goes on while the set is made";
   EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the frame goes on with the set it has";
 
   FinishSyntheses();
@@ -221,6 +237,7 @@ TEST_F(ExampleTileSetProgram, DroppedPhotographIsMadeIntoTheSetWhileTheFrameGoes
 
   // A tile set dropped afterwards takes the place of the made one.
   Drop("green.bmp");
+  FinishSyntheses();
   EXPECT_TRUE(g_ExampleTileSet.empty());
   EXPECT_EQ(PlaneMiddle(), 0x00C800u);
   g_Framework.Shutdown();
@@ -231,6 +248,7 @@ TEST_F(ExampleTileSetProgram, TheNewestDropWins) {
   Start();
   Drop("rock.png");
   Drop("grass.png");
+  WaitForNote();
   EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from grass.png..."});
   FinishSyntheses();
   EXPECT_TRUE(Shows(grass_)) << "the later photograph";
@@ -238,29 +256,30 @@ TEST_F(ExampleTileSetProgram, TheNewestDropWins) {
   // A tile set dropped while a photograph is made: the tile set stays, the made set never comes.
   Drop("rock.png");
   Drop("green.bmp");
-  EXPECT_TRUE(g_TileSetNote.empty());
   FinishSyntheses();
+  EXPECT_TRUE(g_TileSetNote.empty());
   EXPECT_TRUE(g_ExampleTileSet.empty());
   EXPECT_EQ(PlaneMiddle(), 0x00C800u);
   g_Framework.Shutdown();
   EXPECT_EQ(g_Framework.ExitCode(), 0);
 }
 
-// A device change while a set is made waits for it (no worker outlives a device), and the set
-// arrives on the new device; the end of the program waits likewise.
-TEST_F(ExampleTileSetProgram, DeviceChangesAndTheEndWaitForTheSynthesis) {
+// A device change while a set is made does not wait for it: the set arrives on the new device.
+// The end of the program stops the synthesis, which never arrives.
+TEST_F(ExampleTileSetProgram, DeviceChangesGoOnAndTheEndStopsTheSynthesis) {
   Start();
   Drop("rock.png");
   ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
-  EXPECT_FALSE(IsExampleSynthesisRunning());
-  ASSERT_TRUE(g_Framework.RunOneTurn());
+  FinishSyntheses();
   EXPECT_TRUE(Shows(rock_));
   EXPECT_EQ(g_Framework.Settings().deviceType, gfx::DeviceType::Reference);
   EXPECT_NE(PlaneMiddle(), 0xC80000u);
 
   Drop("grass.png");
+  WaitForNote();
   g_Framework.Shutdown();
   EXPECT_FALSE(IsExampleSynthesisRunning());
+  EXPECT_FALSE(TakeFinishedSynthesis().has_value()) << "a stopped synthesis leaves no result";
   EXPECT_EQ(g_Framework.ExitCode(), 0);
 }
 

@@ -1,6 +1,6 @@
 // Dropping a file on the window: the whole program (its description, the framework, the real
 // window and OpenGL device) gets a real SDL drop event; a tile set that loads replaces the one
-// shown, through a new device as a device change makes one; a file that does not load is told on
+// shown once the worker has read it, through a new device as a device change makes one; a file that does not load is told on
 // stderr and the tile set stays. Runs on a display (the tests run under Xvfb).
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "image/image_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/example_tile_set.h"
 #include "tests/app_fixture.h"
 #include "tests/test_folder.h"
 
@@ -62,7 +63,9 @@ TEST(TileSetDrop, ALoadableFileReplacesTheTileSetAndABadOneLeavesIt) {
   const gfx::Device* before = g_Framework.Device();
   testing::internal::CaptureStderr();
   Drop(folder / "text.bmp");
-  ASSERT_TRUE(g_Framework.RunOneTurn());
+  ASSERT_TRUE(g_Framework.RunOneTurn());  // the drop: the file is read on the worker
+  WaitForExampleSyntheses();
+  ASSERT_TRUE(g_Framework.RunOneTurn());  // what it found
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find((folder / "text.bmp").string()), std::string::npos) << told;
   EXPECT_NE(told.find("the tile set stays"), std::string::npos) << told;
@@ -70,8 +73,10 @@ TEST(TileSetDrop, ALoadableFileReplacesTheTileSetAndABadOneLeavesIt) {
   EXPECT_TRUE(g_TileSetPath.empty());
   EXPECT_EQ(PlaneMiddle(), 0xC80000u);
 
-  // A tile set that loads: shown from the next frame on, and kept by later device changes.
+  // A tile set that loads: shown from the frame after it was read on, and kept by later device changes.
   Drop(folder / "green.bmp");
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  WaitForExampleSyntheses();
   ASSERT_TRUE(g_Framework.RunOneTurn());
   EXPECT_EQ(g_TileSetPath, (folder / "green.bmp").string());
   EXPECT_EQ(PlaneMiddle(), 0x00C800u) << "the dropped file";

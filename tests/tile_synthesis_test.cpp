@@ -8,10 +8,13 @@
 #include <stb/stb_perlin.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 #include "image/image_file.h"
 #include "synth/wang_lookup.h"
@@ -327,6 +330,59 @@ TEST(TileSynthesis, ExampleTooSmallForTheTilesIsRefused) {
   EXPECT_NE(error.find("need at least 96 x 96"), std::string::npos) << error;
   options.size = 128;  // 32-texel tiles need only 48 x 48
   EXPECT_TRUE(synth::MakeTileSet(options, &set, &error)) << error;
+}
+
+// A synthesis told to stop gives up at its next step with "stopped" and writes nothing: told before
+// it starts, after its first tiles (from the progress callback, on the same thread), and from
+// another thread while it measures a large example (seconds of work left when the flag is set).
+TEST(TileSynthesis, StopsWhenToldTo) {
+  const gfx::Image grass = LoadFixture("grass_blades.png");
+  ASSERT_FALSE(grass.empty());
+  struct Row {
+    const char* when;
+    bool before;
+    int stopAfterTiles;  // 0: not from the progress callback
+  } rows[] = {{"before it starts", true, 0}, {"after its first tile", false, 1}, {"after nine tiles", false, 9}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.when);
+    synth::StopFlag stop{row.before};
+    int tiles = 0;
+    synth::TileSetOptions options;
+    options.example = &grass;
+    options.stop = &stop;
+    if (row.stopAfterTiles)
+      options.progress = [&](double) {
+        if (++tiles == row.stopAfterTiles) stop = true;
+      };
+    gfx::Image set(4, 4, 0xFF123456u);
+    std::string error;
+    EXPECT_FALSE(synth::MakeTileSet(options, &set, &error));
+    EXPECT_EQ(error, synth::kStoppedError);
+    EXPECT_EQ(tiles, row.stopAfterTiles) << "no tile after the stop";
+    EXPECT_EQ(set.width, 4) << "the output is left as it was";
+  }
+
+  // From another thread, early in the measurement of a 2048-pixel example.
+  gfx::Image large(2048, 2048);
+  for (int y = 0; y < large.height; ++y)
+    for (int x = 0; x < large.width; ++x) large.at(x, y) = grass.at(x % grass.width, y % grass.height);
+  synth::StopFlag stop{false};
+  synth::TileSetOptions options;
+  options.example = &large;
+  options.stop = &stop;
+  std::string error;
+  gfx::Image set;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+  });
+  EXPECT_FALSE(synth::MakeTileSet(options, &set, &error));
+  stopper.join();
+  EXPECT_EQ(error, synth::kStoppedError);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("stopped 50 ms into a 2048-pixel example after %.3f s\n", seconds);
+  EXPECT_TRUE(set.empty());
 }
 
 }  // namespace

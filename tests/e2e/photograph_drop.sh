@@ -29,9 +29,12 @@ near_in_colour() {
 far_in_colour() { ! near_in_colour "$@" 2>/dev/null; }
 start_display
 
-# The plane as example: shows the set made from the photograph.
+# The plane as example: shows the set made from the photograph, once the line that says it is
+# being made has gone.
 start_app "example:$GRASS"
-cp "$WORK/first.png" "$WORK/made.png"
+note_gone() { [ "$(not_background "$1" "$NOTE")" = 0 ]; }
+wait_for made note_gone
+settle made
 press_key Escape
 wait_app
 check "example: ends normally" eq "$rc" 0
