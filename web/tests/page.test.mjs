@@ -275,12 +275,17 @@ describe('options and files', () => {
     await page.close();
   });
 
-  test('example= names a photograph on the server: the program starts on tiles made from it', async () => {
+  test('example= names a photograph on the server: the program shows tiles made from it', async () => {
     const name = 'test-example-grass.png';
     copyFileSync(join(h.repository, 'tests/fixtures/textures/grass_blades.png'), join(h.siteDir, name));
     try {
+      // The first frames show the usual set while the tiles are made; then the made set.
       const page = await h.open(browser, server.url, `?example=${name}`, { timeout: 120000 });
-      const [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
+      let [r, g, b] = [0, 0, 0];
+      for (const until = Date.now() + 120000; Date.now() < until; await new Promise((done) => setTimeout(done, 250))) {
+        [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
+        if (g > r && g > b) break;
+      }
       assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
       await page.close();
     } finally {
