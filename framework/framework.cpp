@@ -7,8 +7,10 @@
 #include "framework/usage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "framework/device_enumeration.h"
@@ -122,11 +124,17 @@ gfx::Status Framework::Init(int argc, char** argv) {
     options_ = ParseCommandLine(argc, argv, app_.options);
     if (options_.showHelp || options_.showVersion) {
       const std::string dataDir = InstalledDataDir(CurrentMediaSearchContext().programPath);
-      std::puts((options_.showHelp ? UsageText(app_.summary, app_.optionsHelp, app_.controlsHelp, dataDir.c_str())
-                                   : VersionText())
-                    .c_str());
+      // A text longer than stdout's buffer is partly written inside puts: its failure's reason is
+      // kept from there, as the flush after it finds only the stream's error mark.
+      errno = 0;
+      const bool written = std::puts((options_.showHelp ? UsageText(app_.summary, app_.optionsHelp, app_.controlsHelp, dataDir.c_str())
+                                                        : VersionText())
+                                         .c_str()) >= 0;
+      const int writeError = errno;
       answered_ = true;
-      if (const std::string error = gfx::FlushStandardOutput(); !error.empty()) {
+      std::string error = gfx::FlushStandardOutput();
+      if (!written && writeError != 0) error = std::strerror(writeError);
+      if (!error.empty()) {
         std::fprintf(stderr, "wangtiles: cannot write the %s: %s\n", options_.showHelp ? "help" : "version", error.c_str());
         exitCode_ = 1;
       }
