@@ -3,6 +3,7 @@
 // mouse capture, events translated into window messages, SDL's simple message boxes, and SDL's
 // performance counter as the clock.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/platform.h"
@@ -22,6 +24,52 @@
 
 namespace fw {
 namespace {
+
+// What the video drivers that SDL tries write to stderr while it starts (Wayland's client library
+// says "XDG_RUNTIME_DIR is invalid or not set" where no compositor can be reached), held back
+// in a temporary file so that the program's own line about the display comes first. Where no
+// temporary file can be made, stderr is left as it is.
+class HeldStderr {
+ public:
+  HeldStderr() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (!file_) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) Restore();
+  }
+  ~HeldStderr() { Restore(); }
+  HeldStderr(const HeldStderr&) = delete;
+  HeldStderr& operator=(const HeldStderr&) = delete;
+
+  // Puts stderr back; returns what was written to it meanwhile.
+  std::string Release() {
+    std::string text;
+    if (!file_) return text;
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      std::rewind(file_);
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+    }
+    Restore();
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
 
 class SdlPlatform final : public Platform {
  public:
@@ -43,8 +91,12 @@ class SdlPlatform final : public Platform {
     InstallX11Handlers();
     // Video alone: SDL's timer subsystem (unused here) would start a thread first, and the
     // input method's tables the video subsystem then reads would take a lock per character.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    HeldStderr held;
+    const bool initialized = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const std::string driversSaid = held.Release();
+    if (!initialized) {
       std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
+      std::fputs(driversSaid.c_str(), stderr);
       return PlatformStart::NoVideo;
     }
     started_ = true;
@@ -52,8 +104,10 @@ class SdlPlatform final : public Platform {
     bool headless = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
     if (headless && !(wanted && !std::strcmp(wanted, driver))) {
       std::fprintf(stderr, "wangtiles: no display (set DISPLAY, or run under xvfb-run)\n");
+      std::fputs(driversSaid.c_str(), stderr);
       return PlatformStart::NoDisplay;
     }
+    std::fputs(driversSaid.c_str(), stderr);
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     return PlatformStart::Ok;
   }

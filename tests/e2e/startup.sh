@@ -76,6 +76,11 @@ check "--version" contains "$WORK/out" "wangtiles"
 set +e; env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$BIN" >"$WORK/out" 2>"$WORK/err"; rc=$?; set -e
 check "no display exits 2" eq "$rc" 2
 check "no display message" contains "$WORK/err" "Could not initialize the video system"
+# The program's own line first, before what the video drivers say as they fail (Wayland's
+# "XDG_RUNTIME_DIR is invalid" came first).
+set +e; env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR timeout 30 "$BIN" >"$WORK/out" 2>"$WORK/err"; rc=$?; set -e
+check "no display, no XDG_RUNTIME_DIR: exit 2" eq "$rc" 2
+check "no display: the program's line comes first" eq "$(head -1 "$WORK/err")" "wangtiles: no display (set DISPLAY, or run under xvfb-run)"
 
 # No tile set anywhere: exit 4 with the missing-media message and no box (no hang).
 mkdir -p "$WORK/alone/bin" "$WORK/alone/run"
