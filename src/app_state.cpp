@@ -28,6 +28,8 @@ std::string g_TileSetPath;
 std::string g_ExamplePath;
 std::vector<gfx::Image> g_ExampleTileSet;
 std::vector<std::string> g_TileSetNote;
+bool g_bTileSetNotePasses = false;
+double g_fTileSetNoteShown = -1.0;
 TextureMode g_TextureMode = TextureMode::Exact;
 std::optional<TextureMode> g_CompareMode;
 bool g_bSplitView = false;

@@ -6,8 +6,9 @@
 #include "src/app_state.h"
 #include "src/split_view.h"
 
-void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
+void UpdateFrame(gfx::Device* /*device*/, double time, float elapsedTime, void* /*context*/) {
   UseFinishedExampleTileSet();  // a set made from a dropped photograph, once it is ready
+  PassTileSetNote(time);        // a refused file's note leaves after a while
   g_ViewCamera.FrameMove(elapsedTime);
 }
 

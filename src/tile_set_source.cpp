@@ -41,6 +41,20 @@ gfx::Status LocateTileSet(std::string* path, std::string* report, std::string* m
   return gfx::kOk;
 }
 
+// A refused file's lines on the overlay, until PassTileSetNote takes them away (or the next drop
+// replaces them).
+void ShowRefusal(std::vector<std::string> lines) {
+  g_TileSetNote = std::move(lines);
+  g_bTileSetNotePasses = true;
+  g_fTileSetNoteShown = -1.0;
+}
+
+// The line that a synthesis is running, until it ends.
+void ShowProgress(std::string line) {
+  g_TileSetNote = {std::move(line)};
+  g_bTileSetNotePasses = false;
+}
+
 // The overlay names a dropped file without its folders.
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -76,15 +90,14 @@ void StartExampleAtStartUp(std::uint32_t randomStateBefore) {
   if (g_ExamplePath.empty()) return;
   g_FirstEdgeMapStates = {randomStateBefore, g_nRandState};
   StartTileSetWork(g_ExamplePath, false);
-  g_TileSetNote = {"Making tiles from " + FileName(g_ExamplePath) + "..."};
+  ShowProgress("Making tiles from " + FileName(g_ExamplePath) + "...");
   g_Framework.HoldFrameCount(true);  // a script's frames are the made set's
 }
 
 void UseDroppedTileSet(const std::string& path) { StartTileSetWork(path, true); }
 
 void UseFinishedExampleTileSet() {
-  if (std::optional<std::string> started = TakeStartedSynthesis())
-    g_TileSetNote = {"Making tiles from " + FileName(*started) + "..."};
+  if (std::optional<std::string> started = TakeStartedSynthesis()) ShowProgress("Making tiles from " + FileName(*started) + "...");
   std::optional<FinishedSynthesis> finished = TakeFinishedSynthesis();
   if (!finished) return;
   g_Framework.HoldFrameCount(false);
@@ -94,13 +107,13 @@ void UseFinishedExampleTileSet() {
     case FinishedSynthesis::Outcome::kUnreadable:
       std::fprintf(stderr, "wangtiles: %s cannot be the tile set: %s; the tile set stays\n", path.c_str(),
                    finished->error.c_str());
-      g_TileSetNote = {FileName(path) + " cannot be the tile set:", finished->error + "; the tile set stays"};
+      ShowRefusal({FileName(path) + " cannot be the tile set:", finished->error + "; the tile set stays"});
       return;
     case FinishedSynthesis::Outcome::kNotMade:
       std::fprintf(stderr, "wangtiles: cannot make tiles from %s: %s; the tile set stays\n", path.c_str(),
                    finished->error.c_str());
       // example:FILE's failure is told on stderr alone, its frames the usual set's.
-      if (finished->dropped) g_TileSetNote = {"Cannot make tiles from " + FileName(path) + ":", finished->error + "; the tile set stays"};
+      if (finished->dropped) ShowRefusal({"Cannot make tiles from " + FileName(path) + ":", finished->error + "; the tile set stays"});
       else g_TileSetNote.clear();
       return;
     case FinishedSynthesis::Outcome::kTileSet:
@@ -116,5 +129,15 @@ void UseFinishedExampleTileSet() {
       g_ExampleTileSet = std::move(finished->levels);
       g_Framework.RemakeDevice();
       return;
+  }
+}
+
+void PassTileSetNote(double time) {
+  if (!g_bTileSetNotePasses || g_TileSetNote.empty()) return;
+  if (g_fTileSetNoteShown < 0.0) {
+    g_fTileSetNoteShown = time;
+  } else if (time - g_fTileSetNoteShown >= kRefusalNoteSeconds) {
+    g_TileSetNote.clear();
+    g_bTileSetNotePasses = false;
   }
 }

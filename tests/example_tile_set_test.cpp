@@ -140,10 +140,14 @@ class ExampleTileSetProgram : public testing::Test {
     fs::remove_all(folder_);
   }
 
-  void Start() {
+  // `words`: the command line after the program's name.
+  void Start(std::vector<std::string> words = {}) {
     fw::AppDesc desc = WangtilesAppDesc();
     desc.noErrorMessageBoxes = true;
-    ASSERT_EQ(g_Framework.Start(desc), gfx::kOk);
+    words.insert(words.begin(), "wangtiles");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    ASSERT_EQ(g_Framework.Start(desc, int(argv.size()), argv.data()), gfx::kOk);
     ASSERT_TRUE(g_Framework.RunOneTurn());
   }
   void Drop(const std::string& name) {
@@ -316,4 +320,34 @@ TEST_F(ExampleTileSetProgram, DroppedFilesThatCannotBeMadeAreToldAndTheSetStays)
   EXPECT_EQ(g_Framework.ExitCode(), 0);
 }
 
+// A refusal's note leaves the overlay 8 s of the frame clock after it first shows, and a later
+// drop's note replaces it and starts its own 8 s (it stayed for good).
+TEST_F(ExampleTileSetProgram, RefusalNotesLeaveAfterEightSeconds) {
+  Start({"constantframetime:1"});  // every turn is one second
+  testing::internal::CaptureStderr();
+  // Turns until the note is gone, at most `limit`.
+  auto turnsShown = [](int limit) {
+    int turns = 0;
+    while (!g_TileSetNote.empty() && turns < limit) {
+      EXPECT_TRUE(g_Framework.RunOneTurn());
+      ++turns;
+    }
+    return turns;
+  };
+  Drop("text.bmp");
+  EXPECT_EQ(turnsShown(20), 9) << "shown from the first turn's time through 8 s later";
+
+  Drop("text.bmp");
+  EXPECT_EQ(turnsShown(4), 4);
+  Drop("small.bmp");  // its synthesis refuses it
+  FinishSyntheses();
+  ASSERT_EQ(g_TileSetNote.size(), 2u);
+  EXPECT_EQ(g_TileSetNote[0], "Cannot make tiles from small.bmp:");
+  EXPECT_EQ(turnsShown(20), 8) << "8 s from its own first turn, which FinishSyntheses ran";
+  testing::internal::GetCapturedStderr();
+  g_Framework.Shutdown();
+  EXPECT_EQ(g_Framework.ExitCode(), 0);
+}
+
 }  // namespace
+
