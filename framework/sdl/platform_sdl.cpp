@@ -27,7 +27,8 @@ namespace {
 
 // What the video drivers that SDL tries write to stderr while it starts (Wayland's client library
 // says "XDG_RUNTIME_DIR is invalid or not set" where no compositor can be reached), held back
-// in a temporary file so that the program's own line about the display comes first. Where no
+// in a temporary file so that the program's own line about the display comes first. A lost X
+// connection, which ends the process meanwhile, still says so on the real stderr. Where no
 // temporary file can be made, stderr is left as it is.
 class HeldStderr {
  public:
@@ -36,7 +37,11 @@ class HeldStderr {
     file_ = std::tmpfile();
     if (!file_) return;
     saved_ = dup(STDERR_FILENO);
-    if (saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) Restore();
+    if (saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) {
+      Restore();
+      return;
+    }
+    SetX11LastWordsFd(saved_);
   }
   ~HeldStderr() { Restore(); }
   HeldStderr(const HeldStderr&) = delete;
@@ -60,6 +65,7 @@ class HeldStderr {
   void Restore() {
     if (saved_ >= 0) {
       dup2(saved_, STDERR_FILENO);
+      SetX11LastWordsFd(STDERR_FILENO);
       close(saved_);
       saved_ = -1;
     }

@@ -28,6 +28,7 @@ namespace {
 
 std::atomic<unsigned long> g_watchedWindow{0};
 std::atomic<bool> g_windowGone{false};
+std::atomic<int> g_lastWordsFd{STDERR_FILENO};
 bool g_errorTold = false;
 bool g_goneTold = false;
 
@@ -52,7 +53,7 @@ int OnXError(Display* display, XErrorEvent* event) {
 
 [[noreturn]] void EndForLostConnection() {
   static const char kMessage[] = "wangtiles: the connection to the X server was lost\n";
-  [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  [[maybe_unused]] ssize_t written = ::write(g_lastWordsFd.load(), kMessage, sizeof kMessage - 1);
   _exit(1);
 }
 
@@ -98,6 +99,8 @@ void OnSetupFault(int) {
 }
 
 }  // namespace
+
+void SetX11LastWordsFd(int fd) { g_lastWordsFd.store(fd); }
 
 void InstallX11Handlers() {
   XSetErrorHandler(OnXError);

@@ -18,6 +18,10 @@ namespace fw {
 // Xlib's own in their place. Harmless on other window systems, where Xlib is not used.
 void InstallX11Handlers();
 
+// Where the line goes with which a lost connection ends the process: stderr's descriptor, or
+// another while stderr itself is held back (the platform holds it while SDL starts its drivers).
+void SetX11LastWordsFd(int fd);
+
 // Watches `window` (null: none): WindowDestroyedFromOutside() turns true when it is gone.
 void WatchX11Window(SDL_Window* window);
 
