@@ -334,16 +334,21 @@ TEST_F(ExampleTileSetProgram, RefusalNotesLeaveAfterEightSeconds) {
     }
     return turns;
   };
+  // FinishSyntheses runs the turn that shows the refusal; 8 s of turns later it is gone.
   Drop("text.bmp");
-  EXPECT_EQ(turnsShown(20), 9) << "shown from the first turn's time through 8 s later";
+  FinishSyntheses();
+  ASSERT_EQ(g_TileSetNote.size(), 2u);
+  EXPECT_EQ(g_TileSetNote[0], "text.bmp cannot be the tile set:");
+  EXPECT_EQ(turnsShown(20), 8);
 
   Drop("text.bmp");
+  FinishSyntheses();
   EXPECT_EQ(turnsShown(4), 4);
   Drop("small.bmp");  // its synthesis refuses it
   FinishSyntheses();
   ASSERT_EQ(g_TileSetNote.size(), 2u);
   EXPECT_EQ(g_TileSetNote[0], "Cannot make tiles from small.bmp:");
-  EXPECT_EQ(turnsShown(20), 8) << "8 s from its own first turn, which FinishSyntheses ran";
+  EXPECT_EQ(turnsShown(20), 8) << "8 s from its own first turn";
   testing::internal::GetCapturedStderr();
   g_Framework.Shutdown();
   EXPECT_EQ(g_Framework.ExitCode(), 0);
