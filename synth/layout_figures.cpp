@@ -12,6 +12,7 @@ namespace synth {
 namespace {
 
 constexpr int kMapSide = 64;
+constexpr int kSpreadBlock = 12;
 
 double Luma(std::uint32_t t) {
   return 0.299 * gfx::RedOf(t) + 0.587 * gfx::GreenOf(t) + 0.114 * gfx::BlueOf(t);
@@ -91,26 +92,39 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
   const double avgVariance = avgSq / positions - (avgSum / positions) * (avgSum / positions);
   f.periodicShare = variance > 1e-9 ? avgVariance / variance : 1.0;
 
-  // Corner blocks against centre blocks: the standard deviation over the 16 tiles of each texel.
-  const int bw = std::max(1, tw / 8), bh = std::max(1, th / 8);
-  auto blockSpread = [&](int x0, int y0) {
+  // Blocks of kSpreadBlock texels a side centred on the cell corners of the map, against blocks
+  // centred on the cells: at each place in the block, the standard deviation over all corners (or
+  // cells), averaged over the block. Tiles smaller than the block take blocks of their own side.
+  const int block = std::min({kSpreadBlock, tw, th}), half = block / 2;
+  auto spreadOver = [&](auto&& lumaAt, int places) {
     double total = 0;
-    for (int y = y0; y < y0 + bh; ++y)
-      for (int x = x0; x < x0 + bw; ++x) {
+    for (int y = 0; y < block; ++y)
+      for (int x = 0; x < block; ++x) {
         double s = 0, s2 = 0;
-        for (int tile = 0; tile < 16; ++tile) {
-          const double l = luma(tile, x, y);
+        for (int k = 0; k < places; ++k) {
+          const double l = lumaAt(k, x, y);
           s += l;
           s2 += l * l;
         }
-        total += std::sqrt(std::max(0.0, s2 / 16 - (s / 16) * (s / 16)));
+        const double mean = s / places;
+        total += std::sqrt(std::max(0.0, s2 / places - mean * mean));
       }
-    return total / double(bw * bh);
+    return total / double(block * block);
   };
-  const double corners =
-      (blockSpread(0, 0) + blockSpread(tw - bw, 0) + blockSpread(0, th - bh) + blockSpread(tw - bw, th - bh)) / 4;
-  const double centre = blockSpread((tw - bw) / 2, (th - bh) / 2);
-  f.cornerSpread = centre > 1e-3 ? corners / centre : 0.0;
+  const int corners = kMapSide * kMapSide;
+  // Corner k lies at the top-left of cell k: block texel (x, y) is in that cell or in one of the
+  // three to its west, north and north-west, wrapping.
+  const double cornerSpread = spreadOver(
+      [&](int k, int x, int y) {
+        const int i = k % kMapSide, j = k / kMapSide;
+        const int dx = x - half, dy = y - half;
+        const int ci = (i + (dx < 0 ? kMapSide - 1 : 0)) % kMapSide, cj = (j + (dy < 0 ? kMapSide - 1 : 0)) % kMapSide;
+        return luma(cell[std::size_t(cj * kMapSide + ci)], dx < 0 ? tw + dx : dx, dy < 0 ? th + dy : dy);
+      },
+      corners);
+  const double centreSpread = spreadOver(
+      [&](int k, int x, int y) { return luma(cell[std::size_t(k)], tw / 2 - half + x, th / 2 - half + y); }, corners);
+  f.cornerSpread = centreSpread > 1e-3 ? cornerSpread / centreSpread : 0.0;
 
   if (example && example->width >= 2 && example->height >= 2) {
     double steps = 0, n = 0;

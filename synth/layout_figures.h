@@ -1,6 +1,6 @@
 // Figures of how a tile set looks when laid out: the lookup's arrangement of a random 64 x 64 edge
 // map at one texel per pixel, measured on luminance. Tells a faint grid, a repeating pattern and
-// corners that look alike in every tile; with the example, whether detail and colour were kept.
+// one picture at every cell corner; with the example, whether detail and colour were kept.
 // Relies on the lookup's tables (synth/tile_layout.h); it reads no files.
 #pragma once
 #include "image/image.h"
@@ -10,8 +10,10 @@ namespace synth {
 struct LayoutFigures {
   double borderInner = 0;     // mean step across cell borders over the mean step inside cells
   double periodicShare = 0;   // variance of the average cell over the variance of the layout
-  double cornerSpread = 0;    // spread over the 16 tiles of their corner blocks (side tile/8)
-                              // over that of their centre blocks
+  // Corner/centre spread: how much the 12 x 12 blocks centred on the map's cell corners differ
+  // from one corner to the next, over the same for blocks centred on the cells (1.0: corners as
+  // varied as the middles; near 0: one picture at every corner).
+  double cornerSpread = 0;
   // With an example (else 0): mean step of the layout over the example's, and the largest
   // difference of a channel's mean and of its standard deviation, in units of 1/255.
   double detailRatio = 0;

@@ -91,6 +91,36 @@ double CorrelationLength(const Autocorrelation& a) {
   return (x + y) / 2;
 }
 
+// The standard deviation of `luma` (w x h) after a box blur of radius kBlurRadius: over every
+// texel wrapping at the sides, or only where the box lies inside the picture; 0 where none does.
+constexpr int kBlurRadius = 16;
+double BlurredDeviation(const std::vector<float>& luma, int w, int h, bool wrap) {
+  const int r = kBlurRadius, side = 2 * r + 1;
+  if (!wrap && (w < side || h < side)) return 0;
+  // Summed-area table over the picture, extended by r on each side when it wraps.
+  const int pad = wrap ? r : 0, sw = w + 2 * pad, sh = h + 2 * pad;
+  std::vector<double> sat(std::size_t(sw + 1) * std::size_t(sh + 1), 0.0);
+  auto at = [&](int x, int y) -> double& { return sat[std::size_t(y) * std::size_t(sw + 1) + std::size_t(x)]; };
+  for (int y = 0; y < sh; ++y) {
+    double row = 0;
+    const int sy = ((y - pad) % h + h) % h;
+    for (int x = 0; x < sw; ++x) {
+      row += luma[std::size_t(sy) * std::size_t(w) + std::size_t(((x - pad) % w + w) % w)];
+      at(x + 1, y + 1) = at(x + 1, y) + row;
+    }
+  }
+  double sum = 0, sq = 0;
+  long n = 0;
+  const double area = double(side) * double(side);
+  for (int y = 0; y + side <= sh; ++y)
+    for (int x = 0; x + side <= sw; ++x) {
+      const double m = (at(x + side, y + side) - at(x, y + side) - at(x + side, y) + at(x, y)) / area;
+      sum += m, sq += m * m, ++n;
+    }
+  const double mean = sum / double(n);
+  return std::sqrt(std::max(0.0, sq / double(n) - mean * mean));
+}
+
 // The figures from the joined pairs and the two pictures' luminance.
 SeamFigures Figures(const SeamLayout& layout, const std::vector<std::uint8_t>& joined, const gfx::Image& tileSet,
                     const gfx::Image& example) {
@@ -146,6 +176,8 @@ SeamFigures Figures(const SeamLayout& layout, const std::vector<std::uint8_t>& j
   f.exampleCorrelationLength = CorrelationLength(own);
   f.correlationLength = Ratio(CorrelationLength(laid), f.exampleCorrelationLength);
   f.latticePeak = (laid.farX + laid.farY) / 2 - (own.farX + own.farY) / 2;
+  const double exampleDeviation = BlurredDeviation(exampleLuma, ew, eh, false);
+  if (exampleDeviation > 0) f.lowFrequencyDeviation = Ratio(BlurredDeviation(layoutLuma, w, h, true), exampleDeviation);
   return f;
 }
 

@@ -32,6 +32,11 @@ struct SeamFigures {
   // layout repeats at the tile's period. Where the example is no larger than a tile, its own
   // autocorrelation at that lag counts as 0.
   double latticePeak = 0;
+  // The luminance's standard deviation after a box blur of radius 16 (33 x 33 texels), layout
+  // over example: below 1 the layout has lost the example's large-scale variation. The example's
+  // is taken where the whole box lies inside it, the layout's wrapping; 0 when the example is
+  // smaller than the box.
+  double lowFrequencyDeviation = 0;
 };
 
 // The lookup's arrangement of a random map, one texel per pixel: a square of cells x cells tiles,

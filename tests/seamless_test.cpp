@@ -270,9 +270,16 @@ TEST_F(Tilegen, WritesByExtensionAndPrintsTheFigures) {
   ASSERT_EQ(Run("--example '" + example + "' --scale 0.5 --size 128 -o '" + Path("half.bmp") + "'"), 0);
   EXPECT_EQ(FileBytes(Path("half.bmp")).substr(0, 2), "BM");
   ASSERT_EQ(Run("--check '" + Path("sand.png") + "' --example '" + example + "'"), 0);
-  for (const char* figure : {"border/inner", "periodic share", "corner spread", "detail ratio", "colour mean offset",
-                             "std offset", "seam contrast", "seam p95 share", "correlation length", "lattice peak"})
-    EXPECT_NE(Log().find(figure), std::string::npos) << figure << "\n" << Log();
+  const std::string checked = Log();
+  for (const char* figure : {"border/inner", "periodic share", "corner/centre spread", "detail ratio",
+                             "colour mean offset", "std offset", "seam contrast", "seam p95 share",
+                             "correlation length", "lattice peak", "low-frequency deviation"})
+    EXPECT_NE(checked.find(figure), std::string::npos) << figure << "\n" << checked;
+  // The figures printed for the set just made are the check's, line for line (all but the first,
+  // which names the file).
+  ASSERT_EQ(Run("--example '" + example + "' -o '" + Path("again.png") + "'"), 0);
+  const std::string made = Log();
+  EXPECT_EQ(checked.substr(checked.find('\n')), made.substr(made.find('\n')));
   EXPECT_EQ(Run("--version"), 0);
   EXPECT_NE(Log().find("tilegen"), std::string::npos);
   EXPECT_EQ(Run("--help"), 0);
@@ -300,12 +307,29 @@ TEST_F(Tilegen, CheckFailsVisibleSeamsNamingTheFigure) {
   struct Row { std::string args; int exit; std::vector<std::string> lines; } rows[] = {
       {"--check '" + set + "' --example '" + photo + "'", 1,
        {"SEAMS: seam contrast ", " is above 1.5", "SEAMS: seam p95 share ", " is above 15 %"}},
-      {"--check '" + set + "'", 0, {"seam figures: not measured (they need --example", "seamless"}},
+      // Without the photograph the seams cannot be found; the edge-band set's corners are alike too.
+      {"--check '" + set + "'", 1, {"seam figures: not measured (they need --example"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
     EXPECT_EQ(Run(r.args), r.exit) << Log();
     for (const std::string& line : r.lines) EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
+  }
+}
+
+// The set the graph-cut synthesis made from the grass-blade photograph before its tiles had corners
+// of their own (kept as a fixture): its seams hide, but every cell corner shows one picture and the
+// layout repeats with the tiles. --check fails it on the lattice, naming the figure, and not on the
+// seams; with or without the photograph.
+TEST_F(Tilegen, CheckFailsAVisibleLatticeNamingTheFigure) {
+  const std::string set = WANGTILES_SOURCE_DIR "/tests/fixtures/lattice_grass_blades.png";
+  const std::string photo = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/grass_blades.png";
+  for (const std::string& args : {"--check '" + set + "' --example '" + photo + "'", "--check '" + set + "'"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args), 1) << Log();
+    EXPECT_NE(Log().find("LATTICE: corner/centre spread "), std::string::npos) << Log();
+    EXPECT_NE(Log().find(" is below 0.20"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("SEAMS:"), std::string::npos) << Log();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "synth/example_synthesis.h"
 #include "synth/layout_figures.h"
 #include "synth/seam_figures.h"
+#include "synth/set_verdict.h"
 #include "synth/stone_example.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
@@ -34,29 +35,34 @@ const char kUsage[] =
     "       tilegen --preview TILESET N OUT.png [--seed S]\n"
     "       tilegen --stone-example OUT.png [--seed S]\n"
     "  -o        writes the tile set (4 x 4 tiles) as 24-bit BMP or PNG, by the name's extension,\n"
-    "            and prints the figures of its seams. --size N (a multiple of 4 from 16 to 2048)\n"
-    "            sets its side; without it the tiles are as large as the example's structures\n"
-    "            need (from 64 texels, with a warning when the example is too small for them),\n"
-    "            and 256 x 256 for the stone texture\n"
+    "            and prints the figures --check prints for it. --size N (a multiple of 4 from 16\n"
+    "            to 2048) sets its side; without it the tiles are the largest the example holds\n"
+    "            three times each way, in steps of 8 texels, or smaller (from 64) where its things\n"
+    "            are small (a warning when the example holds fewer than three tiles each way or its\n"
+    "            structures are larger), and 256 x 256 for the stone texture\n"
     "  --example makes the tiles from an image (PNG, JPEG or BMP), one example pixel per\n"
     "            texel; --scale S resizes the example by S first. Without it: the stone texture.\n"
-    "            Each edge colour is one diamond of the example, every tile corner one corner\n"
-    "            sample, and each tile's inside a patch of the example joined to them by a graph\n"
+    "            Each edge colour is one diamond of the example, and each tile's inside a patch\n"
+    "            of its own sixteenth of the example's brightness range joined to them by a graph\n"
     "            cut; the seams' remaining colour steps are spread over a few texels\n"
     "  --stone-example writes the stone texture the default set is made from (check the\n"
     "            default set's seams against it)\n"
     "  --check   measures a tile set: steps across every legal tile pair's border against the\n"
     "            steps inside tiles, and, laid out for a random 64 x 64 map, border/inner,\n"
-    "            periodic share and corner spread (with --example also the detail ratio and the\n"
-    "            colour offsets); exit 0 when seamless, 1 when not, 2 on bad input.\n"
-    "            With --example (the image the set was made from) also the seams, on a layout of\n"
-    "            the set at one texel per pixel, where neighbouring texels whose two colours never\n"
-    "            stand side by side in the example were joined: seam contrast (their mean\n"
-    "            luminance step over the example's, 1.0 = invisible), seam p95 share (the share of\n"
-    "            them stepping more than 95 % of the example's steps, 5 % = invisible), correlation\n"
-    "            length (layout over example, below 1 = structures cut short) and lattice peak\n"
-    "            (autocorrelation at one tile's lag, layout minus example, above 0 = a grid).\n"
-    "            Not seamless when seam contrast is above 1.5 or seam p95 share above 15 %\n"
+    "            periodic share and corner/centre spread (the 12 x 12 blocks at the cell corners\n"
+    "            against those at the cells' centres, 1.0 = as varied); with --example also the\n"
+    "            detail ratio and the colour offsets; exit 0 when it passes, 1 when not, 2 on bad\n"
+    "            input. With --example (the image the set was made from) also the seams, on a\n"
+    "            layout of the set at one texel per pixel, where neighbouring texels whose two\n"
+    "            colours never stand side by side in the example were joined: seam contrast (their\n"
+    "            mean luminance step over the example's, 1.0 = invisible), seam p95 share (the\n"
+    "            share of them stepping more than 95 % of the example's steps, 5 % = invisible),\n"
+    "            correlation length (layout over example, below 1 = structures cut short), lattice\n"
+    "            peak (autocorrelation at one tile's lag, layout minus example, above 0 = a grid)\n"
+    "            and low-frequency deviation (after a radius-16 box blur, layout over example).\n"
+    "            Fails on seams (seam contrast above 1.5, seam p95 share above 15 %) and on a\n"
+    "            lattice (lattice peak above 0.25, periodic share above 25 %, corner/centre\n"
+    "            spread below 0.2), naming the figure\n"
     "  --preview renders an N x N random arrangement (N from 1 to 256) of TILESET with the\n"
     "            lookup, each tile as large as the set's, the picture at most 4096 pixels a side\n"
     "  --help, --version  print and exit\n";
@@ -131,67 +137,64 @@ bool LoadExample(const std::string& path, double scale, gfx::Image* out) {
   return true;
 }
 
-int Check(const std::string& path, const std::string& examplePath, double scale) {
-  gfx::Image image, example;
-  if (!ReadImage(path, &image)) return 2;
-  if (!examplePath.empty() && !LoadExample(examplePath, scale, &example)) return 2;
-  synth::SeamReport report;
+// Prints every figure of a set and the verdict on them; true when it passes. The same for a set
+// just made (-o) and a set read from a file (--check).
+bool PrintFigures(const std::string& path, const gfx::Image& image, const gfx::Image& example,
+                  const std::string& examplePath) {
+  synth::SetFigures f;
   std::string error;
-  if (!synth::CheckTileSet(image, &report, &error)) {
+  if (!synth::MeasureSet(image, example.empty() ? nullptr : &example, &f, &error)) {
     std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
-    return 2;
+    return false;
   }
-  std::printf("%s: %d x %d, tiles %d x %d\n", path.c_str(), image.width, image.height, image.width / 4,
-              image.height / 4);
+  const synth::SeamReport& report = f.steps;
   std::printf("border steps: worst %.0f, p99 %.0f, mean %.2f (%ld pairs of texels)\n", report.border.worst,
               report.border.p99, report.border.mean, report.border.count);
   std::printf("inner steps:  worst %.0f, p99 %.0f, mean %.2f (%ld pairs of texels)\n", report.inner.worst,
               report.inner.p99, report.inner.mean, report.inner.count);
   std::printf("next to borders: worst %.0f, p99 %.0f, mean %.2f (%ld pairs of texels)\n",
               report.nearBorder.worst, report.nearBorder.p99, report.nearBorder.mean, report.nearBorder.count);
-  bool ok = report.seamless;
-  if (image.width >= 32 && image.height >= 32) {
-    const synth::LayoutFigures f = synth::MeasureLayout(image, example.empty() ? nullptr : &example);
-    std::printf("laid out (random 64 x 64 map): border/inner %.3f, periodic share %.1f %%, corner spread %.2f\n",
-                f.borderInner, 100.0 * f.periodicShare, f.cornerSpread);
+  if (f.laidOut) {
+    std::printf("laid out (random 64 x 64 map): border/inner %.3f, periodic share %.1f %%, corner/centre spread %.2f\n",
+                f.layout.borderInner, 100.0 * f.layout.periodicShare, f.layout.cornerSpread);
     if (!example.empty())
       std::printf("against %s: detail ratio %.3f, colour mean offset %.1f/255, std offset %.1f/255\n",
-                  examplePath.c_str(), f.detailRatio, f.meanOffset, f.spreadOffset);
-    if (synth::SeamsShow(f)) {
-      std::printf("SEAMS: border/inner %.3f is outside 0.8 to 1.25\n", f.borderInner);
-      ok = false;
-    }
+                  examplePath.c_str(), f.layout.detailRatio, f.layout.meanOffset, f.layout.spreadOffset);
   }
-  if (example.empty()) {
-    std::printf("seam figures: not measured (they need --example, the image the set was made from)\n");
+  if (!f.seamsMeasured) {
+    std::printf("seam figures: not measured (%s)\n", f.seamsNote.c_str());
   } else {
-    synth::SeamFigures s;
-    if (!synth::FindSeams(image, example, &s, &error)) {
-      std::printf("seam figures: not measured (%s)\n", error.c_str());
-    } else {
-      std::printf("seams found from the example's colours: %ld of %ld pairs of the laid-out texels joined\n",
-                  s.joinedPairs, s.pairs);
-      if (s.joinedPairs == 0)
-        std::printf("seam contrast: none (no joined pairs), seam p95 share: none\n");
-      else
-        std::printf("seam contrast %.2f (1.0 = invisible), seam p95 share %.1f %% (5 %% = invisible)\n",
-                    s.seamContrast, 100.0 * s.seamP95Share);
-      std::printf("correlation length %.2f of the example's (%.1f texels), lattice peak %+.3f\n",
-                  s.correlationLength, s.exampleCorrelationLength, s.latticePeak);
-      if (s.seamContrast > synth::kMaxSeamContrast) {
-        std::printf("SEAMS: seam contrast %.2f is above %.1f\n", s.seamContrast, synth::kMaxSeamContrast);
-        ok = false;
-      }
-      if (s.seamP95Share > synth::kMaxSeamP95Share) {
-        std::printf("SEAMS: seam p95 share %.1f %% is above %.0f %%\n", 100.0 * s.seamP95Share,
-                    100.0 * synth::kMaxSeamP95Share);
-        ok = false;
-      }
-    }
+    const synth::SeamFigures& s = f.seams;
+    std::printf("seams found from the example's colours: %ld of %ld pairs of the laid-out texels joined\n",
+                s.joinedPairs, s.pairs);
+    if (s.joinedPairs == 0)
+      std::printf("seam contrast: none (no joined pairs), seam p95 share: none\n");
+    else
+      std::printf("seam contrast %.2f (1.0 = invisible), seam p95 share %.1f %% (5 %% = invisible)\n",
+                  s.seamContrast, 100.0 * s.seamP95Share);
+    std::printf("correlation length %.2f of the example's (%.1f texels), lattice peak %+.3f\n",
+                s.correlationLength, s.exampleCorrelationLength, s.latticePeak);
+    std::printf("low-frequency deviation %.2f of the example's\n", s.lowFrequencyDeviation);
   }
-  if (!report.seamless) std::printf("SEAMS: borders are rougher than the tiles' insides\n");
-  if (ok) std::printf("seamless\n");
-  return ok ? 0 : 1;
+  const std::vector<std::string> failures = synth::SetFailures(f);
+  for (const std::string& line : failures) std::printf("%s\n", line.c_str());
+  if (failures.empty()) std::printf("seamless\n");
+  return failures.empty();
+}
+
+int Check(const std::string& path, const std::string& examplePath, double scale) {
+  gfx::Image image, example;
+  if (!ReadImage(path, &image)) return 2;
+  if (!examplePath.empty() && !LoadExample(examplePath, scale, &example)) return 2;
+  std::string error;
+  synth::SeamReport report;
+  if (!synth::CheckTileSet(image, &report, &error)) {
+    std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
+    return 2;
+  }
+  std::printf("%s: %d x %d, tiles %d x %d\n", path.c_str(), image.width, image.height, image.width / 4,
+              image.height / 4);
+  return PrintFigures(path, image, example, examplePath) ? 0 : 1;
 }
 
 // The preview's largest side: a picture the program's own loader still takes.
@@ -227,10 +230,9 @@ int MakeSet(const gfx::Image& example, const std::string& examplePath, int size,
     std::fprintf(stderr, "tilegen: making the tiles... %d %%\n", percent);
   };
   gfx::Image tiles;
-  synth::SourceMap sources;
   synth::TileSetReport report;
   std::string error;
-  if (!synth::MakeTileSet(options, &tiles, &sources, &error, &report)) {
+  if (!synth::MakeTileSet(options, &tiles, nullptr, &error, &report)) {
     if (!examplePath.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", examplePath.c_str(), error.c_str());
     else std::fprintf(stderr, "tilegen: %s\n", error.c_str());
     return 2;
@@ -238,11 +240,7 @@ int MakeSet(const gfx::Image& example, const std::string& examplePath, int size,
   if (!report.warning.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", examplePath.c_str(), report.warning.c_str());
   if (!WriteImage(out, tiles)) return 2;
   std::printf("%s: %d x %d, tiles of %d texels\n", out.c_str(), tiles.width, tiles.height, report.tile);
-  synth::SeamFigures f;
-  if (!example.empty() && synth::MeasureSeams(tiles, sources, example, &f, &error) && f.joinedPairs > 0)
-    std::printf("seam contrast %.2f (1.0 = invisible), seam p95 share %.1f %% (5 %% = invisible), correlation "
-                "length %.2f of the example's, lattice peak %+.3f\n",
-                f.seamContrast, 100.0 * f.seamP95Share, f.correlationLength, f.latticePeak);
+  PrintFigures(out, tiles, example, examplePath);  // the figures only: the set is made either way
   return 0;
 }
 
