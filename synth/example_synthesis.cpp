@@ -4,15 +4,18 @@
 // four triangles of its diamonds with the corner sample's squares at its corners; the patch that
 // best fits them is laid over it and the graph cut decides, texel by texel, what stays. Only the
 // tile's edge line is pinned: there every tile with the same colour shows the same texels, so
-// neighbours continue into one another, and every tile corner shows the same corner sample, so
-// no four unrelated pictures meet where four tiles do.
+// neighbours continue into one another, and the edge lines' few texels next to every tile corner
+// show the same corner sample, so no four unrelated pictures meet where four tiles do. Beyond
+// those few texels the corner is the tile's own: keeping a sample's texels costs more there.
 #include "synth/example_synthesis.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 #include "synth/grid_cut.h"
 #include "synth/seam_smoothing.h"
@@ -28,6 +31,7 @@ struct Example {
   std::vector<std::array<float, 3>> rgb;
   std::vector<float> luma;
   float meanStep = 0;                          // mean colour distance between neighbours
+  std::vector<double> lumaSums;                // summed-area table of luma, (width + 1) x (height + 1)
   const std::vector<float>* solid = nullptr;  // see ExampleSynthesisOptions::solid
 
   Example(const gfx::Image& image, const std::vector<float>* solidity)
@@ -48,6 +52,20 @@ struct Example {
         if (y + 1 < height) sum += Distance(rgb[Index(x, y)], rgb[Index(x, y + 1)]), ++pairs;
       }
     meanStep = float(sum / double(std::max(1L, pairs)));
+    lumaSums.assign(std::size_t(width + 1) * std::size_t(height + 1), 0.0);
+    for (int y = 0; y < height; ++y) {
+      double row = 0;
+      for (int x = 0; x < width; ++x) {
+        row += luma[Index(x, y)];
+        lumaSums[std::size_t(y + 1) * std::size_t(width + 1) + std::size_t(x + 1)] =
+            lumaSums[std::size_t(y) * std::size_t(width + 1) + std::size_t(x + 1)] + row;
+      }
+    }
+  }
+  // The mean luminance of the w x h window at (x, y), which must lie inside the example.
+  double WindowMean(int x, int y, int w, int h) const {
+    auto at = [&](int sx, int sy) { return lumaSums[std::size_t(sy) * std::size_t(width + 1) + std::size_t(sx)]; };
+    return (at(x + w, y + h) - at(x, y + h) - at(x + w, y) + at(x, y)) / (double(w) * double(h));
   }
   std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width) + std::size_t(x); }
   // Reads clamp to the example, for costs evaluated a texel beyond a placement's own region.
@@ -100,8 +118,14 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // corners, and patches laid over them.
 // What a texel costs for showing a diamond or the corner sample rather than the tile's own patch:
 // those repeat in every tile of their colour, so the less of them is kept, the less the layout
-// repeats with the tile; the cut keeps them where a seam would show.
-constexpr double kSampleTexelCost = 0.07;
+// repeats with the tile; the cut keeps them where a seam would show. Near the tile's corners the
+// cost rises to kCornerTexelCost, so that each tile's own patch takes the corners over and no
+// picture stands at every corner of the layout.
+constexpr double kSampleTexelCost = 0.35;
+constexpr double kCornerTexelCost = 1.5;
+// The side of the corner sample's square in each tile corner: the few texels where the edge lines
+// of the two directions meet, which every tile corner must show alike.
+int CornerArm(int t) { return std::clamp(t / 32, 2, 3); }
 // How many of the best-fitting patches a tile of side t tries with a full cut: four for small
 // tiles, fewer for large ones, whose cuts cost more and whose fits differ less.
 std::size_t CandidateCount(int t) { return std::size_t(std::max(1, 256 / std::max(t, 64))); }
@@ -112,7 +136,7 @@ enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW
 
 class Synthesis {
  public:
-  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(std::max(2, tile / 12)) {
+  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(CornerArm(tile)) {
     for (auto* lines : {&westLine_, &eastLine_, &northLine_, &southLine_})
       for (auto& line : *lines) line.resize(std::size_t(tile));
   }
@@ -123,6 +147,9 @@ class Synthesis {
     const int half = t_ / 2;
     // Diamonds: centres whose whole t x t window (with a texel to spare) lies in the example, and
     // whose picture is most like the whole example's; the four kept apart where the example allows.
+    // (Diamonds as bright as the quarters of the example's range in turn were tried: they leave
+    // rougher borders and a plainer lattice, and no more of the range, than typical ones, whose
+    // tiles' own patches carry the range.)
     auto typical = [&](int cx, int cy) {
       const RegionMeasure m = Measure(e_, cx - half, cy - half, t_, t_);
       return std::fabs(m.mean - whole.mean) / spread + std::fabs(m.spread - whole.spread) / spread +
@@ -166,6 +193,7 @@ class Synthesis {
     }
     corner_ = chosen;
     used_.push_back(Window{corner_.dx - arm_, corner_.dy - arm_, 2 * arm_});
+    strata_ = WindowMeanQuantiles(t_, 16);
     SmoothEdgeLines();
   }
 
@@ -219,10 +247,12 @@ class Synthesis {
   }
 
   // Tile (c, r), written at (ox, oy) of `out` and of `source`.
-  // Its patch comes from near `part` of the example (a sixteenth of it, in a 4 x 4 division), so
-  // that together the tiles show all of the example: its colours and how they vary across it.
+  // Its patch is a window whose brightness lies in `stratum` of 16 (the example's t x t windows in
+  // order of brightness, cut into sixteenths), so that together the tiles show the example's whole
+  // range of brightness, bright sky and dark soil as well as the average. A tile depends only on
+  // the samples chosen before it, not on other tiles: tiles can be made side by side.
   // False, with nothing written, once `stop` is set.
-  bool MakeTile(int c, int r, int part, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
+  bool MakeTile(int c, int r, int stratum, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
     places_.assign(kFirstPatch, Placement{});
     const Placement& w = westEast_[kColumnWest[c]];
     const Placement& ea = westEast_[kColumnEast[c]];
@@ -247,7 +277,7 @@ class Synthesis {
     double bestEnergy = std::numeric_limits<double>::max();
     Placement patch;
     const std::vector<int> start = label_;
-    const std::vector<Placement> candidates = PatchCandidates(part);
+    const std::vector<Placement> candidates = PatchCandidates(stratum);
     for (const Placement& candidate : candidates) {
       if (StopRequested(stop)) return false;
       label_ = start;
@@ -260,7 +290,6 @@ class Synthesis {
     if (StopRequested(stop)) return false;
     places_.push_back(patch);
     label_ = bestLabels;
-    used_.push_back(Window{patch.dx, patch.dy, t_});
     PiecedPicture picture;
     picture.width = picture.height = t_;
     picture.label = label_;
@@ -290,11 +319,19 @@ class Synthesis {
                                                std::uint32_t(std::lround(v[2])));
         if (source) source->Set(ox + x, oy + y, x + p.dx, y + p.dy);
       }
-    return true;
   }
 
  private:
   std::size_t At(int x, int y) const { return std::size_t(y) * std::size_t(t_) + std::size_t(x); }
+  // What keeping a diamond's or the corner sample's texel at (x, y) costs: kSampleTexelCost, rising
+  // towards kCornerTexelCost within a quarter of a tile of a corner.
+  double SampleKeepCost(int x, int y) const {
+    const int dx = std::min(x, t_ - 1 - x), dy = std::min(y, t_ - 1 - y);
+    const double reach = std::max(1.0, t_ / 4.0);
+    const double near = std::max(0.0, 1.0 - std::max(dx, dy) / reach);
+    return kSampleTexelCost + (kCornerTexelCost - kSampleTexelCost) * near;
+  }
+
   // How many texels (x, y) lies inside the tile's border: 0 on the edge line.
   int EdgeDepth(int x, int y) const { return std::min({x, y, t_ - 1 - x, t_ - 1 - y}); }
 
@@ -371,11 +408,27 @@ class Synthesis {
     return most;
   }
 
+  // The brightness of the example's w x w windows (on a grid of about 3000 of them) at
+  // `count` + 1 evenly spaced ranks: element k is the k / count quantile, 0 the darkest, `count`
+  // the brightest.
+  std::vector<double> WindowMeanQuantiles(int w, int count) const {
+    const int maxX = e_.width - w, maxY = e_.height - w;
+    const int step = std::max(1, int(std::ceil(std::sqrt(double(maxX + 1) * double(maxY + 1) / 3000.0))));
+    std::vector<double> means;
+    for (int y = 0; y <= maxY; y += step)
+      for (int x = 0; x <= maxX; x += step) means.push_back(e_.WindowMean(x, y, w, w));
+    std::sort(means.begin(), means.end());
+    std::vector<double> q(std::size_t(count) + 1);
+    for (int k = 0; k <= count; ++k)
+      q[std::size_t(k)] = means[std::min(means.size() - 1, std::size_t(double(means.size() - 1) * k / count))];
+    return q;
+  }
+
   // The patch for the tile as it stands: the t x t windows of the example that agree best with
-  // it over a ring inside its edge line, where the cut will run. Windows centred near `part` are
-  // searched first, and windows that overlap samples already taken are passed over while others
-  // are left, so the tiles' insides differ.
-  std::vector<Placement> PatchCandidates(int part) const {
+  // it over a ring inside its edge line, where the cut will run. Windows whose brightness lies in
+  // `stratum` (of 16) are searched first, then those within the neighbouring sixteenths, then all;
+  // windows that overlap the diamonds or the corner sample are passed over while others are left.
+  std::vector<Placement> PatchCandidates(int stratum) const {
     const int band = std::max(2, t_ / 4);
     struct RingTexel {
       int x, y;
@@ -401,33 +454,35 @@ class Synthesis {
       return sum;
     };
     const int maxX = e_.width - t_, maxY = e_.height - t_;
-    // Windows whose centre lies in the part (kept inside the example), then within half a tile of it.
-    const int partX = part % 4, partY = part / 4, half = t_ / 2;
-    const int inX0 = std::clamp(partX * e_.width / 4 - half, 0, maxX);
-    const int inX1 = std::clamp((partX + 1) * e_.width / 4 - half - 1, inX0, maxX);
-    const int inY0 = std::clamp(partY * e_.height / 4 - half, 0, maxY);
-    const int inY1 = std::clamp((partY + 1) * e_.height / 4 - half - 1, inY0, maxY);
-    const int nearX0 = std::max(0, inX0 - half), nearX1 = std::min(maxX, inX1 + half);
-    const int nearY0 = std::max(0, inY0 - half), nearY1 = std::min(maxY, inY1 + half);
+    const std::vector<double>& q = strata_;
+    const double lowest = -1, highest = 1e9;
     struct Search {
-      int x0, x1, y0, y1;
-      double allowed;  // overlap allowed with samples already taken
+      double lo, hi;   // brightness of the windows searched
+      double allowed;  // overlap allowed with the samples
     };
-    const Search searches[] = {{inX0, inX1, inY0, inY1, 0.5}, {nearX0, nearX1, nearY0, nearY1, 0.5},
-                               {0, maxX, 0, maxY, 0.5}, {0, maxX, 0, maxY, 1.01}};
+    // The bound below stratum k and above stratum k - 1, open at both ends of the range.
+    auto edge = [&](int k) { return k <= 0 ? lowest : k >= 16 ? highest : q[std::size_t(k)]; };
+    const Search searches[] = {{edge(stratum), edge(stratum + 1), 0.5},
+                               {edge(stratum - 1), edge(stratum + 2), 0.5},
+                               {lowest, highest, 0.5}, {lowest, highest, 1.01}};
+    const double places = double(maxX + 1) * double(maxY + 1);
+    // The grid is fine enough for about 3000 windows within one sixteenth of the brightness.
+    const int step = std::max(1, int(std::ceil(std::sqrt(places / 16.0 / 3000.0))));
     for (const Search& search : searches) {
       const double allowed = search.allowed;
-      const double places = double(search.x1 - search.x0 + 1) * double(search.y1 - search.y0 + 1);
-      const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
+      auto admitted = [&](int px, int py) {
+        const double mean = e_.WindowMean(px, py, t_, t_);
+        return mean >= search.lo && mean <= search.hi && UsedOverlap(Window{px, py, t_}) <= allowed;
+      };
       struct Candidate {
         double error;
         int x, y;
       };
       std::vector<Candidate> best;  // the few best places on the coarse grid
       const std::size_t keep = CandidateCount(t_);
-      for (int py = search.y0; py <= search.y1; py += step)
-        for (int px = search.x0; px <= search.x1; px += step) {
-          if (UsedOverlap(Window{px, py, t_}) > allowed) continue;
+      for (int py = 0; py <= maxY; py += step)
+        for (int px = 0; px <= maxX; px += step) {
+          if (!admitted(px, py)) continue;
           const double bound = best.size() < keep ? std::numeric_limits<double>::max() : best.back().error;
           const double err = error(coarseRing, px, py, bound);
           if (err >= bound) continue;
@@ -440,9 +495,9 @@ class Synthesis {
       std::vector<Placement> out;
       for (const Candidate& c : best) {
         Candidate chosen{std::numeric_limits<double>::max(), c.x, c.y};
-        for (int py = std::max(search.y0, c.y - step + 1); py <= std::min(search.y1, c.y + step - 1); ++py)
-          for (int px = std::max(search.x0, c.x - step + 1); px <= std::min(search.x1, c.x + step - 1); ++px) {
-            if (UsedOverlap(Window{px, py, t_}) > allowed) continue;
+        for (int py = std::max(0, c.y - step + 1); py <= std::min(maxY, c.y + step - 1); ++py)
+          for (int px = std::max(0, c.x - step + 1); px <= std::min(maxX, c.x + step - 1); ++px) {
+            if (!admitted(px, py)) continue;
             const double err = error(ring, px, py, chosen.error);
             if (err < chosen.error) chosen = {err, px, py};
           }
@@ -460,7 +515,7 @@ class Synthesis {
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x) {
         const int a = label_[At(x, y)];
-        if (a < kFirstPatch && x > 0 && y > 0 && x < t_ - 1 && y < t_ - 1) sum += kSampleTexelCost;
+        if (a < kFirstPatch && x > 0 && y > 0 && x < t_ - 1 && y < t_ - 1) sum += SampleKeepCost(x, y);
         if (x + 1 < t_) sum += JoinCost(x, y, true, places_[std::size_t(a)], places_[std::size_t(label_[At(x + 1, y)])]);
         if (y + 1 < t_) sum += JoinCost(x, y, false, places_[std::size_t(a)], places_[std::size_t(label_[At(x, y + 1)])]);
       }
@@ -477,8 +532,9 @@ class Synthesis {
         if (EdgeDepth(x, y) == 0 || x < wx0 || y < wy0 || x >= wx1 || y >= wy1)
           keep[At(x, y)] = Keep::kOld;
     std::vector<double> keepCost(label_.size(), 0.0);
-    for (std::size_t i = 0; i < label_.size(); ++i)
-      if (label_[i] < kFirstPatch) keepCost[i] = kSampleTexelCost;
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x)
+        if (label_[At(x, y)] < kFirstPatch) keepCost[At(x, y)] = SampleKeepCost(x, y);
     const std::vector<std::uint8_t> takesPatch = CutGrid(t_, t_, keep, keepCost, [&](int x, int y, bool horizontal) {
       const int a = label_[At(x, y)], b = label_[horizontal ? At(x + 1, y) : At(x, y + 1)];
       const Placement &pa = places_[std::size_t(a)], &pb = places_[std::size_t(b)];
@@ -504,10 +560,21 @@ class Synthesis {
   Placement corner_;                       // the corner sample's centre
   // Each colour's edge lines as tiles show them: column 0 and t - 1, row 0 and t - 1.
   std::array<std::vector<std::array<float, 3>>, 2> westLine_, eastLine_, northLine_, southLine_;
-  std::vector<Window> used_;
+  std::vector<Window> used_;      // the diamonds' and the corner sample's windows
+  std::vector<double> strata_;    // the bounds of the patches' 16 brightness strata (17 values)
   std::vector<Placement> places_;
   std::vector<int> label_;
 };
+
+// The threads that make the tiles: `asked`, or one per core, at most the 16 tiles; one in a web
+// page built without threads.
+int WorkerCount(int asked) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;
+#endif
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  return std::clamp(asked > 0 ? asked : cores, 1, 16);
+}
 
 }  // namespace
 
@@ -539,26 +606,40 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   };
   if (stopped()) return false;
   const Example e(example, options.solid);
-  Synthesis s(e, t);
+  Synthesis samples(e, t);
   std::mt19937 rng(options.seed);
   if (stopped()) return false;
-  s.ChooseSamples(rng);
+  samples.ChooseSamples(rng);
   gfx::Image image(4 * t, 4 * t);
   SourceMap map(4 * t, 4 * t);
-  // Tiles in a shuffled order, so that no row or column takes the best patches first.
-  std::array<int, 16> order;
-  for (int i = 0; i < 16; ++i) order[std::size_t(i)] = i;
-  for (std::uint32_t i = 15; i > 0; --i) std::swap(order[i], order[rng() % (i + 1)]);  // Fisher-Yates
-  std::array<int, 16> parts = order;
-  for (std::uint32_t i = 15; i > 0; --i) std::swap(parts[i], parts[rng() % (i + 1)]);
-  for (int k = 0; k < 16; ++k) {
-    const int tile = order[std::size_t(k)], c = tile % 4, r = tile / 4;
-    if (stopped() || !s.MakeTile(c, r, parts[std::size_t(tile)], image, &map, c * t, r * t, options.stop)) {
-      if (error) *error = kStoppedError;
-      return false;
+  // Each tile its own brightness stratum, shuffled, so that no row or column of the set takes
+  // the brightest patches.
+  std::array<int, 16> strata;
+  for (int i = 0; i < 16; ++i) strata[std::size_t(i)] = i;
+  for (std::uint32_t i = 15; i > 0; --i) std::swap(strata[i], strata[rng() % (i + 1)]);  // Fisher-Yates
+  // The 16 tiles are independent: each worker takes the next one, with its own copy of the
+  // samples, and writes only the tile's own texels. A stop ends every worker after its step.
+  std::atomic<int> next{0}, done{0};
+  auto work = [&](bool reports) {
+    Synthesis s = samples;
+    for (int tile; (tile = next.fetch_add(1)) < 16;) {
+      const int c = tile % 4, r = tile / 4;
+      if (StopRequested(options.stop) || !s.MakeTile(c, r, strata[std::size_t(tile)], image, &map, c * t, r * t, options.stop))
+        return;
+      const int finished = done.fetch_add(1) + 1;
+      if (reports && options.progress) options.progress(double(finished) / 16.0);
     }
-    if (options.progress) options.progress(double(k + 1) / 16.0);
+  };
+  const int threads = WorkerCount(options.threads);
+  std::vector<std::thread> workers;
+  for (int i = 1; i < threads; ++i) workers.emplace_back(work, false);
+  work(true);
+  for (std::thread& worker : workers) worker.join();
+  if (stopped() || done.load() < 16) {
+    if (error) *error = kStoppedError;
+    return false;
   }
+  if (options.progress) options.progress(1.0);
   *out = std::move(image);
   if (source) *source = std::move(map);
   return true;

@@ -1,9 +1,10 @@
 // Wang tiles from an example image, after Cohen, Shade, Hiller and Deussen 2003, with the seams
 // of Kwatra et al. 2003: each edge colour is one diamond-shaped sample of the example whose
-// diagonal is the tile edge, every tile corner one shared corner sample, and each tile's inside a
-// patch from anywhere in the example joined to them by a minimum graph cut. Only the texels on a
-// tile's edge line are fixed by its edge colour; the cut finds the rest. Works on gfx::Image in
-// memory; it reads and writes no files.
+// diagonal is the tile edge, a few texels of one corner sample where edge lines meet at a tile
+// corner, and each tile's inside a patch of its own brightness stratum of the example joined to
+// them by a minimum graph cut. Only the texels on a tile's edge line are fixed by its edge colour;
+// the cut finds the rest. The 16 tiles are made side by side. Works on gfx::Image in memory; it
+// reads and writes no files.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,9 @@ struct ExampleSynthesisOptions {
   // Optional, one value per example texel: 1 inside solid things a cut should not join to
   // others (stones), 0 in the gaps between them. Cuts then keep to the gaps where they can.
   const std::vector<float>* solid = nullptr;
+  // Threads that make the tiles side by side (the calling thread among them): 0, one per core;
+  // 1, the calling thread alone. The set is the same whatever the number.
+  int threads = 0;
   // Called now and then with the share of the work done (0 to 1), on the calling thread.
   std::function<void(double)> progress;
   // Set from another thread: the synthesis gives up between tiles and their long steps.

@@ -36,7 +36,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* er
   return MakeTileSet(options, out, nullptr, error);
 }
 
-double CorrelationLength(const gfx::Image& example, const StopFlag* stop) {
+double StructureSize(const gfx::Image& example, const StopFlag* stop) {
   const int w = example.width, h = example.height;
   if (w < 8 || h < 8) return 0;
   // Every second texel each way: the sums change little and cost a quarter.
@@ -54,10 +54,11 @@ double CorrelationLength(const gfx::Image& example, const StopFlag* stop) {
   variance /= double(luma.size());
   if (variance < 1e-6) return 0;
   auto at = [&](int x, int y) { return luma[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
-  double sums[2] = {0, 0};
+  int size = 0;
   for (int axis = 0; axis < 2; ++axis) {
-    const int lags = (axis == 0 ? w : h) / 4;
-    for (int lag = 1; lag <= lags; ++lag) {
+    const int lags = (axis == 0 ? w : h) / 2;
+    int lag = 1;
+    for (; lag < lags; ++lag) {
       if (StopRequested(stop)) return 0;
       double sum = 0;
       long n = 0;
@@ -66,27 +67,31 @@ double CorrelationLength(const gfx::Image& example, const StopFlag* stop) {
           sum += at(x, y) * (axis == 0 ? at(x + lag, y) : at(x, y + lag));
           ++n;
         }
-      sums[axis] += std::max(0.0, sum / double(std::max(1L, n)) / variance);
+      if (sum / double(std::max(1L, n)) / variance < 0.1) break;
     }
+    size = std::max(size, lag);
   }
-  return std::max(sums[0], sums[1]);
+  return size;
 }
 
-int ChooseTileSize(const gfx::Image& example, double* correlationLength, std::string* warning, const StopFlag* stop) {
-  const double length = CorrelationLength(example, stop);
-  if (correlationLength) *correlationLength = length;
-  // The largest tile whose patches the example holds three times over each way.
+int ChooseTileSize(const gfx::Image& example, double* structureSize, std::string* warning, const StopFlag* stop) {
+  const double structure = StructureSize(example, stop);
+  if (structureSize) *structureSize = structure;
   const int side = std::min(example.width, example.height);
-  int largest = 64;  // an example too small even for these is refused by the synthesis
-  while (largest * 2 <= 256 && largest * 2 * 3 <= side) largest *= 2;
-  int tile = 64;
-  while (tile < 256 && tile < 2.5 * length) tile *= 2;
-  if (tile > largest) {
-    if (warning && 2.0 * length > largest)
-      *warning = "the example's structures (about " + std::to_string(int(std::lround(length))) +
-                 " pixels) are large for its size: its tiles of " + std::to_string(largest) +
+  // The largest tile the example holds three times each way, and the one its structures need.
+  const int largest = std::max(kSmallestChosenTile, side / 3 / kTileStep * kTileStep);
+  const int needed = int(std::ceil(2.5 * structure / kTileStep)) * kTileStep;
+  const int tile = std::clamp(needed, kSmallestChosenTile, largest);
+  if (warning) {
+    warning->clear();
+    const auto n = [](int v) { return std::to_string(v); };
+    if (side < 3 * tile)
+      *warning = "the example is " + n(example.width) + " x " + n(example.height) + " pixels and holds fewer than three of its " +
+                 n(tile) + "-texel tiles each way, so they repeat parts of it (a larger example, or --size, helps)";
+    else if (2.0 * structure > tile)
+      *warning = "the example's structures (about " + n(int(std::lround(structure))) +
+                 " pixels) are large for its size: its tiles of " + n(tile) +
                  " texels will cut them (a larger example, or --scale below 1, helps)";
-    tile = largest;
   }
   return tile;
 }
@@ -103,8 +108,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
   ExampleSynthesisOptions synthesis;
   if (options.example) {
     if (!ScaleExample(*options.example, options.scale, &example, error)) return false;
-    chosen.tile =
-        options.size ? options.size / 4 : ChooseTileSize(example, &chosen.correlationLength, &chosen.warning, options.stop);
+    chosen.tile = options.size ? options.size / 4 : ChooseTileSize(example, &chosen.structureSize, &chosen.warning, options.stop);
   } else {
     chosen.tile = options.size ? options.size / 4 : 64;
     if (!MakeStoneExample(StoneExampleSide(chosen.tile), chosen.tile, options.seed, &example, &stoneCover, error))
@@ -113,6 +117,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
   }
   synthesis.tile = chosen.tile;
   synthesis.seed = options.seed;
+  synthesis.threads = options.threads;
   synthesis.progress = options.progress;
   synthesis.stop = options.stop;
   if (StopRequested(options.stop)) {

@@ -18,6 +18,7 @@ struct TileSetOptions {
   std::uint32_t seed = 1;               // varies the stone texture and the samples taken
   const gfx::Image* example = nullptr;  // null: the built-in stone texture
   double scale = 1;                     // example pixels per tile-set texel is 1 / scale
+  int threads = 0;                      // threads making the tiles: 0, one per core; 1, the caller's only
   std::function<void(double)> progress; // called now and then with the share done (0 to 1)
   const StopFlag* stop = nullptr;       // set from another thread: the synthesis gives up
 };
@@ -25,21 +26,27 @@ struct TileSetOptions {
 // What the synthesis chose, and what the caller should know.
 struct TileSetReport {
   int tile = 0;                   // the tile's side in texels
-  double correlationLength = 0;   // the example's, in texels (0 for the stone texture)
-  std::string warning;            // empty, or one line: the example is small for its structures
+  double structureSize = 0;       // the example's, in texels (see StructureSize; 0 for the stone texture)
+  std::string warning;            // empty, or one line: the example is small for its tiles or its structures
 };
 
-// The tile side for an example: at least two and a half times its correlation length (see
-// CorrelationLength), a power of two from 64 to 256, and above 64 only as far as the example
-// holds three tiles each way, so that the tiles' patches can differ. `warning` (when given) is
-// set when the example is too small for its own structures.
+// The smallest tile the chooser takes, and the step between its sizes.
+inline constexpr int kSmallestChosenTile = 64;
+inline constexpr int kTileStep = 8;
+
+// The tile side for an example: the largest multiple of 8 that the example holds three times
+// each way (so that the tiles' patches can differ), but no larger than two and a half times the
+// example's structures (see StructureSize) need, and never below 64. `warning` (when given) is
+// set when the example holds fewer than three such tiles each way, naming both sizes, or when its
+// structures are larger than the tile can hold twice.
 // A set `stop` ends the measurement early (the size then means nothing).
-int ChooseTileSize(const gfx::Image& example, double* correlationLength = nullptr, std::string* warning = nullptr,
+int ChooseTileSize(const gfx::Image& example, double* structureSize = nullptr, std::string* warning = nullptr,
                    const StopFlag* stop = nullptr);
 
-// How far the example's luminance stays alike: the sum of its positive autocorrelation over lags
-// 1 to a quarter of its side, the larger of the horizontal and the vertical sum, in texels.
-double CorrelationLength(const gfx::Image& example, const StopFlag* stop = nullptr);
+// How large the example's things are, in texels: the lag at which its luminance autocorrelation
+// first falls below 0.1, the larger of the horizontal and the vertical one (at most half the
+// example's side). A wall of 60-texel stones measures about 50; fine grain a few texels.
+double StructureSize(const gfx::Image& example, const StopFlag* stop = nullptr);
 
 // The example as the synthesis takes it: resized by `scale` (itself when scale is 1).
 // False with `error` set when the scaled size is out of reach.

@@ -22,6 +22,7 @@
 #include "synth/grid_cut.h"
 #include "synth/layout_figures.h"
 #include "synth/seam_figures.h"
+#include "synth/set_verdict.h"
 #include "synth/stone_example.h"
 #include "synth/tile_synthesis.h"
 
@@ -137,9 +138,11 @@ double Median(std::vector<double> v) {
 }
 
 // Sets made from examples of every kind at their default tile size: the matching rules hold
-// exactly, the seams hide (per set and as medians), and colour and detail are kept. Each set's
-// figures are printed; the correlation length and lattice peak are printed with loose bounds.
-TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeams) {
+// exactly, the seams hide, no lattice shows and the example's range is kept, per set and as
+// medians. Each set's figures (from its pixels, as tilegen prints them) are printed, then the
+// median and the worst of each; the bounds are what the synthesis reaches, the targets
+// where it reaches them.
+TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
   struct Row {
     std::string kind, name;
     gfx::Image example;
@@ -148,56 +151,98 @@ TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeams) {
       {"grainy", "sand.png", LoadFixture("sand.png")},
       {"objects", "stone_pebbles.png", LoadFixture("stone_pebbles.png")},
       {"objects", "cobbles.png", LoadFixture("cobbles.png")},
+      {"large objects", "stone_wall.png", LoadFixture("stone_wall.png")},
       {"structured", "cracks.png", LoadFixture("cracks.png")},
       {"structured", "layered_rock.png", LoadFixture("layered_rock.png")},
       {"structured", "bark.png", LoadFixture("bark.png")},
+      {"long structures", "planks.png", LoadFixture("planks.png")},
+      {"soft patches", "moss.png", LoadFixture("moss.png")},
       {"photograph", "grass_blades.png", LoadFixture("grass_blades.png")},
       {"photograph", "leaf_veins.png", LoadFixture("leaf_veins.png")},
+      {"photograph", "foliage.png", LoadFixture("foliage.png")},
       {"made", "turbulence", MakeTurbulence(320)},
       {"made", "discs", MakeDiscs(288)},
   };
-  std::vector<double> contrast, share, length, lattice;
+  std::vector<double> contrast, share, length, lattice, periodic, corner, low, offset;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     ASSERT_FALSE(r.example.empty()) << "fixture missing";
     synth::TileSetOptions options;
     options.example = &r.example;
     gfx::Image set;
-    synth::SourceMap sources;
     synth::TileSetReport report;
     std::string error;
-    ASSERT_TRUE(synth::MakeTileSet(options, &set, &sources, &error, &report)) << error;
+    ASSERT_TRUE(synth::MakeTileSet(options, &set, nullptr, &error, &report)) << error;
     ASSERT_EQ(set.width, 4 * report.tile);
     ExpectMatchingEdges(set);
-    synth::SeamFigures s;
-    ASSERT_TRUE(synth::MeasureSeams(set, sources, r.example, &s, &error)) << error;
-    const synth::LayoutFigures f = synth::MeasureLayout(set, &r.example);
-    std::printf("%-10s %-18s %3d px, tiles %3d: seam contrast %.2f, p95 share %4.1f %%, correlation length %.2f, "
-                "lattice %+.3f | periodic %4.1f %%, detail %.3f, mean offset %.1f, std offset %.1f\n",
+    synth::SetFigures f;
+    ASSERT_TRUE(synth::MeasureSet(set, &r.example, &f, &error)) << error;
+    ASSERT_TRUE(f.seamsMeasured) << f.seamsNote;
+    const synth::SeamFigures& s = f.seams;
+    const synth::LayoutFigures& l = f.layout;
+    std::printf("%-15s %-17s %3d px, tiles %3d: seam contrast %.2f, p95 %4.1f %%, correlation length %.2f, "
+                "lattice %+.3f, periodic %4.1f %%, corner/centre %.2f, low-frequency %.2f, mean offset %4.1f\n",
                 r.kind.c_str(), r.name.c_str(), r.example.width, report.tile, s.seamContrast, 100 * s.seamP95Share,
-                s.correlationLength, s.latticePeak, 100 * f.periodicShare, f.detailRatio, f.meanOffset, f.spreadOffset);
+                s.correlationLength, s.latticePeak, 100 * l.periodicShare, l.cornerSpread, s.lowFrequencyDeviation,
+                l.meanOffset);
     contrast.push_back(s.seamContrast);
     share.push_back(s.seamP95Share);
     length.push_back(s.correlationLength);
     lattice.push_back(s.latticePeak);
+    periodic.push_back(l.periodicShare);
+    corner.push_back(l.cornerSpread);
+    low.push_back(s.lowFrequencyDeviation);
+    offset.push_back(l.meanOffset);
     EXPECT_GT(s.joinedPairs, 0);
-    EXPECT_LE(s.seamContrast, 2.0);
-    EXPECT_LE(s.seamP95Share, 0.20);
-    EXPECT_LE(f.periodicShare, 0.32);
-    EXPECT_GE(f.detailRatio, 0.85);
-    EXPECT_LE(f.detailRatio, 1.15);
+    EXPECT_LE(s.seamContrast, 1.5);
+    EXPECT_LE(s.seamP95Share, 0.15);
+    EXPECT_LE(l.periodicShare, 0.30);
+    EXPECT_GE(l.cornerSpread, 0.1);
+    EXPECT_LE(s.latticePeak, 0.25);
+    EXPECT_GE(l.detailRatio, 0.85);
+    EXPECT_LE(l.detailRatio, 1.15);
     // The leaf photograph is one leaf before a bright blurred ground: its tiles show the leaf's
     // surface, and only a little of the ground, whose patches cannot be joined to it unseen.
     if (r.name == "leaf_veins.png") continue;
-    EXPECT_LE(f.meanOffset, 6.0);
-    EXPECT_LE(f.spreadOffset, 8.0);
+    EXPECT_GE(s.lowFrequencyDeviation, 0.6);
+    EXPECT_LE(l.meanOffset, 6.0);
+    EXPECT_LE(l.spreadOffset, 8.0);
   }
-  std::printf("median: seam contrast %.2f, p95 share %.1f %%, correlation length %.2f, lattice %+.3f\n",
-              Median(contrast), 100 * Median(share), Median(length), Median(lattice));
-  EXPECT_LE(Median(contrast), 1.15);
+  auto worst = [](const std::vector<double>& v, bool largest) {
+    return largest ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end());
+  };
+  std::printf("median (worst): seam contrast %.2f (%.2f), p95 share %.1f %% (%.1f %%), correlation length %.2f "
+              "(%.2f), lattice %+.3f (%+.3f), periodic %.1f %% (%.1f %%), corner/centre %.2f (%.2f), "
+              "low-frequency %.2f (%.2f), mean offset %.1f (%.1f)\n",
+              Median(contrast), worst(contrast, true), 100 * Median(share), 100 * worst(share, true), Median(length),
+              worst(length, false), Median(lattice), worst(lattice, true), 100 * Median(periodic),
+              100 * worst(periodic, true), Median(corner), worst(corner, false), Median(low), worst(low, false),
+              Median(offset), worst(offset, true));
+  EXPECT_LE(Median(contrast), 1.1);
   EXPECT_LE(Median(share), 0.07);
-  EXPECT_GE(Median(length), 0.7);
-  EXPECT_LE(Median(lattice), 0.15);
+  EXPECT_GE(Median(length), 0.75);
+  EXPECT_LE(Median(lattice), 0.13);
+  EXPECT_LE(Median(periodic), 0.15);
+  EXPECT_GE(Median(corner), 0.5);
+  EXPECT_GE(Median(low), 0.75);
+  EXPECT_LE(Median(offset), 3.0);
+}
+
+// However many threads make the tiles, the set is the same.
+TEST(TileSynthesis, ThreadsDoNotChangeTheSet) {
+  const gfx::Image example = LoadFixture("stone_wall.png");
+  ASSERT_FALSE(example.empty());
+  gfx::Image sets[3];
+  const int threads[3] = {1, 3, 0};
+  for (int i = 0; i < 3; ++i) {
+    synth::TileSetOptions options;
+    options.example = &example;
+    options.size = 384;
+    options.threads = threads[i];
+    ASSERT_TRUE(synth::MakeTileSet(options, &sets[i], nullptr));
+  }
+  EXPECT_TRUE(sets[0].texels == sets[1].texels);
+  EXPECT_TRUE(sets[0].texels == sets[2].texels);
 }
 
 // The mean luminance step between neighbouring texels within an eighth of a tile of the corners
@@ -246,24 +291,36 @@ TEST(TileSynthesis, CornersShowNoJunction) {
   EXPECT_LE(stones, 1.15);
 }
 
-// The tile follows the example's structures: fine grain keeps the smallest tile, large structures
-// take a larger one, and an example too small for its own structures says so.
+// The tile follows the example's things: fine grain keeps the smallest tile, large stones and
+// long structures take the largest the example holds three times each way (in steps of 8, not
+// only powers of two); an example too small for three tiles, or for its own structures, says so,
+// naming the sizes.
 TEST(TileSynthesis, TileSizeFollowsTheExample) {
-  const gfx::Image granite = LoadFixture("granite.png"), cobbles = LoadFixture("cobbles.png");
-  ASSERT_FALSE(granite.empty());
-  ASSERT_FALSE(cobbles.empty());
-  std::string warning;
-  EXPECT_EQ(synth::ChooseTileSize(granite, nullptr, &warning), 64);
-  EXPECT_TRUE(warning.empty()) << warning;
-  double length = 0;
-  EXPECT_EQ(synth::ChooseTileSize(cobbles, &length, &warning), 128);
-  EXPECT_GT(length, 20.0);
-  EXPECT_TRUE(warning.empty()) << warning;
-  // Strata longer than a third of the example: the largest tile it allows, and a warning.
-  const gfx::Image strata = LoadFixture("layered_rock.png");
-  ASSERT_FALSE(strata.empty());
-  EXPECT_EQ(synth::ChooseTileSize(strata, nullptr, &warning), 128);
-  EXPECT_NE(warning.find("structures"), std::string::npos) << warning;
+  struct Row {
+    const char* what;
+    gfx::Image example;
+    int tile;
+    const char* warning;  // a part of the warning, or "" for none
+  } rows[] = {
+      {"fine grain", LoadFixture("granite.png"), 64, ""},
+      {"a wall of 60-pixel stones", LoadFixture("stone_wall.png"), 120, ""},
+      {"cobbles larger than a third of a 512 example's side / 2.5", LoadFixture("cobbles.png"), 168, "structures"},
+      {"strata longer than the example", LoadFixture("layered_rock.png"), 168, "structures"},
+      {"a 256 example of soft patches: the largest tile it holds three times", LoadFixture("moss.png"), 80, ""},
+      {"100 px: fewer than three 64-texel tiles", MakeTurbulence(100), 64, "is 100 x 100 pixels and holds fewer than three of its 64-texel tiles"},
+      {"156 px", MakeTurbulence(156), 64, "156 x 156"},
+      {"192 px holds three", MakeTurbulence(192), 64, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_FALSE(r.example.empty());
+    std::string warning;
+    double size = 0;
+    EXPECT_EQ(synth::ChooseTileSize(r.example, &size, &warning), r.tile) << "structures of " << size;
+    EXPECT_EQ(synth::ChooseTileSize(r.example, nullptr, &warning) % synth::kTileStep, 0);
+    if (*r.warning) EXPECT_NE(warning.find(r.warning), std::string::npos) << warning;
+    else EXPECT_TRUE(warning.empty()) << warning;
+  }
 }
 
 // The built-in stone set, at the default size and others.
@@ -282,8 +339,8 @@ TEST(TileSynthesis, DefaultStoneSetReachesItsFigures) {
     EXPECT_GE(f.borderInner, 0.9);
     EXPECT_LE(f.borderInner, 1.1);
     EXPECT_LE(f.periodicShare, 0.25);
-    // Every tile corner shows the one corner sample, so the corners vary less than the middles.
-    EXPECT_GE(f.cornerSpread, 0.4);
+    // Each tile's own patch takes its corners: the corners vary nearly as much as the middles.
+    EXPECT_GE(f.cornerSpread, 0.6);
   }
 }
 
