@@ -1,7 +1,8 @@
-// Time of making a tile set on one thread at the tile size chosen from the example: from 512 x 512
-// examples of three kinds (grainy, objects, a photograph), from 1024 x 1024 ones (the photograph
-// and the stone texture at that size), and the default stone set. The synthesis runs on the
-// calling thread only; the targets are 2 s for 512 x 512 and 8 s for 1024 x 1024.
+// Time of making a tile set at the tile size chosen from the example, on all cores (threads 0)
+// and on the calling thread alone (threads 1), side by side: from 512 x 512 examples of four kinds
+// (grainy, objects, a stone wall, a photograph), from 1024 x 1024 ones (the photograph and the
+// stone texture at that size), and the default stone set. The targets for 512 x 512 are 2 s on all
+// cores and 4 s on one; the ratio of the two shows what the threads bring.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -21,12 +22,14 @@ gfx::Image Fixture(const char* name, double scale = 1) {
 }
 
 void Synthesize(benchmark::State& state, const gfx::Image& example, int side) {
+  const int threads = int(state.range(0));
   if (example.width != side || example.height != side) {
     state.SkipWithError("the example is not of the expected size");
     return;
   }
   synth::TileSetOptions options;
   options.example = &example;
+  options.threads = threads;
   gfx::Image set;
   synth::TileSetReport report;
   for (auto _ : state) {
@@ -44,6 +47,10 @@ void BM_Cobbles512(benchmark::State& state) {
   static const gfx::Image example = Fixture("cobbles.png");
   Synthesize(state, example, 512);
 }
+void BM_StoneWall512(benchmark::State& state) {
+  static const gfx::Image example = Fixture("stone_wall.png");
+  Synthesize(state, example, 512);
+}
 void BM_GrassBlades512(benchmark::State& state) {
   static const gfx::Image example = Fixture("grass_blades.png");
   Synthesize(state, example, 512);
@@ -59,6 +66,7 @@ void BM_StoneTexture1024(benchmark::State& state) {
 }
 void BM_DefaultStoneSet(benchmark::State& state) {
   synth::TileSetOptions options;
+  options.threads = int(state.range(0));
   gfx::Image set;
   for (auto _ : state) {
     if (!synth::MakeTileSet(options, &set, nullptr)) state.SkipWithError("synthesis failed");
@@ -66,12 +74,13 @@ void BM_DefaultStoneSet(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Granite512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cobbles512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrassBlades512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrassBlades1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoneTexture1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DefaultStoneSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Granite512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cobbles512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoneWall512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrassBlades512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrassBlades1024)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoneTexture1024)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultStoneSet)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

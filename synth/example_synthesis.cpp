@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -319,6 +321,7 @@ class Synthesis {
                                                std::uint32_t(std::lround(v[2])));
         if (source) source->Set(ox + x, oy + y, x + p.dx, y + p.dy);
       }
+    return true;
   }
 
  private:
@@ -619,27 +622,46 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   for (std::uint32_t i = 15; i > 0; --i) std::swap(strata[i], strata[rng() % (i + 1)]);  // Fisher-Yates
   // The 16 tiles are independent: each worker takes the next one, with its own copy of the
   // samples, and writes only the tile's own texels. A stop ends every worker after its step.
-  std::atomic<int> next{0}, done{0};
-  auto work = [&](bool reports) {
+  // With one thread the calling thread makes them; with more it waits for the workers and tells
+  // the progress as each tile is done.
+  std::atomic<int> next{0};
+  int done = 0;
+  std::mutex doneMutex;
+  std::condition_variable tileDone;
+  auto work = [&](bool tells) {
     Synthesis s = samples;
     for (int tile; (tile = next.fetch_add(1)) < 16;) {
       const int c = tile % 4, r = tile / 4;
-      if (StopRequested(options.stop) || !s.MakeTile(c, r, strata[std::size_t(tile)], image, &map, c * t, r * t, options.stop))
-        return;
-      const int finished = done.fetch_add(1) + 1;
-      if (reports && options.progress) options.progress(double(finished) / 16.0);
+      const bool made = !StopRequested(options.stop) &&
+                        s.MakeTile(c, r, strata[std::size_t(tile)], image, &map, c * t, r * t, options.stop);
+      {
+        const std::lock_guard<std::mutex> lock(doneMutex);
+        done += made ? 1 : 16;  // a stopped tile ends the wait at once
+      }
+      tileDone.notify_one();
+      if (!made) return;
+      if (tells && options.progress && !StopRequested(options.stop)) options.progress(double(done) / 16.0);
     }
   };
   const int threads = WorkerCount(options.threads);
   std::vector<std::thread> workers;
-  for (int i = 1; i < threads; ++i) workers.emplace_back(work, false);
-  work(true);
+  for (int i = 0; i < threads && threads > 1; ++i) workers.emplace_back(work, false);
+  if (workers.empty()) work(true);
+  for (int told = workers.empty() ? 16 : 0; told < 16;) {
+    std::unique_lock<std::mutex> lock(doneMutex);
+    tileDone.wait(lock, [&] { return done > told || done >= 16; });
+    const int now = std::min(done, 16);
+    lock.unlock();
+    for (; told < now && !StopRequested(options.stop); ++told)
+      if (options.progress) options.progress(double(told + 1) / 16.0);
+    if (StopRequested(options.stop)) break;
+  }
+  next = 16;  // after a stop, no worker starts another tile
   for (std::thread& worker : workers) worker.join();
-  if (stopped() || done.load() < 16) {
+  if (stopped()) {
     if (error) *error = kStoppedError;
     return false;
   }
-  if (options.progress) options.progress(1.0);
   *out = std::move(image);
   if (source) *source = std::move(map);
   return true;
