@@ -200,7 +200,8 @@ gfx::Status Framework::CreateAppWindow() {
                                 .y = y,
                                 .width = std::max(width, kMinClientSide),
                                 .height = std::max(height, kMinClientSide),
-                                .minSide = kMinClientSide})) {
+                                .minSide = kMinClientSide,
+                                .openGl = options_.ResolvedDeviceType() != gfx::DeviceType::Reference})) {
     startupFailed_ = true;
     ReportStatus(gfx::kErrNoVideo);
     return gfx::kErrNoVideo;
@@ -318,6 +319,11 @@ gfx::Status Framework::FailDeviceCreation(gfx::Status status, OnFailure onFailur
 }
 
 gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, OnFailure onFailure) {
+  // A window made for the reference device alone (forceref) is made again for OpenGL when the
+  // hardware device is first asked for.
+  if (settings.deviceType == gfx::DeviceType::Hardware && !platform_->MakeWindowOpenGl()) {
+    return FailDeviceCreation(gfx::kErrCreatingDevice, onFailure);
+  }
   ApplyWindowOrFallBack(settings);
 
   const gfx::DeviceDesc desc{.surface = platform_->Surface(),

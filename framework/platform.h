@@ -31,6 +31,7 @@ struct WindowDesc {
   std::optional<int> x = {}, y = {};  // none: the window system places the window
   int width = 0, height = 0;          // client area
   int minSide = 0;                    // the smallest client side a user can size the window to
+  bool openGl = true;                 // false: no OpenGL for it (nor its driver) until MakeWindowOpenGl
 };
 
 class Platform {
@@ -45,6 +46,9 @@ class Platform {
   virtual bool CreateWindow(const WindowDesc& desc) = 0;
   virtual void ShowWindow() = 0;
   virtual void DestroyWindow() = 0;
+  // Makes the window one an OpenGL context can be made on: a window made without remade with its
+  // place, size and visibility (a new window for the window system). False when it cannot be.
+  virtual bool MakeWindowOpenGl() { return true; }
   // The window's drawing surface, which the devices are made on; null before and after the window.
   virtual gfx::Surface* Surface() const = 0;
 

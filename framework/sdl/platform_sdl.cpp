@@ -119,13 +119,17 @@ class SdlPlatform final : public Platform {
   }
 
   bool CreateWindow(const WindowDesc& desc) override {
-    RequestOpenGlWindowFormat();
+    windowDesc_ = desc;
+    // A window for OpenGL loads the driver at once (SDL makes a context to learn its extensions),
+    // which then keeps its threads for the process's life: the reference device's needs none.
+    const Uint32 openGl = desc.openGl ? SDL_WINDOW_OPENGL : 0;
+    if (desc.openGl) RequestOpenGlWindowFormat();
     // Choosing the window's visual starts GLX on the connection, the first place a server gone
     // this moment can make Mesa fault.
     const X11SetupFaultScope guard;
     window_ = SDL_CreateWindow(desc.title.c_str(), desc.x.value_or(SDL_WINDOWPOS_UNDEFINED),
                                desc.y.value_or(SDL_WINDOWPOS_UNDEFINED), desc.width, desc.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                               openGl | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
       std::fprintf(stderr, "wangtiles: %s\n", SDL_GetError());
       return false;
@@ -148,6 +152,22 @@ class SdlPlatform final : public Platform {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     WatchX11Window(nullptr);
+  }
+
+  bool MakeWindowOpenGl() override {
+    if (!window_) return false;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_OPENGL) return true;
+    WindowDesc desc = windowDesc_;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &desc.width, &desc.height);
+    desc.x = x, desc.y = y;
+    desc.openGl = true;
+    DestroyWindow();
+    if (!CreateWindow(desc)) return false;
+    if (flags & SDL_WINDOW_SHOWN) ShowWindow();
+    return true;
   }
 
   gfx::Surface* Surface() const override { return surface_.get(); }
@@ -263,6 +283,7 @@ class SdlPlatform final : public Platform {
   bool started_ = false;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlSurface> surface_;  // while the window lives
+  WindowDesc windowDesc_;  // what the window was made from, for MakeWindowOpenGl
   bool closeSent_ = false;
   std::optional<std::pair<int, int>> windowedPlace_;  // where the window stood before full screen
 };
