@@ -1,5 +1,5 @@
 // Texture image loading: the file decoded by image/image_file, stretched to power-of-two sides
-// (triangle filter) and given its mip chain (box filter) through image/image_resize. Each step frees
+// (triangle filter, image/image_resize) and given its mip chain (image/mip_chain). Each step frees
 // what the next no longer needs, so the peak stays near two copies of the largest level.
 #include "image/image_load.h"
 
@@ -12,6 +12,7 @@
 #include "image/file_read.h"
 #include "image/image_file.h"
 #include "image/image_resize.h"
+#include "image/mip_chain.h"
 
 namespace gfx {
 namespace {
@@ -34,7 +35,7 @@ Status Levels(const Image& picture, Image* owned, std::vector<Image>& levels, st
     levels.reserve(std::size_t(std::max(std::bit_width(unsigned(pw)), std::bit_width(unsigned(ph)))));
     if (pw != w || ph != h) {
       levels.emplace_back(pw, ph);
-      if (!ResizeImage(picture, &levels.back(), ResizeFilter::kTriangle))
+      if (!ResizeImage(picture, &levels.back()))
         return Fail(kErrOutOfMemory, error, "cannot stretch the image", levels);
       if (owned) *owned = Image();
     } else if (owned) {
@@ -42,12 +43,7 @@ Status Levels(const Image& picture, Image* owned, std::vector<Image>& levels, st
     } else {
       levels.push_back(picture);
     }
-    while (levels.back().width > 1 || levels.back().height > 1) {
-      const Image& above = levels.back();
-      Image smaller(above.width > 1 ? above.width / 2 : 1, above.height > 1 ? above.height / 2 : 1);
-      if (!ResizeImage(above, &smaller, ResizeFilter::kBox)) return Fail(kErrOutOfMemory, error, "cannot build the mip chain", levels);
-      levels.push_back(std::move(smaller));
-    }
+    while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(HalveImage(levels.back()));
   } catch (const std::bad_alloc&) {
     return Fail(kErrOutOfMemory, error, "out of memory", levels);
   }

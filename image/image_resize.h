@@ -6,10 +6,8 @@
 
 namespace gfx {
 
-enum class ResizeFilter { kTriangle, kBox };
-
-// Fills `out`, already sized, with `in` resampled to its size. False when either picture is
-// empty or memory runs out.
-bool ResizeImage(const Image& in, Image* out, ResizeFilter filter);
+// Fills `out`, already sized, with `in` resampled to its size with a triangle filter. False when
+// either picture is empty or memory runs out.
+bool ResizeImage(const Image& in, Image* out);
 
 }  // namespace gfx

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <boost/math/special_functions/erf.hpp>
 #include <glm/geometric.hpp>
-#include "src/mode_textures.h"
+#include "image/mip_chain.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ GaussianTileSet MakeGaussianTileSet(const gfx::Image& tileSet) {
   }
   out.levels.push_back(std::move(gaussian));
   while (out.levels.back().width > 1 || out.levels.back().height > 1)
-    out.levels.push_back(HalveImage(out.levels.back()));
+    out.levels.push_back(gfx::HalveImage(out.levels.back()));
 
   // Per level, the map from its Gaussian values to the set's own values of the same rank, with
   // the set's own chain made level by level beside it.
@@ -166,7 +166,7 @@ GaussianTileSet MakeGaussianTileSet(const gfx::Image& tileSet) {
   out.table = gfx::Image(kHistogramTableWidth, rows);
   gfx::Image own;  // level L of the set's own chain, from level 1 on (level 0 is the set, not copied)
   for (int level = 0; level < levels; ++level) {
-    if (level > 0) own = HalveImage(level == 1 ? tileSet : own);
+    if (level > 0) own = gfx::HalveImage(level == 1 ? tileSet : own);
     Histogram gauss[3], values[3];
     for (std::uint32_t t : out.levels[std::size_t(level)].texels) {
       const glm::dvec3 g = Rgb(t);

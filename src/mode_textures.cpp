@@ -1,33 +1,13 @@
-// Mip chains for the filtered texture modes, box-filtered on the CPU so both devices get the
-// same bytes, and their textures on the device.
+// Mip chains for the filtered texture modes, made on the CPU (image/mip_chain.h) so both devices
+// get the same bytes, and their textures on the device.
 #include "src/mode_textures.h"
 
 #include <algorithm>
 #include "image/image_load.h"
+#include "image/mip_chain.h"
 #include "gfx/texture_from_file.h"
 #include "src/app_state.h"
 #include "src/split_view.h"
-
-gfx::Image HalveImage(const gfx::Image& level) {
-  const int w = std::max(level.width / 2, 1), h = std::max(level.height / 2, 1);
-  gfx::Image out(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const int x0 = std::min(2 * x, level.width - 1), x1 = std::min(2 * x + 1, level.width - 1);
-      const int y0 = std::min(2 * y, level.height - 1), y1 = std::min(2 * y + 1, level.height - 1);
-      const std::uint32_t t[4] = {level.at(x0, y0), level.at(x1, y0), level.at(x0, y1), level.at(x1, y1)};
-      std::uint32_t channels[4];
-      for (int c = 0; c < 4; ++c) {
-        const int shift = 8 * c;
-        std::uint32_t sum = 2;
-        for (std::uint32_t texel : t) sum += (texel >> shift) & 0xFF;
-        channels[c] = sum / 4;
-      }
-      out.at(x, y) = gfx::PackArgb(channels[3], channels[2], channels[1], channels[0]);
-    }
-  }
-  return out;
-}
 
 std::uint32_t MeanTexel(const gfx::Image& image) {
   if (image.empty()) return 0;
@@ -40,20 +20,9 @@ std::uint32_t MeanTexel(const gfx::Image& image) {
   return gfx::PackArgb(channels[3], channels[2], channels[1], channels[0]);
 }
 
-namespace {
-
-std::vector<gfx::Image> FullChain(gfx::Image top) {
-  std::vector<gfx::Image> levels;
-  levels.push_back(std::move(top));
-  while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(HalveImage(levels.back()));
-  return levels;
-}
-
-}  // namespace
-
 std::vector<gfx::Image> TileSetMipChain(gfx::Image tileSet) {
   const std::uint32_t mean = MeanTexel(tileSet);
-  std::vector<gfx::Image> levels = FullChain(std::move(tileSet));
+  std::vector<gfx::Image> levels = gfx::MipChain(std::move(tileSet));
   for (gfx::Image& level : levels)
     if (level.width < 4 || level.height < 4) std::fill(level.texels.begin(), level.texels.end(), mean);
   return levels;

@@ -10,10 +10,6 @@
 #include "src/histogram_transform.h"
 #include "src/texture_mode.h"
 
-// The next level of a mip chain: each texel the rounded mean of the 2 x 2 texels above it
-// (a side of 1 stays 1 and averages 2 texels).
-gfx::Image HalveImage(const gfx::Image& level);
-
 // The mean colour of an image, each channel rounded, as one texel.
 std::uint32_t MeanTexel(const gfx::Image& image);
 

@@ -23,7 +23,7 @@ bool ScaleExample(const gfx::Image& in, double scale, gfx::Image* out, std::stri
   }
   const int w = int(sw), h = int(sh);
   *out = gfx::Image(w, h);
-  if (!gfx::ResizeImage(in, out, gfx::ResizeFilter::kTriangle)) {
+  if (!gfx::ResizeImage(in, out)) {
     *out = gfx::Image();
     if (error) *error = "cannot scale the example";
     return false;

@@ -1,4 +1,4 @@
-// Tests of BMP texture loading: unscaled and stretched level 0, the mip chain, alpha, the
+// Tests of BMP texture loading: unscaled and stretched level 0, the mip chain and its builder, alpha, the
 // statuses of broken, foreign, missing and folder paths, hand-made headers that lie about the
 // file, and paths that are no regular file. Good files are written by the image writer (24 bits)
 // or here (32 bits).
@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "image/bmp_header.h"
 #include "image/image_file.h"
 #include "image/image_load.h"
+#include "image/mip_chain.h"
 #include "tests/test_folder.h"
 
 namespace {
@@ -94,6 +97,42 @@ TEST_F(ImageLoad, MipChainOfAWideImage) {
   // Level 1 texel 1: mean of reds 64, 96, 164, 196 = 130.
   EXPECT_NEAR(int(gfx::RedOf(levels[1].at(1, 0))), 130, 1);
   EXPECT_EQ(gfx::AlphaOf(levels[3].at(0, 0)), 0xFFu);
+}
+
+// The one mip builder: each channel the mean of its 2 x 2 block rounded half up, exactly in
+// integers, channels apart, alpha like colour; a side of 1
+// counts its texels twice. The loaded chain is the same builder's.
+TEST(MipChain, LevelsAreExactRoundedMeans) {
+  struct Case {
+    int width, height;
+    std::vector<std::uint32_t> texels;
+    std::uint32_t halved;  // the first texel of the next level
+  } cases[] = {
+      {2, 2, {0x00000000, 0x00000000, 0x00000001, 0x00000001}, 0x00000001},  // 2 / 4 = 0.5: up
+      {2, 2, {0x00000000, 0x00000000, 0x00000000, 0x00000001}, 0x00000000},  // 1 / 4: down
+      {2, 2, {0xFF010203, 0x00030201, 0xFF000000, 0x00FFFFFF}, 0x80414141},  // channels apart
+      {2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0xFFFFFFFF},  // no overflow
+      {2, 1, {0x00000010, 0x00000011}, 0x00000011},                          // 0x10.8: up
+      {1, 2, {0x00000100, 0x00000300}, 0x00000200},
+      {3, 1, {0x00000000, 0x00000002, 0x00000064}, 0x00000001},              // the third is dropped
+  };
+  for (const Case& c : cases) {
+    gfx::Image level(c.width, c.height);
+    level.texels = c.texels;
+    const gfx::Image halved = gfx::HalveImage(level);
+    EXPECT_EQ(halved.width, std::max(c.width / 2, 1));
+    EXPECT_EQ(halved.height, std::max(c.height / 2, 1));
+    EXPECT_EQ(halved.at(0, 0), c.halved) << c.width << " x " << c.height;
+  }
+
+  gfx::Image picture(4, 2);
+  for (std::size_t i = 0; i < picture.texels.size(); ++i) picture.texels[i] = 0xFF000000u | std::uint32_t(i * 37);
+  std::vector<gfx::Image> loaded;
+  ASSERT_EQ(gfx::MakeTextureLevels(picture, loaded), gfx::kOk);
+  const std::vector<gfx::Image> built = gfx::MipChain(picture);
+  ASSERT_EQ(loaded.size(), 3u);
+  ASSERT_EQ(built.size(), 3u);
+  for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(loaded[i].texels, built[i].texels) << "level " << i;
 }
 
 // 200 x 200 with 16 flat tiles becomes 256 x 256 with the tile borders at the quarters.
