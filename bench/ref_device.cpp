@@ -96,7 +96,7 @@ Measure MeasureDevice(const Config& config, const View& view) {
   Uint32 flags = SDL_WINDOW_SHOWN | (type == gfx::DeviceType::Hardware ? SDL_WINDOW_OPENGL : 0);
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, view.width, view.height, flags);
   if (!window) return result;
-  fw::SdlSurface surface(window, fw::GlContextApi::DesktopCore, /*sharedMemory=*/!config.copiedPresent);
+  fw::SdlSurface surface(window, fw::GlContextApi::DesktopCore, /*zeroCopyPresent=*/!config.copiedPresent);
   gfx::DeviceDesc desc;
   desc.surface = &surface;
   desc.width = view.width;

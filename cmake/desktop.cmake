@@ -1,11 +1,10 @@
 # The libraries of the desktop build, all Debian packages (scripts/setup.sh): the window system
-# (SDL2, X11 and its shared-memory extension), OpenGL's entry points (libepoxy), fonts (FreeType,
+# (SDL2, and X11 for the few things SDL does not do), OpenGL's entry points (libepoxy), fonts (FreeType,
 # fontconfig), image decoders (libpng, libjpeg-turbo), and the header-only Highway, GLM, Boost, stb
 # and fast_float.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -11,7 +11,8 @@ namespace gfx {
 
 // Memory the window shows as it is, without a copy: width x height texels 0xAARRGGBB (alpha not
 // shown), rows top to bottom, no padding. A frame drawn into it is shown by Show; between calls of
-// Show the memory is the drawer's, and keeps what was drawn.
+// Show the memory is the drawer's, and keeps what was drawn. Show may move it (the window let go
+// of its memory): the drawer takes Texels() again after each Show, and finds the frame there.
 class ShownPixels {
  public:
   virtual ~ShownPixels() = default;
@@ -26,6 +27,8 @@ class ShownPixels {
 
  protected:
   ShownPixels(std::uint32_t* texels, int width, int height) : texels_(texels), width_(width), height_(height) {}
+  // From Show: the frame, copied there, is now in `texels`.
+  void MoveTexels(std::uint32_t* texels) { texels_ = texels; }
 
  private:
   std::uint32_t* texels_;

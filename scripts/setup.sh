@@ -9,7 +9,7 @@ set -euo pipefail
 # To build and run the program and tools/tilegen.
 PROGRAM_PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libx11-dev libxext-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev
+  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libstb-dev libhwy-dev
   libboost-dev libfast-float-dev
   libpng-dev libjpeg62-turbo-dev
   glslang-tools fonts-liberation2 libgl1-mesa-dri

@@ -1,6 +1,8 @@
 // The reference device presenting into an SDL window through the SDL platform's surface, on SDL's
 // dummy video driver (a window surface in memory, no X server). Checks that the window surface
-// receives the frame converted to its format, scaled when the window and the back buffer differ in size.
+// receives the frame converted to its format, scaled when the window and the back buffer differ in
+// size; that the device draws straight into the window surface's pixels only where they fit; and
+// that a window resized under the device keeps showing its frame until the device is reset.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -87,6 +89,89 @@ TEST(RefDevicePresent, WindowSurfaceShowsTheFrame) {
     EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
     SDL_DestroyWindow(window);
   }
+}
+
+// Where the window surface's pixels fit the frame (same size, XRGB texels, no padding) they are the
+// device's memory; otherwise, or when asked, none is offered and frames are copied.
+TEST(RefDevicePresent, DrawsIntoTheWindowSurfaceWhereItFits) {
+  DummyVideo video;
+  if (!video.ok()) GTEST_SKIP() << "SDL's dummy video driver is not available: " << SDL_GetError();
+  struct Case {
+    int frameW, frameH;
+    bool zeroCopy;
+    bool offered;
+  } cases[] = {{8, 4, true, true}, {9, 4, true, false}, {8, 5, true, false}, {8, 4, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frameW << " x " << c.frameH << (c.zeroCopy ? "" : " copied"));
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, 8, 4, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+      fw::SdlSurface surface(window, fw::GlContextApi::DesktopCore, c.zeroCopy);
+      std::unique_ptr<gfx::ShownPixels> shown = surface.MakeShownPixels(c.frameW, c.frameH);
+      ASSERT_EQ(shown != nullptr, c.offered);
+      if (shown) {
+        EXPECT_EQ(static_cast<void*>(shown->Texels()), SDL_GetWindowSurface(window)->pixels);
+      }
+    }
+    SDL_DestroyWindow(window);
+  }
+}
+
+// SDL makes the window surface anew after a resize and frees the old one: the frame drawn into it
+// is shown scaled into the new surface (and read back whole) until the device is reset to the
+// window's new size, when it draws into the new surface's pixels.
+TEST(RefDevicePresent, AResizedWindowKeepsShowingTheFrame) {
+  DummyVideo video;
+  if (!video.ok()) GTEST_SKIP() << "SDL's dummy video driver is not available: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("present", 0, 0, 8, 4, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  fw::SdlSurface surface(window);
+  gfx::DeviceDesc desc;
+  desc.surface = &surface;
+  desc.width = 8;
+  desc.height = 4;
+  std::unique_ptr<gfx::Device> device;
+  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
+  std::unique_ptr<gfx::Program> program;
+  gfx::ProgramDesc programDesc;
+  programDesc.cpuVertex = FlatVertex;
+  programDesc.cpuPixel = Yellow;
+  ASSERT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
+  const float left[4][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, -1}};
+  auto draw = [&] {
+    device->Clear(0x002D32AAu, 1.0f);
+    device->SetProgram(program.get());
+    device->Draw(gfx::Primitive::TriangleStrip, 2, left, sizeof(left[0]));
+  };
+  auto expectShown = [&](int width, int height, int scale) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(SurfaceRgb(window, x * scale, y * scale), x < width / 2 ? 0xFFFF00u : 0x2D32AAu) << x << "," << y;
+  };
+
+  draw();
+  ASSERT_EQ(device->Present(), gfx::kOk);
+  expectShown(8, 4, 1);
+
+  SDL_SetWindowSize(window, 16, 8);
+  ASSERT_EQ(device->Present(), gfx::kOk);  // the old surface is let go here
+  expectShown(8, 4, 2);
+  draw();  // into the frame's memory, wherever it is now
+  ASSERT_EQ(device->Present(), gfx::kOk);
+  expectShown(8, 4, 2);
+  gfx::Image frame;
+  ASSERT_EQ(device->ReadBack(&frame), gfx::kOk);
+  EXPECT_EQ(frame.at(0, 0), 0xFFFFFF00u);
+  EXPECT_EQ(frame.at(7, 3), 0xFF2D32AAu);
+
+  ASSERT_EQ(device->Reset(16, 8, false), gfx::kOk);
+  draw();
+  ASSERT_EQ(device->Present(), gfx::kOk);
+  expectShown(16, 8, 1);
+
+  program.reset();
+  EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
+  SDL_DestroyWindow(window);
 }
 
 }  // namespace

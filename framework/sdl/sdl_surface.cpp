@@ -1,16 +1,15 @@
 // The devices' surface on an SDL window. The OpenGL context is a 3.3 core one (or OpenGL ES 3.0
 // when asked) on the window's pixel format. Frames from memory go through SDL_GetWindowSurface
-// (the window's framebuffer, made anew by SDL after a resize), whose blit converts our XRGB texels
-// to its format; on X11, memory the server reads itself (x11_shm_image.h) spares that copy while
-// the frame has the window's size.
+// (the window's framebuffer, in memory the X server reads itself where it can, made anew by SDL
+// after a resize): the reference device draws straight into its pixels while they have the
+// frame's size and our XRGB layout, else each frame is blitted into it, converted and scaled.
 #include "framework/sdl/sdl_surface.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
-
-#include "framework/sdl/x11_shm_image.h"
 
 namespace fw {
 namespace {
@@ -32,25 +31,39 @@ gfx::Status BlitToWindow(SDL_Window* window, const std::uint32_t* texels, int wi
   return gfx::kOk;
 }
 
-// An X shared-memory image as the window's shown pixels; a window of another size than the
-// image gets it scaled through SDL's window surface instead.
-class X11ShownPixels final : public gfx::ShownPixels {
+// The window surface's own pixels as the frame's memory, while the window keeps the frame's size.
+// SDL frees them when the surface is next asked for after a resize, so from a resize on the frame
+// moves into memory of our own and is blitted, until the device is reset to the new size.
+class WindowSurfacePixels final : public gfx::ShownPixels {
  public:
-  X11ShownPixels(std::unique_ptr<X11ShmImage> image, SDL_Window* window, int width, int height)
-      : ShownPixels(image->Texels(), width, height), image_(std::move(image)), window_(window) {}
+  WindowSurfacePixels(SDL_Window* window, SDL_Surface* surface)
+      : ShownPixels(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h), window_(window) {}
 
   gfx::Status Show() override {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    if (width != Width() || height != Height()) return BlitToWindow(window_, Texels(), Width(), Height());
-    image_->Put();
-    return gfx::kOk;
+    if (own_.empty()) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window_, &width, &height);
+      // Fails, and changes nothing, when SDL has let go of the surface (a resize and back).
+      if (width == Width() && height == Height() && SDL_UpdateWindowSurface(window_) == 0) return gfx::kOk;
+      own_ = gfx::Image(Width(), Height());
+      std::copy_n(Texels(), own_.texels.size(), own_.texels.begin());
+      MoveTexels(own_.texels.data());
+    }
+    return BlitToWindow(window_, Texels(), Width(), Height());
   }
 
  private:
-  std::unique_ptr<X11ShmImage> image_;
   SDL_Window* window_;
+  gfx::Image own_;  // the frame's memory once the window's is gone
 };
+
+// Whether the device can draw into the surface's pixels as they are: its size, 32-bit texels
+// 0x..RRGGBB, rows without padding.
+bool TakesFramesAsTheyAre(const SDL_Surface* surface, int width, int height) {
+  return surface && surface->pixels && surface->w == width && surface->h == height &&
+         surface->pitch == width * 4 && surface->format->BytesPerPixel == 4 &&
+         surface->format->Rmask == 0xFF0000 && surface->format->Gmask == 0xFF00 && surface->format->Bmask == 0xFF;
+}
 
 }  // namespace
 
@@ -60,8 +73,8 @@ void RequestOpenGlWindowFormat() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-SdlSurface::SdlSurface(SDL_Window* window, GlContextApi api, bool sharedMemory)
-    : window_(window), api_(api), sharedMemory_(sharedMemory) {
+SdlSurface::SdlSurface(SDL_Window* window, GlContextApi api, bool zeroCopyPresent)
+    : window_(window), api_(api), zeroCopyPresent_(zeroCopyPresent) {
   // Before the window's surface is first asked for: SDL must not back it with a renderer of its
   // own, which would take over an OpenGL window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -109,10 +122,13 @@ gfx::Status SdlSurface::PresentPixels(const gfx::Image& frame) {
 }
 
 std::unique_ptr<gfx::ShownPixels> SdlSurface::MakeShownPixels(int width, int height) {
-  if (!window_ || !sharedMemory_) return nullptr;
-  std::unique_ptr<X11ShmImage> image = X11ShmImage::Make(window_, width, height);
-  if (!image) return nullptr;
-  return std::make_unique<X11ShownPixels>(std::move(image), window_, width, height);
+  if (!window_ || !zeroCopyPresent_) return nullptr;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (windowWidth != width || windowHeight != height) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!TakesFramesAsTheyAre(surface, width, height)) return nullptr;
+  return std::make_unique<WindowSurfacePixels>(window_, surface);
 }
 
 }  // namespace fw

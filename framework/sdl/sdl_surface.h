@@ -1,7 +1,7 @@
 // An SDL window as the devices' surface: the window's OpenGL context (made, swapped and ended
-// here), and the reference device's frames blitted into SDL's window surface or, on X11, drawn
-// into an X shared-memory image. Relies on SDL2 (and Xlib's MIT-SHM); it neither makes nor
-// destroys the window, which must outlive it.
+// here), and the reference device's frames drawn straight into SDL's window surface, or blitted
+// into it where its size or format differ. Relies on SDL2 alone; it neither makes nor destroys
+// the window, which must outlive it.
 #pragma once
 #include "gfx/surface.h"
 
@@ -19,9 +19,9 @@ enum class GlContextApi { DesktopCore, Es30 };
 
 class SdlSurface final : public gfx::Surface {
  public:
-  // Without `sharedMemory` the window offers no shown pixels: every frame from memory is copied
+  // Without `zeroCopyPresent` the window offers no shown pixels: every frame from memory is copied
   // into SDL's window surface (benchmarks set the two side by side).
-  explicit SdlSurface(SDL_Window* window, GlContextApi api = GlContextApi::DesktopCore, bool sharedMemory = true);
+  explicit SdlSurface(SDL_Window* window, GlContextApi api = GlContextApi::DesktopCore, bool zeroCopyPresent = true);
   ~SdlSurface() override;
   SdlSurface(const SdlSurface&) = delete;
   SdlSurface& operator=(const SdlSurface&) = delete;
@@ -42,7 +42,7 @@ class SdlSurface final : public gfx::Surface {
  private:
   SDL_Window* window_;
   GlContextApi api_;
-  bool sharedMemory_;
+  bool zeroCopyPresent_;
   void* context_ = nullptr;  // SDL_GLContext
 };
 

@@ -125,7 +125,11 @@ class RefDevice final : public Device {
 
   Status Present() override {
     RunQueue();
-    if (shown_) return shown_->Show();
+    if (shown_) {
+      const Status status = shown_->Show();
+      colourTexels_ = shown_->Texels();  // where the frame is now, moved or not
+      return status;
+    }
     return surface_ ? surface_->PresentPixels(colour_) : kOk;
   }
 
