@@ -419,7 +419,11 @@ TEST(TileSynthesis, StopsWhenToldTo) {
     EXPECT_EQ(set.width, 4) << "the output is left as it was";
   }
 
-  // From another thread, early in the measurement of a 2048-pixel example.
+  // From another thread, early in the measurement of a 2048-pixel example (a page built
+  // without threads has no other thread to stop it from).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return;
+#endif
   gfx::Image large(2048, 2048);
   for (int y = 0; y < large.height; ++y)
     for (int x = 0; x < large.width; ++x) large.at(x, y) = grass.at(x % grass.width, y % grass.height);
