@@ -12,10 +12,20 @@ namespace fw {
 
 namespace {
 
+// The roomy layout, where the back buffer holds it: a title, then each row's label beside its
+// "<" value ">".
 constexpr int kPanelWidth = 366;
 constexpr int kPanelHeight = 230;
 constexpr int kRowTop = 42;
 constexpr int kRowPitch = 28;
+// The compact one, for back buffers down to the smallest window (200 x 200): no title, each row's
+// label above its "<" value ">", narrower columns and lower controls.
+constexpr int kCompactWidth = 196;
+constexpr int kCompactHeight = 194;
+constexpr int kCompactRowTop = 4;
+constexpr int kCompactRowPitch = 32;
+constexpr int kCompactLabelHeight = 14;
+constexpr int kCompactControlHeight = 18;
 constexpr std::uint32_t kPanelFill = 0xF0182028;
 
 constexpr const char* kRowNames[] = {"Display", "Resolution", "Device type", "Vertical sync", "Vertex processing"};
@@ -254,13 +264,55 @@ bool SettingsDialog::HandleMessage(const Message& message) {
 }
 
 void SettingsDialog::Place(int backBufferWidth, int backBufferHeight) {
-  panel_.SetLocation((backBufferWidth - kPanelWidth) / 2, (backBufferHeight - kPanelHeight) / 2);
+  Arrange(backBufferWidth < kPanelWidth || backBufferHeight < kPanelHeight);
+  panel_.SetLocation((backBufferWidth - panel_.Width()) / 2, (backBufferHeight - panel_.Height()) / 2);
+}
+
+void SettingsDialog::Arrange(bool compact) {
+  const auto put = [](Control* control, int x, int y, int width, int height) {
+    if (control == nullptr) return;
+    control->SetLocation(x, y);
+    control->SetSize(width, height);
+  };
+  const int width = compact ? kCompactWidth : kPanelWidth;
+  panel_.SetSize(width, compact ? kCompactHeight : kPanelHeight);
+  if (Static* title = panel_.GetStatic(kIdTitle)) title->SetText(compact ? "" : "Device settings");
+  for (int row = 0; row < kRowCount; ++row) {
+    const int base = kRowBase + 4 * row;
+    Control* label = panel_.GetStatic(base);
+    Control* previous = panel_.GetButton(base + 1);
+    Control* value = panel_.GetStatic(base + 2);
+    Control* next = panel_.GetButton(base + 3);
+    if (compact) {
+      const int y = kCompactRowTop + row * kCompactRowPitch;
+      const int controlsY = y + kCompactLabelHeight;
+      put(label, 8, y, 180, kCompactLabelHeight);
+      put(previous, 8, controlsY, 22, kCompactControlHeight);
+      put(value, 32, controlsY, 132, kCompactControlHeight);
+      put(next, 166, controlsY, 22, kCompactControlHeight);
+    } else {
+      const int y = kRowTop + row * kRowPitch;
+      put(label, 16, y, 134, 22);
+      put(previous, 152, y, 24, 22);
+      put(value, 178, y, 146, 22);
+      put(next, 326, y, 24, 22);
+    }
+  }
+  if (compact) {
+    const int buttonsY = kCompactRowTop + kRowCount * kCompactRowPitch + 6;
+    put(panel_.GetButton(kIdOk), 16, buttonsY, 78, 20);
+    put(panel_.GetButton(kIdCancel), 102, buttonsY, 78, 20);
+  } else {
+    const int buttonsY = kRowTop + kRowCount * kRowPitch + 12;
+    put(panel_.GetButton(kIdOk), width / 2 - 84, buttonsY, 80, 24);
+    put(panel_.GetButton(kIdCancel), width / 2 + 4, buttonsY, 80, 24);
+  }
 }
 
 void SettingsDialog::Render(gfx::Sprite& sprite, gfx::Font& font, int backBufferWidth, int backBufferHeight) {
   Place(backBufferWidth, backBufferHeight);
   const gfx::RectF panel = style::Rect(static_cast<float>(panel_.X()), static_cast<float>(panel_.Y()),
-                                       static_cast<float>(kPanelWidth), static_cast<float>(kPanelHeight));
+                                       static_cast<float>(panel_.Width()), static_cast<float>(panel_.Height()));
   sprite.Begin();
   sprite.DrawRect({0, 0, static_cast<float>(backBufferWidth), static_cast<float>(backBufferHeight)},
                   kSettingsBackgroundColor);

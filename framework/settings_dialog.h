@@ -1,6 +1,7 @@
 // The device settings dialog: shown in place of the frame, it offers windowed or full screen,
 // the resolution, the device type, vertical sync and vertex processing, built from GUI controls.
 // Mouse or keyboard (Tab moves the focus, Left/Right change a row, Enter is OK, Esc is Cancel).
+// It fits every back buffer from the smallest window (200 x 200) on, compact where it must be.
 // It only chooses: the framework polls TakeResult() and applies the settings itself.
 #pragma once
 #include <cstdint>
@@ -70,7 +71,9 @@ class SettingsDialog {
   // its rate when offered, else the fastest of that size.
   void OfferResolutions(const DisplayMode& keep);
   void UpdateTexts();
+  // Centres the panel on the back buffer, in the roomy layout where it fits, else the compact one.
   void Place(int backBufferWidth, int backBufferHeight);
+  void Arrange(bool compact);
   int ChoiceCount(Row row) const;
   void Accept();
   bool HandleKey(const Message& message);

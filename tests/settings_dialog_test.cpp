@@ -287,3 +287,53 @@ TEST_F(SettingsDialogTest, KeepsUnofferedFlagsUnlessTheirRowChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog on back buffers from the smallest window up: every control inside the back buffer,
+// none over another, and each row's ">" still reached by a click on it (at 200 x 200 the ">"
+// buttons were outside the window).
+TEST_F(SettingsDialogTest, FitsEveryBackBufferFromTheSmallestWindowOn) {
+  const std::pair<int, int> sizes[] = {{200, 200}, {200, 640}, {640, 200}, {365, 480}, {640, 229},
+                                       {366, 230}, {640, 480}, {1920, 1080}};
+  std::vector<int> ids = {SettingsDialog::kIdOk, SettingsDialog::kIdCancel};
+  for (int row = 0; row < SettingsDialog::kRowCount; ++row) {
+    for (int part = 0; part < 4; ++part) ids.push_back(SettingsDialog::kRowBase + 4 * row + part);
+  }
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    DeviceSettings opened = current;
+    opened.backBufferWidth = width;
+    opened.backBufferHeight = height;
+    dialog.Open(opened, modes);
+    fw::Dialog& panel = dialog.Panel();
+    EXPECT_GE(panel.X(), 0);
+    EXPECT_GE(panel.Y(), 0);
+    EXPECT_LE(panel.X() + panel.Width(), width);
+    EXPECT_LE(panel.Y() + panel.Height(), height);
+    struct Box { int id, left, top, right, bottom; };
+    std::vector<Box> boxes;
+    for (int id : ids) {
+      const fw::Control* control = panel.GetButton(id);
+      if (control == nullptr) control = panel.GetStatic(id);
+      ASSERT_NE(control, nullptr) << id;
+      const Box box{id, control->X(), control->Y(), control->X() + control->Width(), control->Y() + control->Height()};
+      EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= panel.Width() && box.bottom <= panel.Height()) << id;
+      for (const Box& other : boxes) {
+        const bool apart = box.right <= other.left || other.right <= box.left || box.bottom <= other.top ||
+                           other.bottom <= box.top;
+        EXPECT_TRUE(apart) << id << " overlaps " << other.id;
+      }
+      boxes.push_back(box);
+    }
+    for (SettingsDialog::Row row : {SettingsDialog::kRowDisplay, SettingsDialog::kRowDeviceType, SettingsDialog::kRowVsync}) {
+      const std::string before = Value(row);
+      Click(SettingsDialog::NextId(row));
+      EXPECT_NE(Value(row), before) << "row " << row;
+    }
+    Click(SettingsDialog::kIdCancel);
+    EXPECT_FALSE(dialog.IsShown());
+  }
+}
+
+}  // namespace
