@@ -279,7 +279,12 @@ gfx::Status Framework::ApplyWindowForSettings(const DeviceSettings& settings) {
   std::optional<DisplayMode> taken = platform_->SetFullScreen(
       settings.adapterOrdinal, {settings.backBufferWidth, settings.backBufferHeight, settings.refreshRate});
   if (!taken) return gfx::kErrResettingDevice;
-  settings_.refreshRate = taken->refreshRate;  // what the display runs at, as the dialog shows it
+  // The display runs at the mode closest to the one asked for, which the window covers: the back
+  // buffer takes its size (else the picture is stretched over the screen and the mouse, read in
+  // the window's pixels, misses what it points at), and the dialog shows its rate.
+  settings_.backBufferWidth = taken->width;
+  settings_.backBufferHeight = taken->height;
+  settings_.refreshRate = taken->refreshRate;
   return gfx::kOk;
 }
 
