@@ -80,8 +80,8 @@ void UseDroppedTileSet(const std::string& path);
 // set or a made set is shown through a new device; a file that cannot be read or made into tiles
 // is told on stderr and in g_TileSetNote, and the set stays.
 void UseFinishedExampleTileSet();
-// Called every frame update with the frame clock's time: a refusal's note leaves the overlay
-// once it has been shown for kRefusalNoteSeconds.
+// Called every frame update with a steady clock's time in seconds: a refusal's note leaves the
+// overlay once it has been shown for kRefusalNoteSeconds.
 void PassTileSetNote(double time);
 
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.

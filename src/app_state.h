@@ -65,9 +65,9 @@ extern std::vector<gfx::Image> g_ExampleTileSet;
 // The overlay's lines about the tile set (a synthesis running, a dropped file refused); empty
 // unless a file was dropped.
 extern std::vector<std::string> g_TileSetNote;
-// Whether g_TileSetNote is a refusal, which leaves the overlay kRefusalNoteSeconds of the frame
-// clock after the first frame update that shows it (g_fTileSetNoteShown, below 0 until then);
-// a note that a synthesis is running stays until it ends.
+// Whether g_TileSetNote is a refusal, which leaves the overlay kRefusalNoteSeconds after the
+// first frame update that shows it (g_fTileSetNoteShown, in seconds of a steady clock, below 0
+// until then); a note that a synthesis is running stays until it ends.
 inline constexpr double kRefusalNoteSeconds = 8.0;
 extern bool g_bTileSetNotePasses;
 extern double g_fTileSetNoteShown;

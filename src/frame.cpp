@@ -1,14 +1,17 @@
 // The frame: the camera moves, then the plane is drawn through the Wang tiling effect, then the
 // overlay text and the two panels, in one scene. Nothing is allocated per frame.
+#include <chrono>
 #include <cstdio>
 
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/split_view.h"
 
-void UpdateFrame(gfx::Device* /*device*/, double time, float elapsedTime, void* /*context*/) {
+void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
   UseFinishedExampleTileSet();  // a set made from a dropped photograph, once it is ready
-  PassTileSetNote(time);        // a refused file's note leaves after a while
+  // A refused file's note leaves after a while of the user's time (the frame clock may be paused
+  // or fixed per frame).
+  PassTileSetNote(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
   g_ViewCamera.FrameMove(elapsedTime);
 }
 

@@ -320,35 +320,45 @@ TEST_F(ExampleTileSetProgram, DroppedFilesThatCannotBeMadeAreToldAndTheSetStays)
   EXPECT_EQ(g_Framework.ExitCode(), 0);
 }
 
-// A refusal's note leaves the overlay 8 s of the frame clock after it first shows, and a later
-// drop's note replaces it and starts its own 8 s (it stayed for good).
+// A refusal's note leaves the overlay 8 s after the first frame update that shows it, and a later
+// drop's note replaces it and starts its own 8 s (it stayed for good). The frame updates read a
+// steady clock; here its times are given to PassTileSetNote as the frame update gives them.
 TEST_F(ExampleTileSetProgram, RefusalNotesLeaveAfterEightSeconds) {
-  Start({"constantframetime:1"});  // every turn is one second
+  Start();
   testing::internal::CaptureStderr();
-  // Turns until the note is gone, at most `limit`.
-  auto turnsShown = [](int limit) {
-    int turns = 0;
-    while (!g_TileSetNote.empty() && turns < limit) {
-      EXPECT_TRUE(g_Framework.RunOneTurn());
-      ++turns;
-    }
-    return turns;
-  };
-  // FinishSyntheses runs the turn that shows the refusal; 8 s of turns later it is gone.
   Drop("text.bmp");
-  FinishSyntheses();
+  FinishSyntheses();  // its turn shows the refusal and starts its time
   ASSERT_EQ(g_TileSetNote.size(), 2u);
   EXPECT_EQ(g_TileSetNote[0], "text.bmp cannot be the tile set:");
-  EXPECT_EQ(turnsShown(20), 8);
+  const double shown = g_fTileSetNoteShown;
+  ASSERT_GT(shown, 0.0);
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  EXPECT_FALSE(g_TileSetNote.empty()) << "more turns within the 8 s keep it";
+  PassTileSetNote(shown + kRefusalNoteSeconds - 0.01);
+  EXPECT_FALSE(g_TileSetNote.empty());
+  PassTileSetNote(shown + kRefusalNoteSeconds);
+  EXPECT_TRUE(g_TileSetNote.empty());
 
   Drop("text.bmp");
   FinishSyntheses();
-  EXPECT_EQ(turnsShown(4), 4);
-  Drop("small.bmp");  // its synthesis refuses it
+  const double first = g_fTileSetNoteShown;
+  Drop("small.bmp");  // its synthesis refuses it: a note of its own, with its own time
   FinishSyntheses();
   ASSERT_EQ(g_TileSetNote.size(), 2u);
   EXPECT_EQ(g_TileSetNote[0], "Cannot make tiles from small.bmp:");
-  EXPECT_EQ(turnsShown(20), 8) << "8 s from its own first turn";
+  EXPECT_GE(g_fTileSetNoteShown, first);
+  PassTileSetNote(g_fTileSetNoteShown + kRefusalNoteSeconds - 0.01);
+  EXPECT_FALSE(g_TileSetNote.empty());
+  PassTileSetNote(g_fTileSetNoteShown + kRefusalNoteSeconds);
+  EXPECT_TRUE(g_TileSetNote.empty());
+
+  // The line of a running synthesis is no refusal: it stays however long it takes.
+  Drop("rock.png");
+  WaitForNote();
+  ASSERT_FALSE(g_TileSetNote.empty());
+  PassTileSetNote(1e12);
+  EXPECT_EQ(g_TileSetNote, std::vector<std::string>{"Making tiles from rock.png..."});
+  FinishSyntheses();
   testing::internal::GetCapturedStderr();
   g_Framework.Shutdown();
   EXPECT_EQ(g_Framework.ExitCode(), 0);

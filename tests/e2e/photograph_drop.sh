@@ -2,7 +2,8 @@
 # A photograph dropped on the window through the X drag-and-drop protocol, as a file manager
 # drops it: the overlay's fourth line says "Making tiles from ..." while the frame goes on, then
 # the plane shows the set example: makes from the same picture and the line goes. A picture too
-# small for tiles and a file that is no image are told on stderr and on the overlay, and the set stays.
+# small for tiles and a file that is no image are told on stderr and on the overlay (for 8 s), and
+# the set stays.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/interaction.bash"
@@ -68,6 +69,10 @@ for kind in small.bmp text.jpg; do
   check "$kind: the set stays" eq "$(differing "$kind" dropped "$PLANE")" 0
 done
 check "small: told on stderr" contains "$WORK/err" "cannot make tiles from $WORK/small.bmp: the example is 64 x 64 pixels"
+# The refusal's lines leave the overlay 8 s after they came (they stayed for good).
+sleep 8.5
+settle passed
+check "the refusal's note is gone after 8 s" eq "$(not_background passed "$NOTE")" 0
 check "text: told on stderr" contains "$WORK/err" "$WORK/text.jpg cannot be the tile set: not a PNG, JPEG or BMP file; the tile set stays"
 
 press_key Escape
