@@ -1,6 +1,6 @@
 # The libraries of the desktop build, all Debian packages (scripts/setup.sh): the window system
 # (SDL2, and X11 for the few things SDL does not do), OpenGL's entry points (libepoxy), fonts (FreeType,
-# fontconfig), image decoders (libpng, libjpeg-turbo), and the header-only Highway, GLM, Boost, stb
+# fontconfig), image decoders (libpng, libjpeg-turbo), Highway, and the header-only GLM, Boost, stb
 # and fast_float.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -19,11 +19,12 @@ add_library(stb_headers INTERFACE)
 target_include_directories(stb_headers SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
-# Highway is used for its headers only: its vector ops and its compilation of a file once per
-# processor target. The target is chosen by gfx/simd_target.h, so nothing links its library.
-pkg_check_modules(HWY REQUIRED libhwy)
-add_library(hwy_headers INTERFACE)
-target_include_directories(hwy_headers SYSTEM INTERFACE ${HWY_INCLUDE_DIRS})
+# Highway: its vector ops, its compilation of a file once per processor target, and its library's
+# choice of the best target the processor runs (HWY_DYNAMIC_DISPATCH). Any version from 1.0.3 on.
+pkg_check_modules(HWY REQUIRED IMPORTED_TARGET libhwy>=1.0.3)
+add_library(highway INTERFACE)
+target_link_libraries(highway INTERFACE PkgConfig::HWY)
+include(${CMAKE_CURRENT_LIST_DIR}/highway_targets.cmake)
 find_package(glm REQUIRED)
 find_package(Boost REQUIRED)
 find_package(Threads REQUIRED)

@@ -39,7 +39,7 @@ endfunction()
 
 wt_system_headers(stb_headers stb)
 wt_system_headers(fast_float_headers fast_float)
-wt_system_headers(hwy_headers hwy)
+wt_system_headers(highway hwy)  # one target (WASM): dispatch needs no library
 wt_system_headers(boost_headers boost)
 wt_system_headers(glm_headers glm)
 add_library(glm::glm ALIAS glm_headers)

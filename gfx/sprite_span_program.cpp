@@ -1,7 +1,6 @@
 // The sprite's span program, compiled once per processor target by Highway's foreach_target and
-// called for the target gfx/simd_target.h chose; lane by lane the same products as the scalar program.
+// run on the best target the processor has (Highway's dispatch); lane by lane the same products as the scalar program.
 #include "gfx/sprite_span_program.h"
-#include "gfx/simd_target.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "sprite_span_program.cpp"  // found through its folder (gfx/CMakeLists.txt)
@@ -31,13 +30,11 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace gfx {
-namespace {
-constexpr auto kSpritePixelSpan = GFX_SIMD_FUNCTION_TABLE(SpritePixelSpanImpl);
-}  // namespace
+HWY_EXPORT(SpritePixelSpanImpl);
 
 void SpritePixelSpan(const CpuPixelSpan& in, const glm::vec4* constants, const CpuSampler* samplers,
                      CpuSpanColour& out) {
-  kSpritePixelSpan.Chosen()(in, constants, samplers, out);
+  HWY_DYNAMIC_DISPATCH(SpritePixelSpanImpl)(in, constants, samplers, out);
 }
 }  // namespace gfx
 #endif  // HWY_ONCE

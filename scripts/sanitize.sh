@@ -2,6 +2,8 @@
 # The checked build in build-san/: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer on every target; runs the whole test suite there (under Xvfb when there is no
 # display), then each libFuzzer target of tests/fuzz for FUZZ_SECONDS (default 60) on its corpus.
+# Its vectorised code is compiled only for the processor targets this machine runs, and the fallback
+# that the GCC build ships (cmake/highway_targets.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
@@ -16,7 +18,8 @@ export STRESS_CYCLES=${STRESS_CYCLES:-200}  # tests/e2e/stress.sh: device change
 driver=$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)
 
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DWANGTILES_SANITIZE=address,undefined -DWANGTILES_FUZZ=ON -DWANGTILES_BENCH=OFF >/dev/null
+  -DWANGTILES_SANITIZE=address,undefined -DWANGTILES_FUZZ=ON -DWANGTILES_BENCH=OFF \
+  -DWANGTILES_SIMD_TARGETS=runnable >/dev/null
 cmake --build build-san -j"$(nproc)"
 
 (

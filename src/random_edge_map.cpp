@@ -3,9 +3,8 @@
 // g_nRandState. The map's row order, dither and rounding are those of a texture fill texel by
 // texel through the ordered dither (gfx/ordered_dither.h); the device texture is the caller's.
 // The fill's rows are compiled once per processor target by Highway's foreach_target and run on
-// the target gfx/simd_target.h chose.
+// the best target the processor has (Highway's dispatch).
 #include "src/random_edge_map.h"
-#include "gfx/simd_target.h"
 
 #include "gfx/ordered_dither.h"
 #include "gfx/std_fallbacks.h"
@@ -152,7 +151,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace edge_map {
-constexpr auto kFillTexels = GFX_SIMD_FUNCTION_TABLE(FillTexels);
+HWY_EXPORT(FillTexels);
 }  // namespace edge_map
 
 std::uint32_t g_nRandState = 1;
@@ -166,7 +165,7 @@ gfx::Status FillRandomEdgeMap(gfx::Image& map) {
   if (map.width <= 0 || map.height <= 0 || map.texels.size() != std::size_t(map.width) * std::size_t(map.height)) {
     return gfx::kErrInvalidCall;
   }
-  edge_map::kFillTexels.Chosen()(g_nRandState, map.texels.data(), std::size_t(map.width), std::size_t(map.height));
+  HWY_DYNAMIC_DISPATCH(edge_map::FillTexels)(g_nRandState, map.texels.data(), std::size_t(map.width), std::size_t(map.height));
   return gfx::kOk;
 }
 #endif  // HWY_ONCE

@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include "app_glsl.h"
 #include "src/filtered_lookup.h"
-#include "src/tile_span_programs.h"
+#include "src/pixel_programs.h"
 #include "synth/wang_lookup.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <vector>
-#include "gfx/simd_target.h"
+#include "tests/simd_targets.h"
 #include "gfx/ordered_dither.h"
 #include "gfx/std_fallbacks.h"
 #include "tests/oracles/texture_fill.h"
@@ -36,9 +36,7 @@ gfx::Status BuildEdgeMap(int n, gfx::Image* map) {
 // right; rows of 2N values end inside or at the end of a vector), from states along the
 // sequence, on every processor target the fill is compiled for and this machine runs.
 TEST(RandomEdgeMap, SameBytesAsTheFillThroughFillRandomTexel) {
-  for (gfx::SimdTarget target : gfx::RunnableSimdTargets()) {
-    SCOPED_TRACE(gfx::SimdTargetName(target));
-    gfx::ForceSimdTargetForTest(target);
+  ForEachSimdTarget([] {
     for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 32, 33, 255, 256}) {
       for (std::uint32_t seed : {1u, 0x1BA3E801u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(testing::Message() << "N = " << n << ", state " << seed);
@@ -52,8 +50,7 @@ TEST(RandomEdgeMap, SameBytesAsTheFillThroughFillRandomTexel) {
         EXPECT_EQ(stateDirect, g_nRandState);
       }
     }
-  }
-  gfx::ForceSimdTargetForTest(std::nullopt);
+  });
 }
 
 TEST(RandomEdgeMap, FirstBuildAt32) {

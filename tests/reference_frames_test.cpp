@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include "gfx/simd_target.h"
 #include "src/texture_mode.h"
 #include "tests/plane_frames.h"
 #include "tests/reference_device.h"
+#include "tests/simd_targets.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ TEST(ReferenceFrames, EachModesFramesKeepTheirBytes) {
       {TextureMode::Stochastic, kGrazing, 0x19847aad3a672f3bull}, {TextureMode::Stochastic, kOblique, 0x210e5a108784f83dull},
   };
   // clang-format on
-  for (gfx::SimdTarget target : gfx::RunnableSimdTargets()) {
-    SCOPED_TRACE(gfx::SimdTargetName(target));
-    gfx::ForceSimdTargetForTest(target);
+  ForEachSimdTarget([&] {
     auto device = MakeReferenceDevice(256, 192, 3);
     ASSERT_NE(device, nullptr);
     std::string table;
@@ -65,8 +63,7 @@ TEST(ReferenceFrames, EachModesFramesKeepTheirBytes) {
     }
     if (HasFailure()) std::printf("the frames' hashes now:\n%s", table.c_str());
     EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
-  }
-  gfx::ForceSimdTargetForTest(std::nullopt);
+  });
 }
 
 }  // namespace

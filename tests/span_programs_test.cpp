@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 #include "gfx/font.h"
-#include "gfx/simd_target.h"
 #include "gfx/sprite.h"
 #include "src/app_state.h"
 #include "src/random_edge_map.h"
 #include "src/tile_effect.h"
 #include "tests/app_fixture.h"
 #include "tests/app_frames.h"
+#include "tests/simd_targets.h"
 
 namespace {
 
@@ -29,17 +29,6 @@ std::unique_ptr<gfx::Device> MakeRef(int width, int height, int threads, bool pi
   std::unique_ptr<gfx::Device> device;
   EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
   return device;
-}
-
-// Runs `check` once per processor target the span code is compiled for and this machine runs.
-void ForEachTarget(const std::function<void()>& check) {
-  for (gfx::SimdTarget target : gfx::RunnableSimdTargets()) {
-    SCOPED_TRACE(gfx::SimdTargetName(target));
-    gfx::ForceSimdTargetForTest(target);
-    EXPECT_EQ(gfx::ChosenSimdTarget(), target);
-    check();
-  }
-  gfx::ForceSimdTargetForTest(std::nullopt);
 }
 
 struct EyeScene {
@@ -88,7 +77,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
   ASSERT_NE(oracle, nullptr);
   std::vector<gfx::Image> expected;
   for (const EyeScene& scene : scenes) expected.push_back(RenderApp(*oracle, scene));
-  ForEachTarget([&] {
+  ForEachSimdTarget([&] {
     auto spans = MakeRef(320, 240, 5, false);
     ASSERT_NE(spans, nullptr);
     for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -161,7 +150,7 @@ TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
     device->SetProgram(nullptr);
     return image.texels;
   };
-  ForEachTarget([&] {
+  ForEachSimdTarget([&] {
     for (glm::ivec2 size : {glm::ivec2{4, 4}, glm::ivec2{5, 3}, glm::ivec2{1, 1}, glm::ivec2{16, 9}})
       for (gfx::Filter filter : {gfx::Filter::Point, gfx::Filter::Linear})
         for (gfx::AddressMode address : {gfx::AddressMode::Wrap, gfx::AddressMode::Clamp})

@@ -1,8 +1,7 @@
 // The vectorised span stages, compiled once per processor target by Highway's foreach_target and
-// called for the target gfx/simd_target.h chose. Each operation is the scalar stage's, in the same order, so
+// run on the best target the processor has (Highway's dispatch). Each operation is the scalar stage's, in the same order, so
 // the rounding is the same; partial spans work on copies, so no vector touches pixels past the run.
 #include "gfx/ref/span_stages.h"
-#include "gfx/simd_target.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "span_stages.cpp"  // found through its folder (gfx/CMakeLists.txt)
@@ -133,13 +132,11 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace gfx {
-namespace {
-constexpr auto kShadeSpan = GFX_SIMD_FUNCTION_TABLE(ShadeSpanImpl);
-}  // namespace
+HWY_EXPORT(ShadeSpanImpl);
 
 void ShadeSpanVectorised(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
                          const float* base, const float* step, const float* rowStep) {
-  kShadeSpan.Chosen()(pipe, target, x, y, count, base, step, rowStep);
+  HWY_DYNAMIC_DISPATCH(ShadeSpanImpl)(pipe, target, x, y, count, base, step, rowStep);
 }
 }  // namespace gfx
 #endif  // HWY_ONCE

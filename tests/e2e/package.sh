@@ -21,8 +21,8 @@ for dependency in libsdl2-2.0-0 libepoxy0 libfreetype6 libfontconfig1 libpng16-1
   libgl1-mesa-dri; do
   check "the package depends on $dependency" grep -q "$dependency" <<<"$depends"
 done
-# Highway is compiled in from its headers; its library is neither linked nor a dependency.
-check "the package does not depend on Highway's library" eq "$(grep -o 'libhwy[^ ,]*' <<<"$depends")" ""
+# Highway's library picks the processor target of the vector code at run time: a dependency.
+check "the package depends on Highway's library" grep -q "libhwy1" <<<"$depends"
 # stb is compiled in from its headers too (the resizer, the rectangle packer and the noise).
 check "the package does not depend on stb's library" eq "$(grep -o 'libstb[^ ,]*' <<<"$depends")" ""
 for file in usr/bin/wangtiles usr/bin/tilegen usr/share/wangtiles/wang.bmp usr/share/doc/wangtiles/copyright \
@@ -40,7 +40,7 @@ check "lintian: no error and no warning" lintian_clean "$deb"
 
 # Unpacked anywhere, without WANGTILES_DATA_DIR: the tile set beside the program is found.
 dpkg-deb -x "$deb" "$WORK/root"
-check "the program does not link Highway's library" eq "$(readelf -d "$WORK/root/usr/bin/wangtiles" 2>&1 | grep -o 'libhwy[^]]*')" ""
+check "the program links Highway's library" eq "$(readelf -d "$WORK/root/usr/bin/wangtiles" 2>&1 | grep -o 'libhwy[^]]*')" "libhwy.so.1"
 mkdir -p "$WORK/elsewhere"
 private_display  # here, not in the subshell below, so that the cleanup knows the server and stops it
 (

@@ -1,6 +1,6 @@
-// The span forms of the tiling effect's pixel programs for the reference device: the same reads
-// and arithmetic as WangPixel (wang_lookup.h) and the plain texture read, a vector of pixels at a
-// time, chosen at run time for the processor (SSE4, AVX2, AVX-512 or plain C++).
+// The span forms of the tiling effect's pixel programs for the reference device, one file per mode
+// in programs/: the same reads and arithmetic as their GLSL, a vector of pixels at a time, on the
+// best processor target this machine runs (Highway's dispatch: AVX-512, AVX2, SSE4 or scalar).
 #pragma once
 #include "gfx/cpu_span.h"
 

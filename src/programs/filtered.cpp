@@ -1,0 +1,44 @@
+// The filtered lookup's pixel program over spans of pixels, // compiled once per processor target by Highway's foreach_target and run on the best target the
+// processor has (Highway's own dispatch).
+#include "src/pixel_programs.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "filtered.cpp"  // found through its folder (src/CMakeLists.txt)
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include "filtered_read-inl.h"
+#include "wang_tile_choice-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace wang_span {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// FilteredWangPixel: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the tile set's chain, s1 the edge map.
+void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                           const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  if (ClearWithoutTexels(s[0], out)) return;
+  const SpanTag d;
+  const float scale = 0.25f * c[0].x, bias = kModeLodBias + c[2].x;
+  for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
+    V tileU, tileV;
+    WangTileCoordSpan(s[1], hn::Load(d, in.varyings[0] + k), hn::Load(d, in.varyings[1] + k), c[0].x, c[1].x, tileU,
+                      tileV);
+    StoreRgba(GradReadSpan(s[0], tileU, tileV, FootprintSpan(ddx, ddy, k, scale, bias, s[0])), out, k);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace wang_span
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace wang_span {
+HWY_EXPORT(FilteredWangPixelSpan);
+}  // namespace wang_span
+
+void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
+    const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  HWY_DYNAMIC_DISPATCH(wang_span::FilteredWangPixelSpan)(in, ddx, ddy, c, s, out);
+}
+#endif  // HWY_ONCE
