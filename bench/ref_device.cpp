@@ -4,8 +4,8 @@
 // in every texture mode; each on all of the process's cores and with both devices pinned to one.
 // Rounds alternate between the two configurations of a case; each prints both frame rates and the
 // ratio of frame times, and the summary at the end the ratios' median over the rounds with the
-// least and the greatest round. The reference device's span programs are also set against its
-// pixel-by-pixel path, each mode's reference frame against exact's, and its frame drawn into memory
+// least and the greatest round. The reference device's frame in each mode is also set against
+// exact's, and its frame drawn into memory
 // the window shows against copied into the window's surface at present (whole frames, and the
 // present alone). Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_ref_device
@@ -73,7 +73,6 @@ struct View {
 // One side of a comparison: a device, its path and the texture mode it draws.
 struct Config {
   gfx::DeviceType type;
-  bool pixelByPixel = false;
   TextureMode mode = TextureMode::Exact;
   bool copiedPresent = false;  // the reference device's frame copied into SDL's window surface at present
   bool presentOnly = false;    // after the first frame, each round presents it again without drawing
@@ -101,7 +100,6 @@ Measure MeasureDevice(const Config& config, const View& view) {
   desc.surface = &surface;
   desc.width = view.width;
   desc.height = view.height;
-  desc.pixelByPixel = config.pixelByPixel;
   g_TextureMode = config.mode;
   std::unique_ptr<gfx::Device> device;
   std::unique_ptr<gfx::Font> guiFont;
@@ -217,19 +215,17 @@ int main(int argc, char** argv) {
     for (int m = 0; m < kTextureModeCount; ++m) {
       const auto mode = static_cast<TextureMode>(m);
       add(std::string("ReferenceVersusOpenGl/1920x1080_filling/") + TextureModeName(mode) + cores, kFill1080,
-          {gfx::DeviceType::Reference, false, mode}, {gfx::DeviceType::Hardware, false, mode}, pinned, "ref", "gl");
+          {gfx::DeviceType::Reference, mode}, {gfx::DeviceType::Hardware, mode}, pinned, "ref", "gl");
     }
   }
   for (int m = 1; m < kTextureModeCount; ++m) {
     const auto mode = static_cast<TextureMode>(m);
     add(std::string("ReferenceModeVersusExact/1920x1080_filling/") + TextureModeName(mode), kFill1080,
-        {gfx::DeviceType::Reference, false, mode}, kRefExact, false, TextureModeName(mode), "exact");
+        {gfx::DeviceType::Reference, mode}, kRefExact, false, TextureModeName(mode), "exact");
   }
-  add("ReferenceSpansVersusPixelByPixel/640x480", kDefault640, kRefExact, {gfx::DeviceType::Reference, true}, false,
-      "spans", "pixels");
   // The reference device's frame drawn into memory the window shows, against drawn into its own
   // and copied into the window's at present.
-  const Config kRefCopied{gfx::DeviceType::Reference, false, TextureMode::Exact, true};
+  const Config kRefCopied{gfx::DeviceType::Reference, TextureMode::Exact, true};
   add("ReferenceSharedVersusCopiedPresent/640x480/one_core", kDefault640, kRefExact, kRefCopied, true, "shared",
       "copied");
   add("ReferenceSharedVersusCopiedPresent/1920x1080/all_cores", {1920, 1080, false}, kRefExact, kRefCopied, false,

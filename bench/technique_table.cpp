@@ -26,10 +26,9 @@
 #include "bench/program.h"
 #include "bench/views.h"
 #include "framework/screenshot.h"
-#include "gfx/cpu_filtered_sampler.h"
 #include "image/image_load.h"
 #include "src/example_tile_set.h"
-#include "src/filtered_lookup.h"
+#include "tests/oracles/pixel_programs.h"
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
 #include "synth/wang_lookup.h"
@@ -191,11 +190,11 @@ Field RenderTextureSpace(TextureMode mode, const gfx::Image& set, const ModeText
       glm::vec4 c;
       switch (mode) {
         case TextureMode::Exact: c = WangPixel(uv.x, uv.y, n, 1.0f / n, edges, tiles); break;
-        case TextureMode::Filtered: c = FilteredWangPixel(uv, ddx, ddy, n, 1.0f / n, 0.0f, edges, wrapped); break;
-        case TextureMode::Repeat: c = RepeatPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
-        case TextureMode::Hex: c = HexPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
+        case TextureMode::Filtered: c = oracle::FilteredWangPixel(uv, ddx, ddy, n, 1.0f / n, 0.0f, edges, wrapped); break;
+        case TextureMode::Repeat: c = oracle::RepeatPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
+        case TextureMode::Hex: c = oracle::HexPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
         case TextureMode::Stochastic:
-          c = StochasticPixel(uv, ddx, ddy, n, 0.0f, images.stochastic.colour, gaussian, table);
+          c = oracle::StochasticPixel(uv, ddx, ddy, n, 0.0f, images.stochastic.colour, gaussian, table);
           break;
       }
       f.l[std::size_t(y) * side + x] = Luminance(glm::clamp(glm::vec3(c), 0.0f, 1.0f) * 255.0f);

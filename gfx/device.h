@@ -69,24 +69,13 @@ struct CpuVertexOut {
 // The reference device's form of a program: plain functions.
 // The vertex program reads one vertex of the layout from memory.
 using CpuVertexProgram = void (*)(const void* vertex, const glm::vec4* constants, CpuVertexOut& out);
-// The pixel program gets the interpolated varyings and returns the colour (r, g, b, a).
-using CpuPixelProgram = glm::vec4 (*)(const float* varyings, const glm::vec4* constants,
-                                      const CpuSampler* samplers);
-// Optionally the same pixel program over a span of pixels at once (gfx/cpu_span.h); it must give
-// exactly the scalar form's colours, lane by lane.
-using CpuPixelSpanProgram = void (*)(const CpuPixelSpan& in, const glm::vec4* constants, const CpuSampler* samplers,
-                                     CpuSpanColour& out);
-
-// A pixel program that also reads how its varyings change from one pixel to the next (ddx[i],
-// ddy[i]: the differences across the pixel's 2 x 2 quad along its row and its column), for
-// mip-mapped reads with explicit gradients.
-using CpuGradientPixelProgram = glm::vec4 (*)(const float* varyings, const float* ddx, const float* ddy,
-                                              const glm::vec4* constants, const CpuSampler* samplers);
-// Optionally the same over a span: the varyings' differences lane by lane in `ddx` and `ddy`
-// (laid out as the varyings); it must give exactly the scalar form's colours, lane by lane.
-using CpuGradientPixelSpanProgram = void (*)(const CpuPixelSpan& in, const CpuPixelSpan& ddx, const CpuPixelSpan& ddy,
-                                             const glm::vec4* constants, const CpuSampler* samplers,
-                                             CpuSpanColour& out);
+// The pixel program shades a span of neighbouring pixels of one row at once (gfx/cpu_span.h): the
+// interpolated varyings lane by lane in `in`, and, for a program that asks for them, how they
+// change from one pixel to the next in `ddx` and `ddy` (the differences across each pixel's
+// 2 x 2 quad along its row and its column, laid out as the varyings; zero for a line's pixels and
+// for programs that do not ask). A single pixel is a span whose lanes all hold it.
+using CpuPixelProgram = void (*)(const CpuPixelSpan& in, const CpuPixelSpan& ddx, const CpuPixelSpan& ddy,
+                                 const glm::vec4* constants, const CpuSampler* samplers, CpuSpanColour& out);
 
 // A program for both devices: GLSL for the OpenGL device (its desktop and ES texts, see
 // gfx/glsl_source.h), C++ for the reference device. GLSL conventions: `uniform vec4 vc[8]` vertex
@@ -101,9 +90,7 @@ struct ProgramDesc {
   CpuVertexProgram cpuVertex = nullptr;
   CpuPixelProgram cpuPixel = nullptr;
   int varyingCount = 0;  // floats the vertex program passes on (CPU side)
-  CpuPixelSpanProgram cpuPixelSpan = nullptr;  // optional; the reference device then shades spans
-  CpuGradientPixelProgram cpuPixelWithGradients = nullptr;  // used instead of cpuPixel when set
-  CpuGradientPixelSpanProgram cpuPixelSpanWithGradients = nullptr;  // optional span form of the above
+  bool cpuPixelDifferences = false;  // the pixel program reads the varyings' differences
 };
 
 class Program {
@@ -163,7 +150,6 @@ struct DeviceDesc {
   int height = 480;
   bool vsync = false;
   int threads = 0;               // reference device: worker threads, 0 = one per core it may run on
-  bool pixelByPixel = false;     // reference device: shade through the scalar pixel programs only
 };
 
 class Device {

@@ -36,11 +36,6 @@ void SpriteVertexProgram(const void* vertex, const glm::vec4* constants, CpuVert
   out.varyings[5] = colour.a;
 }
 
-glm::vec4 SpritePixelProgram(const float* varyings, const glm::vec4*, const CpuSampler* samplers) {
-  glm::vec4 colour{varyings[2], varyings[3], varyings[4], varyings[5]};
-  return samplers[0].Sample(varyings[0], varyings[1]) * colour;
-}
-
 }  // namespace
 
 struct Sprite::Impl {
@@ -85,9 +80,8 @@ Status Sprite::Create(Device& device, std::unique_ptr<Sprite>* out) {
                         .glslVertex = kSpriteVertGlsl,
                         .glslPixel = kSpriteFragGlsl,
                         .cpuVertex = SpriteVertexProgram,
-                        .cpuPixel = SpritePixelProgram,
-                        .varyingCount = 6,
-                        .cpuPixelSpan = SpritePixelSpan};
+                        .cpuPixel = SpritePixelSpan,
+                        .varyingCount = 6};
   if (Status st = device.CreateProgram(desc, &s.program); Failed(st)) return st;
   if (Status st = device.CreateTexture(1, 1, 1, Format::A8R8G8B8, &s.white); Failed(st)) return st;
   if (Status st = s.white->Upload(0, Image(1, 1, 0xFFFFFFFFu)); Failed(st)) return st;

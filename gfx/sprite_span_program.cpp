@@ -1,5 +1,5 @@
 // The sprite's span program, compiled once per processor target by Highway's foreach_target and
-// run on the best target the processor has (Highway's dispatch); lane by lane the same products as the scalar program.
+// run on the best target the processor has (Highway's dispatch).
 #include "gfx/sprite_span_program.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -12,7 +12,8 @@ HWY_BEFORE_NAMESPACE();
 namespace gfx {
 namespace HWY_NAMESPACE {
 
-void SpritePixelSpanImpl(const CpuPixelSpan& in, const glm::vec4*, const CpuSampler* samplers, CpuSpanColour& out) {
+void SpritePixelSpanImpl(const CpuPixelSpan& in, const CpuPixelSpan&, const CpuPixelSpan&, const glm::vec4*,
+                         const CpuSampler* samplers, CpuSpanColour& out) {
   const SpanTag d;
   for (std::size_t k = 0; k < kSpanPixels; k += hn::Lanes(d)) {
     SpanRgba<SpanTag> c = SampleSpan(d, samplers[0], hn::Load(d, in.varyings[0] + k), hn::Load(d, in.varyings[1] + k));
@@ -32,9 +33,9 @@ HWY_AFTER_NAMESPACE();
 namespace gfx {
 HWY_EXPORT(SpritePixelSpanImpl);
 
-void SpritePixelSpan(const CpuPixelSpan& in, const glm::vec4* constants, const CpuSampler* samplers,
-                     CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(SpritePixelSpanImpl)(in, constants, samplers, out);
+void SpritePixelSpan(const CpuPixelSpan& in, const CpuPixelSpan& ddx, const CpuPixelSpan& ddy, const glm::vec4* constants,
+                     const CpuSampler* samplers, CpuSpanColour& out) {
+  HWY_DYNAMIC_DISPATCH(SpritePixelSpanImpl)(in, ddx, ddy, constants, samplers, out);
 }
 }  // namespace gfx
 #endif  // HWY_ONCE

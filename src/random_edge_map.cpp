@@ -152,6 +152,10 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace edge_map {
 HWY_EXPORT(FillTexels);
+
+void Fill(std::uint32_t& state, std::uint32_t* out, std::size_t width, std::size_t height) {
+  HWY_DYNAMIC_DISPATCH(FillTexels)(state, out, width, height);
+}
 }  // namespace edge_map
 
 std::uint32_t g_nRandState = 1;
@@ -165,7 +169,7 @@ gfx::Status FillRandomEdgeMap(gfx::Image& map) {
   if (map.width <= 0 || map.height <= 0 || map.texels.size() != std::size_t(map.width) * std::size_t(map.height)) {
     return gfx::kErrInvalidCall;
   }
-  HWY_DYNAMIC_DISPATCH(edge_map::FillTexels)(g_nRandState, map.texels.data(), std::size_t(map.width), std::size_t(map.height));
+  edge_map::Fill(g_nRandState, map.texels.data(), std::size_t(map.width), std::size_t(map.height));
   return gfx::kOk;
 }
 #endif  // HWY_ONCE

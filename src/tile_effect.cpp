@@ -6,7 +6,6 @@
 
 #include <glm/geometric.hpp>
 #include "app_glsl.h"
-#include "src/filtered_lookup.h"
 #include "src/pixel_programs.h"
 #include "synth/wang_lookup.h"
 
@@ -21,54 +20,19 @@ void PlaneVertexProgram(const void* vertex, const glm::vec4* c, gfx::CpuVertexOu
   out.varyings[1] = v[4];
 }
 
-// The lookup: c0.x = N, c1.x = 1/N; s0 the tile set, s1 the edge map.
-glm::vec4 WangPixelProgram(const float* varyings, const glm::vec4* c, const gfx::CpuSampler* s) {
-  return WangPixel(varyings[0], varyings[1], c[0].x, c[1].x, s[1], s[0]);
-}
-
-// The filtered modes: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the mode's texture, s1 the edge map.
-glm::vec4 FilteredWangPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
-                                   const gfx::CpuSampler* s) {
-  return FilteredWangPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[1].x, c[2].x,
-                           s[1], s[0]);
-}
-
-glm::vec4 RepeatPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
-                             const gfx::CpuSampler* s) {
-  return RepeatPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
-}
-
-glm::vec4 HexPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
-                          const gfx::CpuSampler* s) {
-  return HexPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
-}
-
-// Stochastic tiling: c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form, s1 its tables.
-glm::vec4 StochasticPixelProgram(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
-                                 const gfx::CpuSampler* s) {
-  const glm::mat4 colour(c[3], c[4], c[5], c[6]);
-  return StochasticPixel({varyings[0], varyings[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, colour, s[0],
-                         s[1]);
-}
-
-// A pass of a filtered mode: the plane's vertex program, the mode's pixel programs (the
-// reference device's with its span form), its texture on stage 0 and a second one (the edge map,
-// the stochastic tables) on stage 1 when it reads one.
-gfx::EffectPassDesc FilteredPass(gfx::GlslSource glslPixel, gfx::CpuGradientPixelProgram cpuPixel,
-                                 gfx::CpuGradientPixelSpanProgram cpuSpan, const char* texture,
-                                 const char* second = nullptr) {
+// A pass of the plane: its vertex program and a mode's pixel program (which reads the varyings'
+// differences in the filtered modes), the mode's texture on stage 0 and a second one (the edge
+// map, the stochastic tables) on stage 1 when it reads one.
+gfx::EffectPassDesc PlanePass(gfx::GlslSource glslPixel, gfx::CpuPixelProgram cpuPixel, bool differences,
+                              const char* texture, const char* second = nullptr) {
   return {.program = {.layout = gfx::VertexLayout::PositionTex,
-                     .glslVertex = kPlaneVertGlsl,
-                     .glslPixel = glslPixel,
-                     .cpuVertex = PlaneVertexProgram,
-                     .varyingCount = 2,
-                     .cpuPixelWithGradients = cpuPixel,
-                     .cpuPixelSpanWithGradients = cpuSpan},
+                      .glslVertex = kPlaneVertGlsl,
+                      .glslPixel = glslPixel,
+                      .cpuVertex = PlaneVertexProgram,
+                      .cpuPixel = cpuPixel,
+                      .varyingCount = 2,
+                      .cpuPixelDifferences = differences},
           .samplers = {texture, second}};
-}
-
-glm::vec4 SimplePixelProgram(const float* varyings, const glm::vec4*, const gfx::CpuSampler* s) {
-  return s[0].Sample(varyings[0], varyings[1]);
 }
 
 gfx::EffectDesc MakeTileEffectDesc() {
@@ -104,33 +68,15 @@ gfx::EffectDesc MakeTileEffectDesc() {
        {Filter::Linear, Filter::Linear, Filter::None, AddressMode::Clamp, AddressMode::Clamp}},
   };
 
-  const gfx::EffectPassDesc wang{.program = {.layout = gfx::VertexLayout::PositionTex,
-                                              .glslVertex = kPlaneVertGlsl,
-                                              .glslPixel = kWangFragGlsl,
-                                              .cpuVertex = PlaneVertexProgram,
-                                              .cpuPixel = WangPixelProgram,
-                                              .varyingCount = 2,
-                                              .cpuPixelSpan = WangPixelSpan},
-                                  .samplers = {"WangSampler", "RandSampler"}};
-  const gfx::EffectPassDesc simple{.program = {.layout = gfx::VertexLayout::PositionTex,
-                                                .glslVertex = kPlaneVertGlsl,
-                                                .glslPixel = kSimpleFragGlsl,
-                                                .cpuVertex = PlaneVertexProgram,
-                                                .cpuPixel = SimplePixelProgram,
-                                                .varyingCount = 2,
-                                                .cpuPixelSpan = SimplePixelSpan},
-                                    .samplers = {"Sampler"}};
-
   desc.techniques = {
-      {"WangTechnique", {wang}},
-      {"SimpleTechnique", {simple}},
-      {"FilteredWangTechnique",
-       {FilteredPass(kWangFilteredFragGlsl, FilteredWangPixelProgram, FilteredWangPixelSpan, "FilteredWangSampler",
-                     "RandSampler")}},
-      {"RepeatTechnique", {FilteredPass(kRepeatFragGlsl, RepeatPixelProgram, RepeatPixelSpan, "FilteredWangSampler")}},
-      {"HexTechnique", {FilteredPass(kHexFragGlsl, HexPixelProgram, HexPixelSpan, "FilteredWangSampler")}},
-      {"StochasticTechnique", {FilteredPass(kStochasticFragGlsl, StochasticPixelProgram, StochasticPixelSpan,
-                                            "GaussianSampler", "HistogramTableSampler")}},
+      {"WangTechnique", {PlanePass(kWangFragGlsl, programs::WangPixelSpan, false, "WangSampler", "RandSampler")}},
+      {"SimpleTechnique", {PlanePass(kSimpleFragGlsl, programs::SimplePixelSpan, false, "Sampler")}},
+      {"FilteredWangTechnique", {PlanePass(kWangFilteredFragGlsl, programs::FilteredWangPixelSpan, true,
+                                           "FilteredWangSampler", "RandSampler")}},
+      {"RepeatTechnique", {PlanePass(kRepeatFragGlsl, programs::RepeatPixelSpan, true, "FilteredWangSampler")}},
+      {"HexTechnique", {PlanePass(kHexFragGlsl, programs::HexPixelSpan, true, "FilteredWangSampler")}},
+      {"StochasticTechnique", {PlanePass(kStochasticFragGlsl, programs::StochasticPixelSpan, true, "GaussianSampler",
+                                         "HistogramTableSampler")}},
   };
   return desc;
 }

@@ -7,6 +7,7 @@
 
 #include "gfx/effect.h"
 #include "tests/reference_device.h"
+#include "tests/oracles/pixel_programs.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ gfx::EffectTechniqueDesc Technique(const char* name, bool makeable) {
   pass.program.layout = gfx::VertexLayout::PositionTex;
   if (makeable) {
     pass.program.cpuVertex = WhiteVertex;
-    pass.program.cpuPixel = WhitePixel;
+    pass.program.cpuPixel = oracle::PerPixel<WhitePixel>;
   }
   return {name, {pass}};
 }

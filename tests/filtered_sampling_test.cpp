@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 #include <glm/geometric.hpp>
-#include "gfx/cpu_filtered_sampler.h"
+#include "tests/oracles/filtered_reads.h"
+#include "tests/oracles/pixel_programs.h"
 #include "gfx/device.h"
 #include "tests/reference_device.h"
 
@@ -45,14 +46,14 @@ TEST(FilteredSamplingTest, TrilinearBlendsNeighbouringLevelsAndHoldsLodToTheChai
     float grey;
   } cases[] = {{0.0f, 10}, {0.5f, 30}, {1.0f, 50}, {2.25f, 100}, {4.0f, 170}, {9.0f, 170}, {-3.0f, 10}, {NAN, 10}};
   for (const Case& c : cases) {
-    const glm::vec4 r = gfx::SampleTrilinear(s, 0.3f, 0.7f, c.lod);
+    const glm::vec4 r = oracle::SampleTrilinear(s, 0.3f, 0.7f, c.lod);
     EXPECT_NEAR(r.x * 255.0f, c.grey, 1e-3f) << "lod " << c.lod;
   }
   // Without a chain only level 0 exists.
   CpuSampler plain = s;
   plain.levels = nullptr;
   plain.levelCount = 0;
-  EXPECT_NEAR(gfx::SampleTrilinear(plain, 0.3f, 0.7f, 3.0f).x * 255.0f, 10.0f, 1e-3f);
+  EXPECT_NEAR(oracle::SampleTrilinear(plain, 0.3f, 0.7f, 3.0f).x * 255.0f, 10.0f, 1e-3f);
 }
 
 TEST(FilteredSamplingTest, FootprintTakesTheLevelFromTheShortAxisAndProbesTheLongOne) {
@@ -70,7 +71,7 @@ TEST(FilteredSamplingTest, FootprintTakesTheLevelFromTheShortAxisAndProbesTheLon
       {"16:1, more than 8x", {0, 1}, {16, 0}, 1.0f, 8},
   };
   for (const Case& c : cases) {
-    const gfx::AnisotropicFootprint f = gfx::ComputeAnisotropicFootprint(c.ddx / 64.0f, c.ddy / 64.0f, 64, 64, 8, 0.0f);
+    const oracle::AnisotropicFootprint f = oracle::ComputeAnisotropicFootprint(c.ddx / 64.0f, c.ddy / 64.0f, 64, 64, 8, 0.0f);
     EXPECT_NEAR(f.lod, c.lod, 1e-5f) << c.name;
     EXPECT_EQ(f.probes, c.probes) << c.name;
     // The probes span the long axis.
@@ -81,13 +82,13 @@ TEST(FilteredSamplingTest, FootprintTakesTheLevelFromTheShortAxisAndProbesTheLon
     }
   }
   // A bias moves the level only; zero gradients read level 0 with one probe.
-  EXPECT_NEAR(gfx::ComputeAnisotropicFootprint({2 / 64.0f, 0}, {0, 2 / 64.0f}, 64, 64, 8, -16.0f).lod, -15.0f, 1e-5f);
-  const gfx::AnisotropicFootprint still = gfx::ComputeAnisotropicFootprint({0, 0}, {0, 0}, 64, 64, 8, 0.0f);
+  EXPECT_NEAR(oracle::ComputeAnisotropicFootprint({2 / 64.0f, 0}, {0, 2 / 64.0f}, 64, 64, 8, -16.0f).lod, -15.0f, 1e-5f);
+  const oracle::AnisotropicFootprint still = oracle::ComputeAnisotropicFootprint({0, 0}, {0, 0}, 64, 64, 8, 0.0f);
   EXPECT_LT(still.lod, -20.0f);
   EXPECT_EQ(still.probes, 1);
   // Gradients that are not finite still give a count of probes the read can run.
   for (float bad : {INFINITY, NAN}) {
-    const gfx::AnisotropicFootprint f = gfx::ComputeAnisotropicFootprint({bad, 0}, {0, 1 / 64.0f}, 64, 64, 8, 0.0f);
+    const oracle::AnisotropicFootprint f = oracle::ComputeAnisotropicFootprint({bad, 0}, {0, 1 / 64.0f}, 64, 64, 8, 0.0f);
     EXPECT_GE(f.probes, 1);
     EXPECT_LE(f.probes, 8);
   }
@@ -110,14 +111,14 @@ TEST(FilteredSamplingTest, StripesSeenObliquelyReadAsTheirMeanNotAsAliases) {
   const CpuSampler s = Over(levels);
   for (float u : {0.01f, 0.27f, 0.5f, 0.93f}) {
     // 8 texels per pixel across the stripes, 1 along them: level 0, 8 probes a texel apart.
-    const glm::vec4 oblique = gfx::SampleGrad(s, {u, 0.4f}, {8 / 16.0f, 0}, {0, 1 / 16.0f}, 8);
+    const glm::vec4 oblique = oracle::SampleGrad(s, {u, 0.4f}, {8 / 16.0f, 0}, {0, 1 / 16.0f}, 8);
     EXPECT_NEAR(oblique.x, 0.5f, 1e-5f) << "u " << u;
     // 4 texels each way: level 2, one probe.
-    const glm::vec4 far = gfx::SampleGrad(s, {u, 0.4f}, {4 / 16.0f, 0}, {0, 4 / 16.0f}, 8);
+    const glm::vec4 far = oracle::SampleGrad(s, {u, 0.4f}, {4 / 16.0f, 0}, {0, 4 / 16.0f}, 8);
     EXPECT_NEAR(far.x, 128.0f / 255.0f, 1e-5f) << "u " << u;
   }
   // A bias of -16 reads level 0 at the probes: the stripes again, averaged by 8 probes a texel apart.
-  const glm::vec4 sharp = gfx::SampleGrad(s, {0.5f / 16.0f, 0.4f}, {0, 0}, {0, 0}, 8, -16.0f);
+  const glm::vec4 sharp = oracle::SampleGrad(s, {0.5f / 16.0f, 0.4f}, {0, 0}, {0, 0}, 8, -16.0f);
   EXPECT_NEAR(sharp.x, 0.0f, 1e-6f);  // the centre of a black texel
 }
 
@@ -155,7 +156,8 @@ TEST(FilteredSamplingTest, GradientProgramsGetTheDifferencesAcrossTheirQuad) {
   std::unique_ptr<gfx::Device> device = MakeReferenceDevice(64, 64, 1);
   gfx::ProgramDesc desc;
   desc.cpuVertex = PlaneVertexProgram;
-  desc.cpuPixelWithGradients = RecordGradients;
+  desc.cpuPixel = oracle::PerPixel<RecordGradients>;
+  desc.cpuPixelDifferences = true;
   desc.varyingCount = 5;
   std::unique_ptr<gfx::Program> program;
   ASSERT_EQ(device->CreateProgram(desc, &program), gfx::kOk);

@@ -10,6 +10,7 @@
 #include "image/cpu_sampler.h"
 #include "gfx/device.h"
 #include "tests/reference_device.h"
+#include "tests/oracles/pixel_programs.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ class RefDeviceTest : public ::testing::Test {
     ASSERT_NE(device, nullptr);
     gfx::ProgramDesc program;
     program.cpuVertex = PassVertex;
-    program.cpuPixel = VaryingColour;
+    program.cpuPixel = oracle::PerPixel<VaryingColour>;
     program.varyingCount = 4;
     ASSERT_EQ(device->CreateProgram(program, &colourProgram), gfx::kOk);
-    program.cpuPixel = SampleStage0;
+    program.cpuPixel = oracle::PerPixel<SampleStage0>;
     ASSERT_EQ(device->CreateProgram(program, &textureProgram), gfx::kOk);
     device->SetProgram(colourProgram.get());
     device->Clear(0, 1.0f);
@@ -579,12 +580,12 @@ TEST_F(RefDeviceTest, BadCallsFailCleanly) {
 
   std::unique_ptr<gfx::Program> p;
   gfx::ProgramDesc desc;
-  desc.cpuPixel = VaryingColour;
+  desc.cpuPixel = oracle::PerPixel<VaryingColour>;
   EXPECT_EQ(device->CreateProgram(desc, &p), gfx::kErrInvalidCall);
   desc.cpuVertex = PassVertex;
   desc.cpuPixel = nullptr;
   EXPECT_EQ(device->CreateProgram(desc, &p), gfx::kErrInvalidCall);
-  desc.cpuPixel = VaryingColour;
+  desc.cpuPixel = oracle::PerPixel<VaryingColour>;
   desc.varyingCount = gfx::kMaxVaryings + 1;
   EXPECT_EQ(device->CreateProgram(desc, &p), gfx::kErrInvalidCall);
   EXPECT_EQ(device->LiveObjectCount(), 2);

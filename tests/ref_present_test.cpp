@@ -10,6 +10,7 @@
 #include <memory>
 #include "framework/sdl/sdl_surface.h"
 #include "gfx/device.h"
+#include "tests/oracles/pixel_programs.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(RefDevicePresent, WindowSurfaceShowsTheFrame) {
     std::unique_ptr<gfx::Program> program;
     gfx::ProgramDesc programDesc;
     programDesc.cpuVertex = FlatVertex;
-    programDesc.cpuPixel = Yellow;
+    programDesc.cpuPixel = oracle::PerPixel<Yellow>;
     ASSERT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
 
     // Background blue with a transparent alpha; the left half yellow.
@@ -135,7 +136,7 @@ TEST(RefDevicePresent, AResizedWindowKeepsShowingTheFrame) {
   std::unique_ptr<gfx::Program> program;
   gfx::ProgramDesc programDesc;
   programDesc.cpuVertex = FlatVertex;
-  programDesc.cpuPixel = Yellow;
+  programDesc.cpuPixel = oracle::PerPixel<Yellow>;
   ASSERT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
   const float left[4][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, -1}};
   auto draw = [&] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "gfx/cpu_span.h"
 #include "gfx/device.h"
 #include "test_glsl.h"  // tests/shaders, embedded
 
@@ -23,6 +24,10 @@ inline const gfx::ProgramDesc& FlatColourProgram() {
         const float* v = static_cast<const float*>(vertex);
         out.position = {v[0], v[1], v[2], 1.0f};
       },
-      [](const float*, const glm::vec4* c, const gfx::CpuSampler*) { return c[0]; }, 0};
+      [](const gfx::CpuPixelSpan&, const gfx::CpuPixelSpan&, const gfx::CpuPixelSpan&, const glm::vec4* c,
+         const gfx::CpuSampler*, gfx::CpuSpanColour& out) {
+        for (int k = 0; k < gfx::kSpanPixels; ++k) out.r[k] = c[0].r, out.g[k] = c[0].g, out.b[k] = c[0].b, out.a[k] = c[0].a;
+      },
+      0};
   return desc;
 }

@@ -1,7 +1,7 @@
-// The reference device's span programs against its pixel-by-pixel path, which is the readable
-// oracle: the same bytes for the application's frames (plane, overlay, panels) and for texture
-// reads of every filter and addressing mode, on every compiled processor target this machine can
-// run, whatever the thread count.
+// The reference device's pixel programs against their plain per-pixel forms (tests/oracles), the
+// readable oracle: the same bytes for the application's frames (plane, overlay, panels) drawn
+// with either, and for texture reads of every filter and addressing mode, on every compiled
+// processor target this machine can run, whatever the thread count.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,16 +16,16 @@
 #include "src/tile_effect.h"
 #include "tests/app_fixture.h"
 #include "tests/app_frames.h"
+#include "tests/oracles/pixel_programs.h"
 #include "tests/simd_targets.h"
 
 namespace {
 
-std::unique_ptr<gfx::Device> MakeRef(int width, int height, int threads, bool pixelByPixel) {
+std::unique_ptr<gfx::Device> MakeRef(int width, int height, int threads) {
   gfx::DeviceDesc desc;
   desc.width = width;
   desc.height = height;
   desc.threads = threads;
-  desc.pixelByPixel = pixelByPixel;
   std::unique_ptr<gfx::Device> device;
   EXPECT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
   return device;
@@ -39,13 +39,25 @@ struct EyeScene {
   TextureMode mode = TextureMode::Exact;
 };
 
-// The application's whole frame on `device` seen from the scene's eye.
-gfx::Image RenderApp(gfx::Device& device, const EyeScene& scene) {
-  return RenderAppFrame(device, scene.mode, scene.tileGridSize, scene.wireframe, 7,
-                        [&] { g_ViewCamera.SetViewParams(scene.eye, {0, 0, 0}); });
+// The application's whole frame on `device` seen from the scene's eye; with `plain`, the plane
+// drawn with the tiling effect's plain per-pixel programs.
+gfx::Image RenderApp(gfx::Device& device, const EyeScene& scene, bool plain) {
+  return RenderAppFrame(device, scene.mode, scene.tileGridSize, scene.wireframe, 7, [&] {
+    g_ViewCamera.SetViewParams(scene.eye, {0, 0, 0});
+    if (plain) {
+      static const gfx::EffectDesc desc = oracle::WithPlainPrograms(TileEffectDesc());
+      EXPECT_EQ(gfx::Effect::Create(device, desc, &g_pTileEffect), gfx::kOk);
+    }
+  });
 }
 
-TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
+TEST(SpanPrograms, EveryPassHasAPlainForm) {
+  for (const gfx::EffectTechniqueDesc& technique : TileEffectDesc().techniques)
+    for (const gfx::EffectPassDesc& pass : technique.passes)
+      EXPECT_NE(oracle::PlainProgramOf(pass.program.cpuPixel), nullptr) << technique.name;
+}
+
+TEST(SpanPrograms, ApplicationFramesEqualThePlainPrograms) {
   ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
   std::vector<EyeScene> scenes = {
       {"starting view, N = 32", 32, {0, 3, -3}, false},
@@ -73,22 +85,22 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
       scenes.push_back(view);
     }
   const std::uint32_t savedState = g_nRandState, savedSize = g_nTexSize;
-  auto oracle = MakeRef(320, 240, 1, true);
+  auto oracle = MakeRef(320, 240, 1);
   ASSERT_NE(oracle, nullptr);
   std::vector<gfx::Image> expected;
-  for (const EyeScene& scene : scenes) expected.push_back(RenderApp(*oracle, scene));
+  for (const EyeScene& scene : scenes) expected.push_back(RenderApp(*oracle, scene, true));
   ForEachSimdTarget([&] {
-    auto spans = MakeRef(320, 240, 5, false);
+    auto spans = MakeRef(320, 240, 5);
     ASSERT_NE(spans, nullptr);
     for (std::size_t i = 0; i < scenes.size(); ++i) {
       SCOPED_TRACE(scenes[i].name);
-      const gfx::Image got = RenderApp(*spans, scenes[i]);
+      const gfx::Image got = RenderApp(*spans, scenes[i], false);
       ASSERT_EQ(got.texels.size(), expected[i].texels.size());
       std::size_t differing = 0, first = 0;
       for (std::size_t k = 0; k < got.texels.size(); ++k)
         if (got.texels[k] != expected[i].texels[k] && differing++ == 0) first = k;
       EXPECT_EQ(differing, 0u) << "first at pixel " << first % 320 << "," << first / 320 << std::hex << ": spans "
-                               << got.texels[first] << ", pixel by pixel " << expected[i].texels[first];
+                               << got.texels[first] << ", plain " << expected[i].texels[first];
     }
     EXPECT_EQ(gfx::ReleaseDevice(spans), gfx::kOk);
   });
@@ -102,21 +114,22 @@ TEST(SpanPrograms, ApplicationFramesEqualThePixelByPixelPath) {
 // (one wider than a vector), with every filter and addressing mode; then coordinates without a
 // texel (huge, infinite, NaN). Each quad is drawn twice, the second time
 // blended over the first.
-TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
+TEST(SpanPrograms, TextureReadsEqualThePlainProgram) {
   const gfx::ProgramDesc& simple = TileEffectDesc().techniques[1].passes[0].program;
-  ASSERT_NE(simple.cpuPixelSpan, nullptr);
+  gfx::ProgramDesc plain = simple;
+  plain.cpuPixel = oracle::PerPixel<oracle::SimplePixelProgram>;
   const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
   struct Quad {
     float u0, v0, u1, v1;
   };
   const Quad quads[] = {{-2.3f, -1.7f, 3.1f, 2.9f}, {0.001f, 0.0f, 0.01f, 0.02f}, {0.3f, 0.4f, 0.45f, 0.5f},
                         {1e9f, -1e9f, -1e9f, 1e9f},  {inf, 0.5f, inf, 0.5f},      {nan, nan, nan, nan}};
-  auto render = [&](bool pixelByPixel, int width, int height, gfx::Filter filter, gfx::AddressMode address,
-                    const Quad& q) {
-    auto device = MakeRef(61, 37, 3, pixelByPixel);
+  auto render = [&](const gfx::ProgramDesc& programDesc, int width, int height, gfx::Filter filter,
+                    gfx::AddressMode address, const Quad& q) {
+    auto device = MakeRef(61, 37, 3);
     std::unique_ptr<gfx::Program> program;
     std::unique_ptr<gfx::Texture> texture;
-    EXPECT_EQ(device->CreateProgram(simple, &program), gfx::kOk);
+    EXPECT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
     EXPECT_EQ(device->CreateTexture(width, height, 1, gfx::Format::A8R8G8B8, &texture), gfx::kOk);
     gfx::Image texels(width, height);
     std::uint32_t state = 99;
@@ -157,7 +170,7 @@ TEST(SpanPrograms, TextureReadsEqualThePixelByPixelPath) {
           for (const Quad& q : quads) {
             SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " filter " << int(filter) << " address "
                                             << int(address) << " u " << q.u0 << ".." << q.u1);
-            EXPECT_EQ(render(false, size.x, size.y, filter, address, q), render(true, size.x, size.y, filter, address, q));
+            EXPECT_EQ(render(simple, size.x, size.y, filter, address, q), render(plain, size.x, size.y, filter, address, q));
           }
   });
 }

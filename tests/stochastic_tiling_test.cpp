@@ -8,9 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include "gfx/cpu_filtered_sampler.h"
 #include "image/image_load.h"
-#include "src/filtered_lookup.h"
+#include "tests/oracles/pixel_programs.h"
 #include "src/histogram_transform.h"
 
 namespace {
@@ -70,7 +69,7 @@ TEST(StochasticTiling, GaussianFormAndTablesGiveTheSetBack) {
     double sum[3] = {}, squares[3] = {};
     for (std::size_t i = 0; i < c.set.texels.size(); ++i) {
       const glm::vec3 gaussian = Rgb255(g.levels[0].texels[i]) / 255.0f;
-      const glm::vec3 axes = HistogramTableRead(table, gaussian, 0.0f, g.colour[3].w);
+      const glm::vec3 axes = oracle::HistogramTableRead(table, gaussian, 0.0f, g.colour[3].w);
       const glm::vec3 back = glm::vec3(g.colour[0]) * axes.x + glm::vec3(g.colour[1]) * axes.y +
                              glm::vec3(g.colour[2]) * axes.z + glm::vec3(g.colour[3]);
       const glm::vec3 d = glm::abs(back * 255.0f - Rgb255(c.set.texels[i]));
@@ -93,8 +92,8 @@ TEST(StochasticTiling, GaussianFormAndTablesGiveTheSetBack) {
     }
     // The last level is one texel: its table maps every value to it.
     const float last = g.colour[3].w - 1.0f;
-    const glm::vec3 low = HistogramTableRead(table, glm::vec3(0.1f), last, g.colour[3].w);
-    const glm::vec3 high = HistogramTableRead(table, glm::vec3(0.9f), last, g.colour[3].w);
+    const glm::vec3 low = oracle::HistogramTableRead(table, glm::vec3(0.1f), last, g.colour[3].w);
+    const glm::vec3 high = oracle::HistogramTableRead(table, glm::vec3(0.9f), last, g.colour[3].w);
     EXPECT_LE(glm::length(high - low), 2.0f / 255.0f) << c.name;
   }
 }
@@ -166,7 +165,7 @@ TEST(StochasticTiling, PixelProgramFollowsItsArithmetic) {
     if (std::min({t.weight[0], t.weight[1], t.weight[2]}) < 0.15) continue;
     glm::dvec3 read[3];
     for (int i = 0; i < 3; ++i) {
-      const glm::vec2 at = glm::vec2(st) + HexCornerOffset(t.corner[i].x, t.corner[i].y);
+      const glm::vec2 at = glm::vec2(st) + oracle::HexCornerOffset(t.corner[i].x, t.corner[i].y);
       read[i] = glm::dvec3(gaussian.SampleLinear(at.x, at.y));
     }
     if (glm::length(read[0] - read[1]) < 0.1 || glm::length(read[1] - read[2]) < 0.1 ||
@@ -181,7 +180,7 @@ TEST(StochasticTiling, PixelProgramFollowsItsArithmetic) {
       return rgb * 255.0;
     };
     const glm::dvec3 expected = colour(t.weight, true);
-    const glm::dvec3 got = glm::dvec3(glm::vec3(StochasticPixel(uv, gradient, glm::vec2(gradient.y, gradient.x),
+    const glm::dvec3 got = glm::dvec3(glm::vec3(oracle::StochasticPixel(uv, gradient, glm::vec2(gradient.y, gradient.x),
                                                                 texSize, 0.0f, g.colour, gaussian, table))) *
                            255.0;
     const glm::dvec3 d = glm::abs(got - expected);

@@ -1,7 +1,7 @@
 // Triangles and lines into a colour and depth buffer: coverage by integer edge functions (exact,
 // so shared edges are neither doubled nor missed) solved per row for the covered run, then depth
-// test, pixel program, blending and the unorm conversion over spans of that run. Lines go pixel
-// by pixel. Relies on clipped input (finite, w > 0).
+// test, pixel program, blending and the unorm conversion over spans of that run (span_stages.h).
+// A line goes pixel by pixel, each a span of one. Relies on clipped input (finite, w > 0).
 #include "gfx/ref/rasterizer.h"
 
 #include "gfx/cpu_span.h"
@@ -12,128 +12,6 @@
 #include <utility>
 
 namespace gfx {
-namespace {
-
-// [0, 1], NaN as 0.
-float Saturate(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
-
-// The differences of the perspective-correct varyings across the pixel (x, y)'s 2 x 2 quad
-// (pixels (2i, 2j) to (2i + 1, 2j + 1)): along its own row for ddx, along its own column for ddy.
-// The screen-linear attributes (1/w, then the varyings over w) are `at` at the pixel and change
-// by `dx` per pixel across and `dy` per pixel down.
-void QuadDifferences(int varyingCount, int x, int y, const float* at, const float* dx, const float* dy,
-                     const float* varyings, float* ddx, float* ddy) {
-  // The quad neighbour: one pixel to the right (+1) or left (-1), down (+1) or up (-1).
-  const float sx = (x & 1) ? -1.0f : 1.0f, sy = (y & 1) ? -1.0f : 1.0f;
-  const float wx = 1.0f / (at[0] + sx * dx[0]), wy = 1.0f / (at[0] + sy * dy[0]);
-  for (int i = 0; i < varyingCount; ++i) {
-    ddx[i] = ((at[1 + i] + sx * dx[1 + i]) * wx - varyings[i]) * sx;
-    ddy[i] = ((at[1 + i] + sy * dy[1 + i]) * wy - varyings[i]) * sy;
-  }
-}
-
-// Depth test, pixel program, blend and write for one covered pixel (of a line: the varyings do
-// not form a plane there, so a gradient program gets zero differences).
-void ShadePixel(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, float z, float invW,
-                const float* varyingsOverW) {
-  std::size_t index = std::size_t(y) * std::size_t(target.width) + std::size_t(x);
-  // 1. Depth test, less-or-equal.
-  z = Saturate(z);
-  if (pipe.depthTest && !(z <= target.depth[index])) return;
-  // 2. Perspective-correct varyings: (v / w) / (1 / w).
-  float varyings[kMaxVaryings] = {};
-  float w = 1.0f / invW;
-  for (int i = 0; i < pipe.varyingCount; ++i) varyings[i] = varyingsOverW[i] * w;
-  // 3. The pixel program, its colour clamped to what the buffer can hold.
-  glm::vec4 c;
-  if (pipe.gradientProgram) {
-    const float none[kMaxVaryings] = {};
-    c = pipe.gradientProgram(varyings, none, none, pipe.constants, pipe.samplers);
-  } else {
-    c = pipe.program(varyings, pipe.constants, pipe.samplers);
-  }
-  c = {Saturate(c.r), Saturate(c.g), Saturate(c.b), Saturate(c.a)};
-  // 4. Blending: source * alpha + destination * (1 - alpha), alpha included.
-  if (pipe.alphaBlend) c = c * c.a + UnpackTexel(target.colour[index]) * (1.0f - c.a);
-  // 5. Write colour, and depth when the test is on.
-  target.colour[index] = PackArgb(UnitToByte(c.a), UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b));
-  if (pipe.depthTest && pipe.depthWrite) target.depth[index] = z;
-}
-
-// Depth test, pixel program, blend and write for a span of up to kSpanPixels pixels of one row.
-// Lane k's attributes are base + k * step (depth, 1/w, then the varyings over w); one row down
-// they change by rowStep (only gradient programs need it). The pixel program runs once for the
-// whole span when it has a span form (through the vectorised stages of span_stages.h), otherwise
-// pixel by pixel here.
-class SpanShader {
- public:
-  SpanShader(const PixelPipeline& pipe, const RenderTarget& target, const float* rowStep)
-      : pipe_(pipe), target_(target), rowStep_(rowStep) {}
-
-  void Shade(int x, int y, int count, const float* base, const float* step) {
-    if (pipe_.spanProgram || pipe_.gradientSpanProgram)
-      return ShadeSpanVectorised(pipe_, target_, x, y, count, base, step, rowStep_);
-    const std::size_t row = std::size_t(y) * std::size_t(target_.width) + std::size_t(x);
-    float* depth = target_.depth + row;
-    std::uint32_t* colour = target_.colour + row;
-    // 1. Depth, less-or-equal against the buffer, for the lanes inside the span.
-    float z[kSpanPixels];
-    for (int k = 0; k < kSpanPixels; ++k) z[k] = Saturate(base[0] + float(k) * step[0]);
-    unsigned live = 0;
-    for (int k = 0; k < count; ++k)
-      if (!pipe_.depthTest || z[k] <= depth[k]) live |= 1u << k;
-    if (!live) return;
-    // 2. Perspective-correct varyings: (v / w) / (1 / w).
-    const int n = pipe_.varyingCount;
-    float w[kSpanPixels];
-    for (int k = 0; k < kSpanPixels; ++k) w[k] = 1.0f / (base[1] + float(k) * step[1]);
-    for (int i = 0; i < n; ++i)
-      for (int k = 0; k < kSpanPixels; ++k) span_.varyings[i][k] = (base[2 + i] + float(k) * step[2 + i]) * w[k];
-    // 3. The pixel program.
-    if (pipe_.gradientProgram) {
-      for (int k = 0; k < count; ++k) {
-        if (!(live >> k & 1)) continue;
-        float varyings[kMaxVaryings] = {}, at[1 + kMaxVaryings], ddx[kMaxVaryings] = {}, ddy[kMaxVaryings] = {};
-        for (int i = 0; i < n; ++i) varyings[i] = span_.varyings[i][k];
-        for (int i = 0; i <= n; ++i) at[i] = base[1 + i] + float(k) * step[1 + i];
-        QuadDifferences(n, x + k, y, at, step + 1, rowStep_ + 1, varyings, ddx, ddy);
-        glm::vec4 c = pipe_.gradientProgram(varyings, ddx, ddy, pipe_.constants, pipe_.samplers);
-        out_.r[k] = c.r, out_.g[k] = c.g, out_.b[k] = c.b, out_.a[k] = c.a;
-      }
-    } else {
-      for (int k = 0; k < count; ++k) {
-        if (!(live >> k & 1)) continue;
-        float varyings[kMaxVaryings] = {};
-        for (int i = 0; i < n; ++i) varyings[i] = span_.varyings[i][k];
-        glm::vec4 c = pipe_.program(varyings, pipe_.constants, pipe_.samplers);
-        out_.r[k] = c.r, out_.g[k] = c.g, out_.b[k] = c.b, out_.a[k] = c.a;
-      }
-    }
-    // 4. Clamp, blend and write the live lanes.
-    for (int k = 0; k < count; ++k) {
-      if (!(live >> k & 1)) continue;
-      glm::vec4 c{Saturate(out_.r[k]), Saturate(out_.g[k]), Saturate(out_.b[k]), Saturate(out_.a[k])};
-      Write(c, z[k], colour + k, depth + k);
-    }
-  }
-
- private:
-  // Blending (source * alpha + destination * (1 - alpha), alpha included), then colour, and
-  // depth when the test is on.
-  void Write(glm::vec4 c, float z, std::uint32_t* colour, float* depth) const {
-    if (pipe_.alphaBlend) c = c * c.a + UnpackTexel(*colour) * (1.0f - c.a);
-    *colour = PackArgb(UnitToByte(c.a), UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b));
-    if (pipe_.depthTest && pipe_.depthWrite) *depth = z;
-  }
-
-  const PixelPipeline& pipe_;
-  const RenderTarget& target_;
-  const float* rowStep_;
-  CpuPixelSpan span_;
-  CpuSpanColour out_;
-};
-
-}  // namespace
 
 ScreenVertex ToScreen(const CpuVertexOut& v, int varyingCount, int width, int height) {
   ScreenVertex s;
@@ -244,7 +122,6 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
   for (int k = 0; k < attributes; ++k) laneStep[k] = float(dadx[k]), rowStep[k] = float(dady[k]);
   const double cx = t.minX + 0.5 - v0.x;
 
-  SpanShader shader(pipe, target, rowStep);
   const int lastColumn = t.maxX - t.minX;
   for (int y = y0; y <= y1; ++y) {
     // 1. The covered run of this row: each edge bounds the columns c (from minX) where
@@ -271,7 +148,7 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
     for (int c = first; c <= last; c += kSpanPixels) {
       float base[2 + kMaxVaryings];
       for (int k = 0; k < attributes; ++k) base[k] = float(atRow[k] + double(c - first) * dadx[k]);
-      shader.Shade(t.minX + c, y, std::min(kSpanPixels, last - c + 1), base, laneStep);
+      ShadeSpanVectorised(pipe, target, t.minX + c, y, std::min(kSpanPixels, last - c + 1), base, laneStep, rowStep);
     }
   }
 }
@@ -299,7 +176,10 @@ void RasterizeLine(const ScreenVertex& a, const ScreenVertex& b, const PixelPipe
   first = std::max(first, lo);
   last = std::min(last, hi);
 
-  float varyingsOverW[kMaxVaryings];
+  // A line's attributes do not form a plane: its pixels are spans of one that change by nothing,
+  // so a program that reads differences gets zero ones.
+  const float none[2 + kMaxVaryings] = {};
+  float at[2 + kMaxVaryings];
   for (int i = first; i <= last; ++i) {
     // Where the segment crosses this pixel centre's column (or row).
     float t = (float(i) + 0.5f - start) / (end - start);
@@ -309,11 +189,11 @@ void RasterizeLine(const ScreenVertex& a, const ScreenVertex& b, const PixelPipe
         y >= std::min(pipe.bounds.bottom, rowEnd))
       continue;
     // Attributes linear on the screen along the segment.
-    float z = a.z + t * (b.z - a.z);
-    float invW = a.invW + t * (b.invW - a.invW);
+    at[0] = a.z + t * (b.z - a.z);
+    at[1] = a.invW + t * (b.invW - a.invW);
     for (int k = 0; k < pipe.varyingCount; ++k)
-      varyingsOverW[k] = a.varyingsOverW[k] + t * (b.varyingsOverW[k] - a.varyingsOverW[k]);
-    ShadePixel(pipe, target, x, y, z, invW, varyingsOverW);
+      at[2 + k] = a.varyingsOverW[k] + t * (b.varyingsOverW[k] - a.varyingsOverW[k]);
+    ShadeSpanVectorised(pipe, target, x, y, 1, at, none, none);
   }
 }
 

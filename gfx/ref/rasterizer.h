@@ -30,9 +30,7 @@ struct RenderTarget {
 // What every pixel of one draw shares.
 struct PixelPipeline {
   CpuPixelProgram program = nullptr;
-  CpuPixelSpanProgram spanProgram = nullptr;  // when set, triangles are shaded a span at a time
-  CpuGradientPixelProgram gradientProgram = nullptr;  // when set (and no span form), used instead of `program`
-  CpuGradientPixelSpanProgram gradientSpanProgram = nullptr;  // when set, gradientProgram's span form
+  bool differences = false;              // the program reads the varyings' differences
   const glm::vec4* constants = nullptr;
   const CpuSampler* samplers = nullptr;  // kMaxTextureStages of them
   int varyingCount = 0;

@@ -65,7 +65,7 @@ class RefProgram final : public Program, public DeviceObject {
 class RefDevice final : public Device {
  public:
   RefDevice(const DeviceDesc& desc, int threads)
-      : surface_(desc.surface), pool_(threads), pixelByPixel_(desc.pixelByPixel) {
+      : surface_(desc.surface), pool_(threads) {
     caps_ = RefDeviceCaps(desc.adapterOrdinal);
     description_ = "Reference rasterizer";
     Reset(desc.width, desc.height, desc.vsync);
@@ -107,7 +107,7 @@ class RefDevice final : public Device {
   Status CreateProgram(const ProgramDesc& desc, std::unique_ptr<Program>* out) override {
     if (!out) return kErrInvalidCall;
     out->reset();
-    if (!desc.cpuVertex || (!desc.cpuPixel && !desc.cpuPixelWithGradients) || desc.varyingCount < 0 || desc.varyingCount > kMaxVaryings)
+    if (!desc.cpuVertex || !desc.cpuPixel || desc.varyingCount < 0 || desc.varyingCount > kMaxVaryings)
       return kErrInvalidCall;
     *out = std::make_unique<RefProgram>(life_, desc);
     return kOk;
@@ -162,7 +162,6 @@ class RefDevice final : public Device {
 
   Surface* surface_;
   WorkerPool pool_;
-  bool pixelByPixel_;
   bool inScene_ = false;
   std::unique_ptr<ShownPixels> shown_;  // the colour buffer, where the surface offers it
   Image colour_;                        // else the colour buffer
@@ -248,9 +247,7 @@ void RefDevice::QueueDrawState(const ProgramDesc& desc, const ScissorRect& bound
   std::copy(std::begin(shader_.pixelConstants), std::end(shader_.pixelConstants), draw.constants);
   PixelPipeline& pipe = draw.pipe;
   pipe.program = desc.cpuPixel;
-  pipe.gradientProgram = desc.cpuPixelWithGradients;
-  pipe.gradientSpanProgram = pixelByPixel_ ? nullptr : desc.cpuPixelSpanWithGradients;
-  pipe.spanProgram = pixelByPixel_ ? nullptr : desc.cpuPixelSpan;
+  pipe.differences = desc.cpuPixelDifferences;
   pipe.varyingCount = desc.varyingCount;
   pipe.depthTest = render_.depthTest;
   pipe.depthWrite = render_.depthWrite;

@@ -1,6 +1,7 @@
-// The vectorised span stages, compiled once per processor target by Highway's foreach_target and
-// run on the best target the processor has (Highway's dispatch). Each operation is the scalar stage's, in the same order, so
-// the rounding is the same; partial spans work on copies, so no vector touches pixels past the run.
+// The span stages, compiled once per processor target by Highway's foreach_target and run on the
+// best target the processor has (Highway's dispatch). Each operation is in the order of the plain
+// per-pixel stages they are held to (tests/oracles/pixel_stages.h), so the rounding is the same;
+// partial spans work on copies, so no vector touches pixels past the run.
 #include "gfx/ref/span_stages.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -74,11 +75,11 @@ void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x,
     }
   }
 
-  // 3. The pixel program; for a gradient program first the differences across each pixel's quad
-  // (QuadDifferences): to the quad neighbour one pixel right or left, one row down or up.
+  // 3. The pixel program; for one that reads them, first the differences across each pixel's quad:
+  // to the quad neighbour one pixel right or left, one row down or up.
   CpuSpanColour out;
-  if (pipe.gradientSpanProgram) {
-    CpuPixelSpan ddx, ddy;
+  CpuPixelSpan ddx, ddy;
+  if (pipe.differences) {
     const auto one = hn::Set(d, 1.0f), minusOne = hn::Set(d, -1.0f);
     const auto sy = hn::Set(d, (y & 1) ? -1.0f : 1.0f);
     for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
@@ -97,10 +98,14 @@ void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x,
         hn::Store(hn::Mul(hn::Sub(hn::Mul(down, wy), varying), sy), d, ddy.varyings[i] + k);
       }
     }
-    pipe.gradientSpanProgram(span, ddx, ddy, pipe.constants, pipe.samplers, out);
   } else {
-    pipe.spanProgram(span, pipe.constants, pipe.samplers, out);
+    for (int i = 0; i < pipe.varyingCount; ++i)
+      for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
+        hn::Store(hn::Zero(d), d, ddx.varyings[i] + k);
+        hn::Store(hn::Zero(d), d, ddy.varyings[i] + k);
+      }
   }
+  pipe.program(span, ddx, ddy, pipe.constants, pipe.samplers, out);
 
   // 4. Clamp, blend (source * alpha + destination * (1 - alpha), alpha included), write.
   for (std::size_t k = 0; k < kSpanPixels; k += lanes) {

@@ -9,7 +9,7 @@
 #include "wang_tile_choice-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -17,7 +17,8 @@ using gfx::HWY_NAMESPACE::SampleSpan;
 using gfx::HWY_NAMESPACE::SpanTag;
 using gfx::HWY_NAMESPACE::StoreSpan;
 
-void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+void WangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan&, const gfx::CpuPixelSpan&, const glm::vec4* c,
+                   const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   const SpanTag d;
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
     hn::Vec<SpanTag> tileU, tileV;
@@ -27,27 +28,30 @@ void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::C
   }
 }
 
-void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4*, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+void SimplePixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan&, const gfx::CpuPixelSpan&, const glm::vec4*,
+                     const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   const SpanTag d;
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d))
     StoreSpan(d, SampleSpan(d, s[0], hn::Load(d, in.varyings[0] + k), hn::Load(d, in.varyings[1] + k)), out, k);
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace wang_span {
+namespace programs {
 HWY_EXPORT(WangPixelSpan);
 HWY_EXPORT(SimplePixelSpan);
-}  // namespace wang_span
 
-void WangPixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::WangPixelSpan)(in, c, s, out);
+void WangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
+    const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  HWY_DYNAMIC_DISPATCH(WangPixelSpan)(in, ddx, ddy, c, s, out);
 }
 
-void SimplePixelSpan(const gfx::CpuPixelSpan& in, const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::SimplePixelSpan)(in, c, s, out);
+void SimplePixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
+    const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  HWY_DYNAMIC_DISPATCH(SimplePixelSpan)(in, ddx, ddy, c, s, out);
 }
+}  // namespace programs
 #endif  // HWY_ONCE

@@ -10,7 +10,7 @@
 #include "wang_tile_choice-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -29,16 +29,16 @@ void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan&
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace wang_span {
+namespace programs {
 HWY_EXPORT(FilteredWangPixelSpan);
-}  // namespace wang_span
 
 void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
     const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::FilteredWangPixelSpan)(in, ddx, ddy, c, s, out);
+  HWY_DYNAMIC_DISPATCH(FilteredWangPixelSpan)(in, ddx, ddy, c, s, out);
 }
+}  // namespace programs
 #endif  // HWY_ONCE

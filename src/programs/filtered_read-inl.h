@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include "gfx/cpu_sampler_span-inl.h"
-#include "src/filtered_lookup.h"
+#include "src/pixel_programs.h"
 
 // The mip and anisotropic reads, inlined into every program that makes them in the optimised
 // build; under AddressSanitizer clang takes minutes longer to compile the inlined copies (one per
@@ -34,7 +34,7 @@
 #endif
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using gfx::HWY_NAMESPACE::SampleSpan;
@@ -49,7 +49,7 @@ struct Rgba {
   V r, g, b, a;
 };
 
-// std::max(a, b) and std::min(a, b) as the scalar code has them (the first argument when they
+// std::max(a, b) and std::min(a, b) as the plain per-pixel reads have them (the first argument when they
 // do not compare, so NaN stays NaN).
 HWY_INLINE V StdMax(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
 HWY_INLINE V StdMin(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
@@ -89,8 +89,7 @@ WANGTILES_SPAN_READ Rgba TrilinearSpan(const gfx::CpuSampler& s, V u, V v, const
   return out;
 }
 
-// The footprint of every lane (the scalar function itself), with the level held as
-// SampleTrilinear holds it.
+// The footprint of every lane, with the level held as a trilinear read holds it.
 struct SpanFootprint {
   HWY_ALIGN std::int32_t base[kMaxLanes];
   HWY_ALIGN float fraction[kMaxLanes];
@@ -118,7 +117,7 @@ WANGTILES_SPAN_READ Rgba GradReadSpan(const gfx::CpuSampler& s, V u, V v, const 
   return {hn::Div(sum.r, probes), hn::Div(sum.g, probes), hn::Div(sum.b, probes), hn::Div(sum.a, probes)};
 }
 
-// 0.5 log2(probes) for 1 to 8 probes, made by the same library call as the scalar program's.
+// 0.5 log2(probes) for 1 to 8 probes, made by the same library call as the plain per-pixel reads'.
 const float kHalfLog2[kModeMaxAnisotropy + 1] = {0.0f,
                                                  0.5f * std::log2(1.0f),
                                                  0.5f * std::log2(2.0f),
@@ -130,7 +129,7 @@ const float kHalfLog2[kModeMaxAnisotropy + 1] = {0.0f,
                                                  0.5f * std::log2(8.0f)};
 
 // The footprint of lanes [k, k + Lanes) of a read of `s` at the varyings' differences times
-// `scale`, as gfx::ComputeAnisotropicFootprint makes it, vector by vector but for the logarithm
+// `scale`, as filtered_read.glsl makes it, vector by vector but for the logarithm
 // (the library's, lane by lane), and the level held as SampleTrilinear holds it.
 HWY_INLINE SpanFootprint FootprintSpan(const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, std::size_t k,
                                        float scale, float bias, const gfx::CpuSampler& s) {
@@ -180,7 +179,7 @@ HWY_INLINE void StoreRgba(const Rgba& c, gfx::CpuSpanColour& out, std::size_t k)
   hn::Store(c.a, d, out.a + k);
 }
 
-// A span whose texture has no texels reads 0, as gfx::SampleGrad does.
+// A span whose texture has no texels reads 0, as a mip-mapped read of nothing does.
 HWY_INLINE bool ClearWithoutTexels(const gfx::CpuSampler& s, gfx::CpuSpanColour& out) {
   if (s.image && !s.image->empty()) return false;
   for (int k = 0; k < gfx::kSpanPixels; ++k) out.r[k] = out.g[k] = out.b[k] = out.a[k] = 0.0f;
@@ -188,7 +187,7 @@ HWY_INLINE bool ClearWithoutTexels(const gfx::CpuSampler& s, gfx::CpuSpanColour&
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #endif  // SRC_PROGRAMS_FILTERED_READ_INL_H_

@@ -9,7 +9,7 @@
 #include "triangle_grid-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -49,16 +49,16 @@ void HexPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, con
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace wang_span {
+namespace programs {
 HWY_EXPORT(HexPixelSpan);
-}  // namespace wang_span
 
 void HexPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
     const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::HexPixelSpan)(in, ddx, ddy, c, s, out);
+  HWY_DYNAMIC_DISPATCH(HexPixelSpan)(in, ddx, ddy, c, s, out);
 }
+}  // namespace programs
 #endif  // HWY_ONCE

@@ -9,7 +9,7 @@
 #include "filtered_read-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -27,16 +27,16 @@ void RepeatPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, 
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace wang_span {
+namespace programs {
 HWY_EXPORT(RepeatPixelSpan);
-}  // namespace wang_span
 
 void RepeatPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, const glm::vec4* c,
     const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
-  HWY_DYNAMIC_DISPATCH(wang_span::RepeatPixelSpan)(in, ddx, ddy, c, s, out);
+  HWY_DYNAMIC_DISPATCH(RepeatPixelSpan)(in, ddx, ddy, c, s, out);
 }
+}  // namespace programs
 #endif  // HWY_ONCE

@@ -14,7 +14,7 @@
 #include "filtered_read-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using gfx::HWY_NAMESPACE::SampleSpan;
@@ -58,7 +58,7 @@ HWY_INLINE SpanTriangle TriangleSpan(V u, V v) {
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #endif  // SRC_PROGRAMS_TRIANGLE_GRID_INL_H_

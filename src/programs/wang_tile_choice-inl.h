@@ -14,7 +14,7 @@
 #include "gfx/cpu_sampler_span-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace wang_span {
+namespace programs {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using gfx::HWY_NAMESPACE::SampleSpan;
@@ -46,7 +46,7 @@ HWY_INLINE void WangTileCoordSpan(const gfx::CpuSampler& edges, hn::Vec<SpanTag>
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace wang_span
+}  // namespace programs
 HWY_AFTER_NAMESPACE();
 
 #endif  // SRC_PROGRAMS_WANG_TILE_CHOICE_INL_H_

@@ -1,24 +1,26 @@
-// The filtered texture modes on the CPU, the same arithmetic as their GLSL programs
-// (wang_filtered.frag, repeat.frag, hex.frag, stochastic.frag): the Wang lookup read through the
-// wrapped mip chain, the whole set repeated, and hex and stochastic tiling of it. Every read is
-// gfx::SampleGrad with the gradients of the continuous plane coordinate. Header-only for the
-// reference device's programs.
+// The tiling effect's pixel programs one pixel at a time, the readable form that the reference
+// device's span programs (src/programs/) are held to, byte for byte: the same arithmetic as their
+// GLSL (src/shaders/): the exact lookup and the plain read, then the filtered modes: the Wang
+// lookup read through the wrapped mip chain, the whole set repeated, and hex and stochastic tiling
+// of it, every read oracle::SampleGrad with the gradients of the continuous plane coordinate.
+// PerPixel makes any of them a device program; PlainTileEffectDesc is the effect with these.
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
-#include "gfx/cpu_filtered_sampler.h"
+#include "gfx/cpu_span.h"
+#include "gfx/effect.h"
+#include "src/pixel_programs.h"
 #include "synth/wang_lookup.h"
+#include "tests/oracles/filtered_reads.h"
 
-inline constexpr int kModeMaxAnisotropy = 8;
-// The modes read a third of a level sharper than the footprint: trilinear filtering at the
-// footprint's own level blurs more than a box over the pixel would (measured against the truth
-// by tests/texture_modes_test.cpp). The same constant is in filtered_read.glsl.
-inline constexpr float kModeLodBias = -0.35f;
+namespace oracle {
 
 // The Wang lookup's tile choice, then the tile set's wrapped chain read at the gradients of
 // (u, v) scaled to the tile set (N / 4 tiles of it per unit of the plane).
@@ -26,7 +28,7 @@ inline glm::vec4 FilteredWangPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, f
                                    float lodBias, const gfx::CpuSampler& edges, const gfx::CpuSampler& tileSet) {
   const WangTileCoord t = ComputeWangTileCoord(uv.x, uv.y, texSize, invTexSize, edges);
   const float scale = 0.25f * texSize;
-  return gfx::SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
+  return SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
 // The whole tile set as one repeating texture, which it is by its own layout: one tile a cell,
@@ -34,7 +36,7 @@ inline glm::vec4 FilteredWangPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, f
 inline glm::vec4 RepeatPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
                              const gfx::CpuSampler& tileSet) {
   const float scale = 0.25f * texSize;
-  return gfx::SampleGrad(tileSet, uv * scale, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
+  return SampleGrad(tileSet, uv * scale, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
 // A random offset in [0, 1)^2 for a corner of the triangle grid of hex and stochastic tiling.
@@ -75,7 +77,7 @@ inline glm::vec4 HexPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texS
   const GridTriangle t = TriangleAt(st);
   glm::vec4 c[3];
   for (int i = 0; i < 3; ++i)
-    c[i] = gfx::SampleGrad(tileSet, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
+    c[i] = SampleGrad(tileSet, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
                            kModeLodBias + lodBias);
   const glm::vec3 luminance(c[0].r * 0.299f + c[0].g * 0.587f + c[0].b * 0.114f,
                             c[1].r * 0.299f + c[1].g * 0.587f + c[1].b * 0.114f,
@@ -118,11 +120,11 @@ inline glm::vec4 StochasticPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, flo
   const GridTriangle t = TriangleAt(st);
   glm::vec4 g[3];
   for (int i = 0; i < 3; ++i)
-    g[i] = gfx::SampleGrad(gaussian, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
+    g[i] = SampleGrad(gaussian, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
                            kModeLodBias + lodBias);
   // The table of the level whose texels spread as the reads' footprint does: the level they took,
   // and half a level more for each doubling of the probes averaged along it.
-  const gfx::AnisotropicFootprint footprint = gfx::ComputeAnisotropicFootprint(
+  const AnisotropicFootprint footprint = ComputeAnisotropicFootprint(
       dx, dy, gaussian.image->width, gaussian.image->height, kModeMaxAnisotropy, kModeLodBias + lodBias);
   const float row = footprint.lod + 0.5f * std::log2(float(footprint.probes));
   const glm::vec3 axes = HistogramTableRead(table, VariancePreservingBlend(g, t.weights), row, colour[3].w);
@@ -131,3 +133,87 @@ inline glm::vec4 StochasticPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, flo
   const glm::vec3 w = t.weights;
   return glm::vec4(rgb, w.x * g[0].a + w.y * g[1].a + w.z * g[2].a);
 }
+
+// ---- The programs in the effect's form ------------------------------------------------------
+
+// A pixel program of one pixel: its varyings, their differences across its quad, the constants
+// and samplers.
+using Pixel = glm::vec4 (*)(const float* varyings, const float* ddx, const float* ddy, const glm::vec4* c,
+                            const gfx::CpuSampler* s);
+
+// The exact lookup: c0.x = N, c1.x = 1/N; s0 the tile set, s1 the edge map.
+inline glm::vec4 WangPixelProgram(const float* v, const float*, const float*, const glm::vec4* c,
+                                  const gfx::CpuSampler* s) {
+  return WangPixel(v[0], v[1], c[0].x, c[1].x, s[1], s[0]);
+}
+
+// The plain read of s0.
+inline glm::vec4 SimplePixelProgram(const float* v, const float*, const float*, const glm::vec4*,
+                                    const gfx::CpuSampler* s) {
+  return s[0].Sample(v[0], v[1]);
+}
+
+// The filtered modes: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the mode's texture, s1 the edge map.
+inline glm::vec4 FilteredWangPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
+                                          const gfx::CpuSampler* s) {
+  return FilteredWangPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[1].x, c[2].x, s[1], s[0]);
+}
+
+inline glm::vec4 RepeatPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
+                                    const gfx::CpuSampler* s) {
+  return RepeatPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
+}
+
+inline glm::vec4 HexPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
+                                 const gfx::CpuSampler* s) {
+  return HexPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
+}
+
+// Stochastic tiling: c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form, s1 its tables.
+inline glm::vec4 StochasticPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
+                                        const gfx::CpuSampler* s) {
+  const glm::mat4 colour(c[3], c[4], c[5], c[6]);
+  return StochasticPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, colour, s[0], s[1]);
+}
+
+// A device program that runs `program` pixel by pixel over the span's lanes: a Pixel, or one
+// that reads no differences, glm::vec4 (const float* varyings, const glm::vec4* c, const gfx::CpuSampler* s).
+template <auto program>
+void PerPixel(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+              const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
+  for (int k = 0; k < gfx::kSpanPixels; ++k) {
+    float v[gfx::kMaxVaryings], dx[gfx::kMaxVaryings], dy[gfx::kMaxVaryings];
+    for (int i = 0; i < gfx::kMaxVaryings; ++i)
+      v[i] = in.varyings[i][k], dx[i] = ddx.varyings[i][k], dy[i] = ddy.varyings[i][k];
+    glm::vec4 colour;
+    if constexpr (std::is_invocable_v<decltype(program), const float*, const glm::vec4*, const gfx::CpuSampler*>)
+      colour = program(v, c, s);
+    else
+      colour = program(v, dx, dy, c, s);
+    out.r[k] = colour.r, out.g[k] = colour.g, out.b[k] = colour.b, out.a[k] = colour.a;
+  }
+}
+
+// The effect's plain per-pixel program for its span program `program` (null for one it does not know).
+inline gfx::CpuPixelProgram PlainProgramOf(gfx::CpuPixelProgram program) {
+  const std::pair<gfx::CpuPixelProgram, gfx::CpuPixelProgram> known[] = {
+      {programs::WangPixelSpan, PerPixel<WangPixelProgram>},
+      {programs::SimplePixelSpan, PerPixel<SimplePixelProgram>},
+      {programs::FilteredWangPixelSpan, PerPixel<FilteredWangPixelProgram>},
+      {programs::RepeatPixelSpan, PerPixel<RepeatPixelProgram>},
+      {programs::HexPixelSpan, PerPixel<HexPixelProgram>},
+      {programs::StochasticPixelSpan, PerPixel<StochasticPixelProgram>},
+  };
+  for (const auto& [span, plain] : known)
+    if (span == program) return plain;
+  return nullptr;
+}
+
+// `desc` with every pass's pixel program replaced by its plain per-pixel form.
+inline gfx::EffectDesc WithPlainPrograms(gfx::EffectDesc desc) {
+  for (gfx::EffectTechniqueDesc& technique : desc.techniques)
+    for (gfx::EffectPassDesc& pass : technique.passes) pass.program.cpuPixel = PlainProgramOf(pass.program.cpuPixel);
+  return desc;
+}
+
+}  // namespace oracle
