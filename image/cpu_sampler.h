@@ -1,10 +1,10 @@
 // Texture reads on the CPU: point and bilinear sampling of a texture's full-resolution level
 // with wrap or clamp addressing, using OpenGL's texel-centre conventions (texel i covers
 // [i/W, (i+1)/W), bilinear weights from centres at (i + 0.5)/W, in fixed point to 1/256 texel as
-// graphics hardware weighs them). Used by the reference device and by the CPU programs of
-// effects; this is the readable form of the reads that cpu_sampler_span-inl.h does a span at a
-// time, byte for byte. These reads never leave level 0; the mip-mapped reads (trilinear,
-// anisotropic) are in gfx/cpu_filtered_sampler.h.
+// graphics hardware weighs them). Used by the CPU Wang lookup and the plain per-pixel programs of
+// tests/oracles; this is the readable form of the reads that gfx/cpu_sampler_span-inl.h does a
+// span at a time, byte for byte. These reads never leave level 0; the plain mip-mapped reads
+// (trilinear, anisotropic) are in tests/oracles/filtered_reads.h.
 #pragma once
 #include <cmath>
 #include <cstdint>
