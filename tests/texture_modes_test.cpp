@@ -284,4 +284,73 @@ TEST(TextureModeQuality, FilteredModeIsCloseToTheGroundTruthAndSteady) {
   big.reset();
 }
 
+// Tiles whose side is not a power of two (120 and 168 texels, as the chooser gives 512-pixel
+// examples): every mode draws them as close to its own truth as point reads of level 0 at least,
+// the filtered mode's coarse levels keep the tiles apart as far as whole texels allow (the step
+// across cell borders from afar stays near the truth's), and the OpenGL device draws every mode
+// as the reference device does, near and far.
+TEST(TextureModeQuality, TilesOfAnySizeDrawInEveryModeOnBothDevices) {
+  std::unique_ptr<gfx::Device> small = MakeReferenceDevice(kWidth, kHeight, 0);
+  std::unique_ptr<gfx::Device> big = MakeReferenceDevice(kWidth * kSupersample, kHeight * kSupersample, 0);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(big, nullptr);
+  OpenGlDevice gl(kWidth, kHeight);
+  const std::filesystem::path folder = MakeTestFolder("wt_tile_sizes");
+  const std::string savedPath = g_TileSetPath;
+  for (int side : {480, 672}) {
+    SCOPED_TRACE(side);
+    g_TileSetPath = (folder / ("set" + std::to_string(side) + ".bmp")).string();
+    const std::string command = "'" WANGTILES_BINARY_DIR "/tools/tilegen/tilegen' --size " + std::to_string(side) +
+                                " --example '" WANGTILES_SOURCE_DIR "/tests/fixtures/textures/stone_wall.png' -o '" +
+                                g_TileSetPath + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Figures figures[kTextureModeCount];
+    for (int m = 0; m < kTextureModeCount; ++m) {
+      const TextureMode mode = static_cast<TextureMode>(m);
+      const Figures& f = figures[m] = Measure(mode, *small, *big);
+      std::printf("tiles of %d: %-10s error %5.2f default, %5.2f zoomed out; straight down, N = 32: border / inside "
+                  "%5.2f / %5.2f (truth %5.2f / %5.2f)\n",
+                  side / 4, TextureModeName(mode), f.error[0], f.error[1], f.border[1], f.inside[1], f.truthBorder[1],
+                  f.truthInside[1]);
+    }
+    const Figures& exact = figures[int(TextureMode::Exact)];
+    for (int m = 1; m < kTextureModeCount; ++m) {
+      EXPECT_LE(figures[m].error[0], exact.error[0]) << TextureModeName(TextureMode(m));
+      EXPECT_LE(figures[m].error[1], exact.error[1]) << TextureModeName(TextureMode(m));
+    }
+    const Figures& filtered = figures[int(TextureMode::Filtered)];
+    EXPECT_LE(filtered.error[1], exact.error[1] / 3.0);
+    for (int d = 0; d < 2; ++d)
+      EXPECT_LE(filtered.border[d] / filtered.inside[d], filtered.truthBorder[d] / filtered.truthInside[d] + 0.17)
+          << (d ? "N = 32" : "N = 4");
+    if (!gl.HasDisplay()) continue;  // the agreement needs a display (run under xvfb-run)
+    ASSERT_NE(gl.device, nullptr);
+    PlaneView zoomedOut;
+    zoomedOut.name = "zoomed out 10 notches";
+    zoomedOut.wheelNotches = -10;
+    const PlaneView views[] = {PlaneView{}, {"N = 2, near", 2, {0.0f, 1.2f, -1.2f}, {0, 0, 0}, 0}, zoomedOut};
+    for (int m = 0; m < kTextureModeCount; ++m)
+      for (const PlaneView& view : views) {
+        const TextureMode mode = static_cast<TextureMode>(m);
+        const gfx::Image a = RenderPlane(*gl.device, view, mode), b = RenderPlane(*small, view, mode);
+        ASSERT_EQ(a.texels.size(), b.texels.size());
+        long plane = 0, within4 = 0;
+        for (std::size_t i = 0; i < a.texels.size(); ++i) {
+          if (IsClearColour(a.texels[i]) && IsClearColour(b.texels[i])) continue;
+          ++plane;
+          unsigned worst = 0;
+          for (int shift : {0, 8, 16}) {
+            const unsigned p = (a.texels[i] >> shift) & 0xFF, q = (b.texels[i] >> shift) & 0xFF;
+            worst = std::max(worst, p > q ? p - q : q - p);
+          }
+          within4 += worst <= 4;
+        }
+        EXPECT_GT(plane, view.wheelNotches < 0 ? 5000 : 50000) << view.name;
+        EXPECT_GE(100.0 * double(within4) / double(plane), 99.5) << TextureModeName(mode) << ", " << view.name;
+      }
+  }
+  g_TileSetPath = savedPath;
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
