@@ -123,7 +123,7 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // repeats with the tile; the cut keeps them where a seam would show. Near the tile's corners the
 // cost rises to kCornerTexelCost, so that each tile's own patch takes the corners over and no
 // picture stands at every corner of the layout.
-constexpr double kSampleTexelCost = 0.35;
+constexpr double kSampleTexelCost = 0.07;
 constexpr double kCornerTexelCost = 1.5;
 // The side of the corner sample's square in each tile corner: the few texels where the edge lines
 // of the two directions meet, which every tile corner must show alike.
@@ -255,6 +255,7 @@ class Synthesis {
   // the samples chosen before it, not on other tiles: tiles can be made side by side.
   // False, with nothing written, once `stop` is set.
   bool MakeTile(int c, int r, int stratum, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
+    const int tile = r * 4 + c;
     places_.assign(kFirstPatch, Placement{});
     const Placement& w = westEast_[kColumnWest[c]];
     const Placement& ea = westEast_[kColumnEast[c]];
@@ -279,7 +280,7 @@ class Synthesis {
     double bestEnergy = std::numeric_limits<double>::max();
     Placement patch;
     const std::vector<int> start = label_;
-    const std::vector<Placement> candidates = PatchCandidates(stratum);
+    const std::vector<Placement> candidates = PatchCandidates(tile, stratum);
     for (const Placement& candidate : candidates) {
       if (StopRequested(stop)) return false;
       label_ = start;
@@ -427,11 +428,51 @@ class Synthesis {
     return q;
   }
 
+ public:
+  // Where each tile's patch is sought first (the top-left corner of a t x t window): tile k's
+  // window lies in brightness stratum strata[k] of 16, and as far as it can from the windows of
+  // the tiles before it and of the samples, so that the 16 patches are spread over the example
+  // and over its range of brightness. Chosen once, before the tiles, which then need nothing of
+  // one another.
+  void ChooseAnchors(const std::array<int, 16>& strata) {
+    const int maxX = e_.width - t_, maxY = e_.height - t_;
+    const int step = std::max(1, int(std::ceil(std::sqrt(double(maxX + 1) * double(maxY + 1) / 3000.0))));
+    struct Place {
+      int x, y;
+      double mean;
+    };
+    std::vector<Place> places;
+    for (int y = 0; y <= maxY; y += step)
+      for (int x = 0; x <= maxX; x += step) places.push_back({x, y, e_.WindowMean(x, y, t_, t_)});
+    std::vector<Placement> taken;
+    for (const Window& u : used_) taken.push_back({u.x + u.side / 2 - t_ / 2, u.y + u.side / 2 - t_ / 2});
+    for (int k = 0; k < 16; ++k) {
+      const int stratum = strata[std::size_t(k)];
+      const double lo = stratum == 0 ? -1.0 : strata_[std::size_t(stratum)];
+      const double hi = stratum == 15 ? 1e9 : strata_[std::size_t(stratum) + 1];
+      double farthest = -1;
+      Placement chosen{maxX / 2, maxY / 2};
+      for (int pass = 0; pass < 2 && farthest < 0; ++pass)  // the stratum's windows, else any
+        for (const Place& p : places) {
+          if (pass == 0 && (p.mean < lo || p.mean > hi)) continue;
+          double nearest = 1e18;
+          for (const Placement& q : taken)
+            nearest = std::min(nearest, double(p.x - q.dx) * (p.x - q.dx) + double(p.y - q.dy) * (p.y - q.dy));
+          if (nearest > farthest) farthest = nearest, chosen = {p.x, p.y};
+        }
+      anchors_[std::size_t(k)] = chosen;
+      taken.push_back(chosen);
+    }
+  }
+
+ private:
+
   // The patch for the tile as it stands: the t x t windows of the example that agree best with
-  // it over a ring inside its edge line, where the cut will run. Windows whose brightness lies in
-  // `stratum` (of 16) are searched first, then those within the neighbouring sixteenths, then all;
-  // windows that overlap the diamonds or the corner sample are passed over while others are left.
-  std::vector<Placement> PatchCandidates(int stratum) const {
+  // it over a ring inside its edge line, where the cut will run. Windows within half a tile of
+  // the tile's anchor are searched first, then within a tile, then those of its brightness
+  // stratum anywhere, then all; windows that overlap the diamonds or the corner
+  // sample by more than half are passed over while others are left.
+  std::vector<Placement> PatchCandidates(int tile, int stratum) const {
     const int band = std::max(2, t_ / 4);
     struct RingTexel {
       int x, y;
@@ -460,20 +501,27 @@ class Synthesis {
     const std::vector<double>& q = strata_;
     const double lowest = -1, highest = 1e9;
     struct Search {
-      double lo, hi;   // brightness of the windows searched
-      double allowed;  // overlap allowed with the samples
+      int x0, x1, y0, y1;  // the windows' top-left corners searched
+      double lo, hi;       // their brightness
+      double allowed;      // overlap allowed with the samples
     };
     // The bound below stratum k and above stratum k - 1, open at both ends of the range.
     auto edge = [&](int k) { return k <= 0 ? lowest : k >= 16 ? highest : q[std::size_t(k)]; };
-    const Search searches[] = {{edge(stratum), edge(stratum + 1), 0.5},
-                               {edge(stratum - 1), edge(stratum + 2), 0.5},
-                               {lowest, highest, 0.5}, {lowest, highest, 1.01}};
-    const double places = double(maxX + 1) * double(maxY + 1);
-    // The grid is fine enough for about 3000 windows within one sixteenth of the brightness.
-    const int step = std::max(1, int(std::ceil(std::sqrt(places / 16.0 / 3000.0))));
+    const Placement& anchor = anchors_[std::size_t(tile)];
+    const int near = std::max(1, t_ / 2), nearish = t_;
+    const Search searches[] = {
+        {std::max(0, anchor.dx - near), std::min(maxX, anchor.dx + near), std::max(0, anchor.dy - near),
+         std::min(maxY, anchor.dy + near), lowest, highest, 0.5},
+        {std::max(0, anchor.dx - nearish), std::min(maxX, anchor.dx + nearish), std::max(0, anchor.dy - nearish),
+         std::min(maxY, anchor.dy + nearish), lowest, highest, 0.5},
+        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5},
+        {0, maxX, 0, maxY, lowest, highest, 1.01}};
     for (const Search& search : searches) {
       const double allowed = search.allowed;
+      const double places = double(search.x1 - search.x0 + 1) * double(search.y1 - search.y0 + 1);
+      const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
       auto admitted = [&](int px, int py) {
+        if (px < search.x0 || px > search.x1 || py < search.y0 || py > search.y1) return false;
         const double mean = e_.WindowMean(px, py, t_, t_);
         return mean >= search.lo && mean <= search.hi && UsedOverlap(Window{px, py, t_}) <= allowed;
       };
@@ -483,8 +531,8 @@ class Synthesis {
       };
       std::vector<Candidate> best;  // the few best places on the coarse grid
       const std::size_t keep = CandidateCount(t_);
-      for (int py = 0; py <= maxY; py += step)
-        for (int px = 0; px <= maxX; px += step) {
+      for (int py = search.y0; py <= search.y1; py += step)
+        for (int px = search.x0; px <= search.x1; px += step) {
           if (!admitted(px, py)) continue;
           const double bound = best.size() < keep ? std::numeric_limits<double>::max() : best.back().error;
           const double err = error(coarseRing, px, py, bound);
@@ -565,6 +613,7 @@ class Synthesis {
   std::array<std::vector<std::array<float, 3>>, 2> westLine_, eastLine_, northLine_, southLine_;
   std::vector<Window> used_;      // the diamonds' and the corner sample's windows
   std::vector<double> strata_;    // the bounds of the patches' 16 brightness strata (17 values)
+  std::array<Placement, 16> anchors_;  // where each tile's patch is sought first (see ChooseAnchors)
   std::vector<Placement> places_;
   std::vector<int> label_;
 };
@@ -620,6 +669,7 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   std::array<int, 16> strata;
   for (int i = 0; i < 16; ++i) strata[std::size_t(i)] = i;
   for (std::uint32_t i = 15; i > 0; --i) std::swap(strata[i], strata[rng() % (i + 1)]);  // Fisher-Yates
+  samples.ChooseAnchors(strata);
   // The 16 tiles are independent: each worker takes the next one, with its own copy of the
   // samples, and writes only the tile's own texels. A stop ends every worker after its step.
   // With one thread the calling thread makes them; with more it waits for the workers and tells

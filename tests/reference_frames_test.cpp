@@ -37,16 +37,16 @@ const PlaneView kFar{"N = 256, far", 256, {0.0f, 6.0f, -9.0f}};
 TEST(ReferenceFrames, EachModesFramesKeepTheirBytes) {
   // clang-format off
   const PinnedFrame frames[] = {
-      {TextureMode::Exact, kStart, 0x8f04b43ae5bd3e9full},      {TextureMode::Exact, kClose, 0xb27e415e1796eccbull},
-      {TextureMode::Exact, kOblique, 0x163bea51e4838aefull},    {TextureMode::Exact, kFar, 0x527cbce119491ad5ull},
-      {TextureMode::Filtered, kStart, 0x48bbbcbe043ee450ull},   {TextureMode::Filtered, kGrazing, 0x5270617cac5f124eull},
-      {TextureMode::Filtered, kOblique, 0xf5684129deabff84ull}, {TextureMode::Filtered, kFar, 0xd17742c86bf856c5ull},
-      {TextureMode::Repeat, kStart, 0xc5d5b6eb4f54da45ull},     {TextureMode::Repeat, kGrazing, 0x34270662e9a85b99ull},
-      {TextureMode::Repeat, kOblique, 0x1c4935a957835f81ull},
-      {TextureMode::Hex, kStart, 0x7bb129059960734cull},        {TextureMode::Hex, kClose, 0x1f8c8986ae274ef5ull},
-      {TextureMode::Hex, kGrazing, 0x79211cf693d3e0afull},      {TextureMode::Hex, kOblique, 0x2d5d698975e3ea2cull},
-      {TextureMode::Stochastic, kStart, 0x52bdb81a08fa3bb9ull}, {TextureMode::Stochastic, kClose, 0x5d1ff0850c9f22e4ull},
-      {TextureMode::Stochastic, kGrazing, 0x19847aad3a672f3bull}, {TextureMode::Stochastic, kOblique, 0x210e5a108784f83dull},
+      {TextureMode::Exact, kStart, 0xb31190038ec91a7dull},      {TextureMode::Exact, kClose, 0x8f207da3f158a9a0ull},
+      {TextureMode::Exact, kOblique, 0x7660ccfd46ba340full},    {TextureMode::Exact, kFar, 0x0c4c0783318c4d8full},
+      {TextureMode::Filtered, kStart, 0x50aad412e6d7c83aull},   {TextureMode::Filtered, kGrazing, 0xc03849eea138a047ull},
+      {TextureMode::Filtered, kOblique, 0x2ffca8f867611225ull}, {TextureMode::Filtered, kFar, 0xffd014e2451ba961ull},
+      {TextureMode::Repeat, kStart, 0x509e343d7e3135aeull},     {TextureMode::Repeat, kGrazing, 0x9946a4c78ea1038eull},
+      {TextureMode::Repeat, kOblique, 0x0b6dbda6d3ef9b0dull},
+      {TextureMode::Hex, kStart, 0x1f622050468ef171ull},        {TextureMode::Hex, kClose, 0x3410acd053695474ull},
+      {TextureMode::Hex, kGrazing, 0x63ccb012a41eef16ull},      {TextureMode::Hex, kOblique, 0x5681238c00ea2369ull},
+      {TextureMode::Stochastic, kStart, 0x2a27342924ff53c5ull}, {TextureMode::Stochastic, kClose, 0xd195385bc20d92d0ull},
+      {TextureMode::Stochastic, kGrazing, 0x5df61713d679bfdcull}, {TextureMode::Stochastic, kOblique, 0x2bca7980a251a854ull},
   };
   // clang-format on
   ForEachSimdTarget([&] {

@@ -288,7 +288,9 @@ TEST(TileSynthesis, CornersShowNoJunction) {
   std::printf("stone set, steps near the corners over all steps: %.2f\n", stones);
   EXPECT_LT(now, 0.7 * before);
   EXPECT_LE(now, 1.35);
-  EXPECT_LE(stones, 1.15);
+  // Four tiles' own patches now meet near each corner, where one shared picture stood: a little
+  // more happens there than elsewhere, far from a junction's step.
+  EXPECT_LE(stones, 1.2);
 }
 
 // The tile follows the example's things: fine grain keeps the smallest tile, large stones and
