@@ -79,7 +79,7 @@ int ChooseTileSize(const gfx::Image& example, double* structureSize, std::string
   if (structureSize) *structureSize = structure;
   const int side = std::min(example.width, example.height);
   // The largest tile the example holds three times each way, and the one its structures need.
-  const int largest = std::max(kSmallestChosenTile, side / 3 / kTileStep * kTileStep);
+  const int largest = std::clamp(side / 3 / kTileStep * kTileStep, kSmallestChosenTile, kLargestChosenTile);
   const int needed = int(std::ceil(2.5 * structure / kTileStep)) * kTileStep;
   const int tile = std::clamp(needed, kSmallestChosenTile, largest);
   if (warning) {

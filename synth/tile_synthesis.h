@@ -30,13 +30,16 @@ struct TileSetReport {
   std::string warning;            // empty, or one line: the example is small for its tiles or its structures
 };
 
-// The smallest tile the chooser takes, and the step between its sizes.
+// The smallest and the largest tile the chooser takes, and the step between its sizes. (Larger
+// tiles cost a graph cut of their area on each of the threads at once, and a set past 1024
+// texels a side, for what an example of more than 768 pixels holds three times.)
 inline constexpr int kSmallestChosenTile = 64;
+inline constexpr int kLargestChosenTile = 256;
 inline constexpr int kTileStep = 8;
 
 // The tile side for an example: the largest multiple of 8 that the example holds three times
 // each way (so that the tiles' patches can differ), but no larger than two and a half times the
-// example's structures (see StructureSize) need, and never below 64. `warning` (when given) is
+// example's structures (see StructureSize) need, never below 64 and never above 256. `warning` (when given) is
 // set when the example holds fewer than three such tiles each way, naming both sizes, or when its
 // structures are larger than the tile can hold twice.
 // A set `stop` ends the measurement early (the size then means nothing).

@@ -99,7 +99,9 @@ BACKGROUND="rgb(45,50,170)"
 not_background() {
   local crop=()
   [ $# -ge 2 ] && crop=(-crop "$2" +repage)
-  convert "$WORK/$1.png" "${crop[@]}" -fill black -opaque "$BACKGROUND" -fill white +opaque black \
+  # Black texels of the plane first become near-black, so that only the background turns black.
+  convert "$WORK/$1.png" "${crop[@]}" -fill '#010101' -opaque black -fill black -opaque "$BACKGROUND" \
+    -fill white +opaque black \
     -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
