@@ -62,7 +62,6 @@ class ModelViewerCamera {
   const glm::mat4& View() const { return view_; }
   const glm::mat4& Proj() const { return proj_; }
   glm::vec3 EyePoint() const { return eye_; }
-  glm::vec3 LookAtPoint() const { return lookAt_; }
   float Radius() const { return distance_; }  // distance from the eye to the look-at point
   float TrackballRadius() const { return modelBall_.Radius(); }
   // Whether the camera wants the mouse captured (a button is down).

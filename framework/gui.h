@@ -89,7 +89,6 @@ class Button : public Control {
   const std::string& Text() const { return text_; }
   void SetText(std::string_view text);
   Key Hotkey() const { return hotkey_; }
-  bool IsPressed() const { return pressed_; }
 
  protected:
   bool HandleMouse(const Message& message, int x, int y) override;

@@ -55,7 +55,6 @@ const char* DeviceTypeName(gfx::DeviceType type) {
   switch (type) {
     case gfx::DeviceType::Hardware: return "HAL";
     case gfx::DeviceType::Reference: return "REF";
-    case gfx::DeviceType::Software: return "SW";
   }
   return "";
 }

@@ -11,7 +11,6 @@ Status CreateDevice(DeviceType type, const DeviceDesc& desc, std::unique_ptr<Dev
   switch (type) {
     case DeviceType::Hardware: return CreateGlDevice(desc, out);
     case DeviceType::Reference: return CreateRefDevice(desc, out);
-    case DeviceType::Software: break;
   }
   return kErrNoCompatibleDevice;
 }
@@ -20,7 +19,6 @@ Status ProbeDevice(DeviceType type, const DeviceDesc& desc, DeviceCaps* caps) {
   switch (type) {
     case DeviceType::Hardware: return ProbeGlDevice(desc, caps);
     case DeviceType::Reference: *caps = RefDeviceCaps(desc.adapterOrdinal); return kOk;
-    case DeviceType::Software: break;
   }
   return kErrNoCompatibleDevice;
 }

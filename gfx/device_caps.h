@@ -6,7 +6,7 @@
 
 namespace gfx {
 
-enum class DeviceType : std::uint8_t { Hardware, Reference, Software };
+enum class DeviceType : std::uint8_t { Hardware, Reference };
 
 // Pixel formats of back buffers, displays and textures.
 enum class Format : std::uint8_t { Unknown, A8R8G8B8, X8R8G8B8, R5G6B5, D24S8, D24X8, D16 };

@@ -28,6 +28,8 @@ inline constexpr Status kErrCreatingDevice = StatusFromBits(0x80040905);
 inline constexpr Status kErrResettingDevice = StatusFromBits(0x80040906);
 inline constexpr Status kErrCreatingDeviceObjects = StatusFromBits(0x80040907);
 inline constexpr Status kErrResettingDeviceObjects = StatusFromBits(0x80040908);
+// No library version is checked at start, so nothing here returns it; it keeps its exit code
+// and message for a callback that does.
 inline constexpr Status kErrIncorrectVersion = StatusFromBits(0x80040909);
 inline constexpr Status kWarnSwitchedToRef = StatusFromBits(0x80041001);
 

@@ -69,9 +69,4 @@ bool MeasureSeams(const gfx::Image& tileSet, const SourceMap& sources, const gfx
 // The same with only the example: the joined pairs are found from its colours.
 bool FindSeams(const gfx::Image& tileSet, const gfx::Image& example, SeamFigures* out, std::string* error);
 
-// The seams show (the set fails) when either seam figure is over its limit.
-inline bool SeamFiguresFail(const SeamFigures& f) {
-  return f.seamContrast > kMaxSeamContrast || f.seamP95Share > kMaxSeamP95Share;
-}
-
 }  // namespace synth

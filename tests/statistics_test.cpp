@@ -110,7 +110,6 @@ TEST(DeviceStats, NamesTypeVertexProcessingAndHardwareAdapter) {
       {gfx::DeviceType::Reference, fw::kCreateHardwareVertexProcessing, "REF (simulated hw vp)"},
       {gfx::DeviceType::Reference, fw::kCreateMixedVertexProcessing, "REF (simulated mixed vp)"},
       {gfx::DeviceType::Reference, fw::kCreateSoftwareVertexProcessing, "REF (sw vp)"},
-      {gfx::DeviceType::Software, fw::kCreateHardwareVertexProcessing, "SW (simulated hw vp)"},
       // The pure flag means nothing without hardware processing.
       {gfx::DeviceType::Reference, fw::kCreateSoftwareVertexProcessing | fw::kCreatePureDevice,
        "REF (sw vp)"},
