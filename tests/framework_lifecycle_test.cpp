@@ -8,14 +8,84 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/framework.h"
+#include "framework/platform.h"
 
 namespace {
+
+// Set once the window exists: what the start-up work waits for, so that it is certainly still
+// running when the window has been made.
+class WindowMade {
+ public:
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    made_ = false;
+  }
+  void Set() {
+    {
+      std::lock_guard lock(mutex_);
+      made_ = true;
+    }
+    changed_.notify_all();
+  }
+  // False when the window is still not made after `seconds`.
+  bool WaitFor(int seconds) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(seconds), [this] { return made_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool made_ = false;
+};
+WindowMade g_windowMade;
+
+// The tests' window system: the build's own, which tells g_windowMade when it has made the window.
+class SignallingPlatform final : public fw::Platform {
+ public:
+  fw::PlatformStart Start() override { return real_->Start(); }
+  void Stop() override { real_->Stop(); }
+  bool CreateWindow(const fw::WindowDesc& desc) override {
+    const bool made = real_->CreateWindow(desc);
+    if (made) g_windowMade.Set();
+    return made;
+  }
+  void ShowWindow() override { real_->ShowWindow(); }
+  void DestroyWindow() override { real_->DestroyWindow(); }
+  gfx::Surface* Surface() const override { return real_->Surface(); }
+  void SetWindowed(int width, int height) override { real_->SetWindowed(width, height); }
+  std::optional<fw::DisplayMode> SetFullScreen(int display, const fw::DisplayMode& mode) override {
+    return real_->SetFullScreen(display, mode);
+  }
+  void ClientSize(int* width, int* height) const override { real_->ClientSize(width, height); }
+  std::optional<fw::DisplayMode> DesktopMode(int display) const override { return real_->DesktopMode(display); }
+  std::vector<fw::DisplayMode> DisplayModes(int display) const override { return real_->DisplayModes(display); }
+  int DisplayCount() const override { return real_->DisplayCount(); }
+  void ApplyCursor(bool fullScreen, bool show, bool clip) override { real_->ApplyCursor(fullScreen, show, clip); }
+  void CaptureMouse(bool capture) override { real_->CaptureMouse(capture); }
+  bool PollMessages(std::vector<fw::Message>* out) override { return real_->PollMessages(out); }
+  double Seconds() const override { return real_->Seconds(); }
+  void Sleep(int milliseconds) override { real_->Sleep(milliseconds); }
+  void ShowMessageBox(fw::MessageBoxIcon icon, const char* caption, const char* text, bool overWindow) override {
+    real_->ShowMessageBox(icon, caption, text, overWindow);
+  }
+  void RunLoop(std::function<bool()> turn) override { real_->RunLoop(std::move(turn)); }
+  bool CanCloseWindow() const override { return real_->CanCloseWindow(); }
+
+ private:
+  std::unique_ptr<fw::Platform> real_ = fw::MakePlatform();
+};
 
 struct Trace {
   std::vector<std::string> calls;
@@ -78,11 +148,12 @@ class Lifecycle : public ::testing::Test {
     }
     g_trace = &trace;
     g_modifyCalls = 0;
+    g_windowMade.Clear();
   }
   gfx::Status Start(const fw::AppDesc& desc = TracedApp()) { return fw.Start(desc); }
   using Calls = std::vector<std::string>;
   Trace trace;
-  fw::Framework fw;
+  fw::Framework fw{std::make_unique<SignallingPlatform>()};
 };
 
 TEST_F(Lifecycle, NewDeviceThenResizeThenEnd) {
@@ -263,10 +334,12 @@ TEST_F(Lifecycle, NoAcceptableDeviceIsReported) {
 }
 
 // The start-up work: on a thread of its own while the window and the device are made, once,
-// finished before the first device-created call, and waited for also when start-up fails.
+// finished before the first device-created call, and waited for also when start-up fails. It
+// ends only once the window is made, so the framework certainly has to wait for it.
 struct Preparation {
   std::atomic<int> runs{0};
   std::atomic<bool> done{false};
+  std::atomic<bool> sawTheWindow{false};
   std::thread::id thread;
 };
 Preparation* g_preparation = nullptr;
@@ -276,7 +349,7 @@ fw::AppDesc PreparingApp(fw::AcceptDeviceFn accept = AcceptAll) {
   app.prepare = [](void*) {
     ++g_preparation->runs;
     g_preparation->thread = std::this_thread::get_id();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // longer than the window takes
+    g_preparation->sawTheWindow = g_windowMade.WaitFor(30);
     g_preparation->done = true;
   };
   app.deviceCreated = [](gfx::Device* device, const fw::BackBufferDesc& bb, void* context) {
@@ -291,6 +364,7 @@ TEST_F(Lifecycle, StartUpWorkRunsOnceOnAWorkerAndIsDoneBeforeTheFirstCreation) {
   g_preparation = &preparation;
   ASSERT_EQ(Start(PreparingApp()), gfx::kOk);
   EXPECT_EQ(trace.calls, (Calls{"prepared", "created", "reset 640x480"}));
+  EXPECT_TRUE(preparation.sawTheWindow) << "no window was made while the work ran";
   EXPECT_NE(preparation.thread, std::this_thread::get_id());
   ASSERT_NE(fw.GuiFont(), nullptr);
   EXPECT_EQ(fw.GuiFont()->LineHeight(), 14);
@@ -311,6 +385,7 @@ TEST_F(Lifecycle, StartUpWorkIsWaitedForWhenStartUpFails) {
   EXPECT_EQ(Start(PreparingApp(AcceptNone)), gfx::kErrNoCompatibleDevice);
   fw.Shutdown(fw.ExitCode());
   EXPECT_TRUE(preparation.done) << "the worker outlived the run";
+  EXPECT_TRUE(preparation.sawTheWindow);
   EXPECT_EQ(preparation.runs, 1);
   EXPECT_TRUE(trace.calls.empty());
   EXPECT_EQ(fw.ExitCode(), 3);
