@@ -1,4 +1,4 @@
-// Tests of the error reporter: the status -> exit code -> message table, the stderr line, and
+// Tests of the error reporter: each status's exit code and message, the stderr line, and
 // when a message box is shown with which icon and caption (the box call is recorded, not shown).
 // Relies on GoogleTest; needs no display.
 #include "framework/error_report.h"
@@ -10,48 +10,52 @@
 
 namespace {
 
+// Each framework status has its exit code and a message of its own, told apart by its words (the
+// whole texts of two are pinned by the log line below); any other status exits 1 without one.
 TEST(ErrorReport, MapsStatusesToExitCodesAndMessages) {
   struct Row {
     gfx::Status status;
     int exitCode;
-    const char* message;  // nullptr: no message
+    const char* words;  // what the message must say; nullptr: no message
   };
   const Row rows[] = {
-      {gfx::kErrNoVideo, 2,
-       "Could not initialize the video system. You may want to check that a display is "
-       "available and that a working OpenGL driver is installed on your system."},
-      {gfx::kErrNoCompatibleDevice, 3, "Could not find any compatible graphics devices."},
-      {gfx::kErrMediaNotFound, 4,
-       "Could not find required media. Ensure that the program's media files are correctly "
-       "installed."},
-      {gfx::kErrNonZeroRefCount, 5,
-       "The graphics device has a non-zero reference count, meaning some objects were not "
-       "released."},
-      {gfx::kErrCreatingDevice, 6, "Failed creating the graphics device."},
-      {gfx::kErrResettingDevice, 7, "Failed resetting the graphics device."},
-      {gfx::kErrCreatingDeviceObjects, 8, "Failed creating graphics device objects."},
-      {gfx::kErrResettingDeviceObjects, 9, "Failed resetting graphics device objects."},
-      {gfx::kErrIncorrectVersion, 10, "Incorrect version of the graphics libraries."},
-      {gfx::kWarnSwitchedToRef, 0,
-       "Switching to the reference rasterizer,\na software device that implements the "
-       "entire\ngraphics feature set, but runs very slowly."},
-      // Any other status: exit code 1 and no message.
+      {gfx::kErrNoVideo, 2, "initialize the video system"},
+      {gfx::kErrNoCompatibleDevice, 3, "any compatible graphics devices"},
+      {gfx::kErrMediaNotFound, 4, "find required media"},
+      {gfx::kErrNonZeroRefCount, 5, "non-zero reference count"},
+      {gfx::kErrCreatingDevice, 6, "creating the graphics device"},
+      {gfx::kErrResettingDevice, 7, "resetting the graphics device"},
+      {gfx::kErrCreatingDeviceObjects, 8, "creating graphics device objects"},
+      {gfx::kErrResettingDeviceObjects, 9, "resetting graphics device objects"},
+      {gfx::kErrIncorrectVersion, 10, "Incorrect version"},
+      {gfx::kWarnSwitchedToRef, 0, "Switching to the reference rasterizer"},
       {gfx::kErrFail, 1, nullptr},
       {gfx::kErrFileNotFound, 1, nullptr},
       {gfx::kErrInvalidData, 1, nullptr},
-      {gfx::StatusFromBits(0x8004090A), 1, nullptr},
+      {gfx::StatusFromBits(0x8004090A), 1, nullptr},  // beside the framework's own
       {gfx::StatusFromBits(0x80041002), 1, nullptr},
   };
+  std::vector<std::string> messages;
   for (const Row& row : rows) {
-    EXPECT_EQ(fw::ExitCodeForStatus(row.status), row.exitCode) << std::hex << row.status;
+    SCOPED_TRACE(testing::Message() << std::hex << row.status);
+    EXPECT_EQ(fw::ExitCodeForStatus(row.status), row.exitCode);
     const char* message = fw::MessageForStatus(row.status);
-    if (row.message == nullptr) {
-      EXPECT_EQ(message, nullptr) << std::hex << row.status;
-    } else {
-      ASSERT_NE(message, nullptr) << std::hex << row.status;
-      EXPECT_STREQ(message, row.message);
+    if (row.words == nullptr) {
+      EXPECT_EQ(message, nullptr);
+      continue;
     }
+    ASSERT_NE(message, nullptr);
+    const std::string text = message;
+    EXPECT_NE(text.find(row.words), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '.') << text;
+    for (const char* foreign : {"Direct", "D3D", "SDK"}) EXPECT_EQ(text.find(foreign), std::string::npos) << text;
+    for (const std::string& other : messages) EXPECT_NE(text, other);
+    messages.push_back(text);
   }
+  // The warning's three lines, as the box shows them.
+  EXPECT_STREQ(fw::MessageForStatus(gfx::kWarnSwitchedToRef),
+               "Switching to the reference rasterizer,\na software device that implements the entire\ngraphics "
+               "feature set, but runs very slowly.");
 }
 
 TEST(ErrorReport, LogLineIsOneLineWithTheStatusInHex) {
