@@ -4,8 +4,16 @@
 # and its reason (the path named once), at once; resident memory stays under 128 MiB for a bad
 # file (512 MiB for one of 96 MiB, which is read whole) and under 512 MiB for the largest accepted
 # ones, on both devices and in every texture mode (figures printed).
+# A fourth argument runs one part (tests/CMakeLists.txt makes a test of each, to run side by side):
+# "bad_files", or one accepted image on one device, as "largest.forceref"; without it, all of them.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
+part=${4:-all}
+case $part in
+  all | bad_files | largest.force[hr][ae][lf] | stretched.force[hr][ae][lf] | one_bit_wide.force[hr][ae][lf]) ;;
+  *) echo "tile_set_files: no part $part" >&2; exit 2 ;;
+esac
+wanted() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 
 # make_bmp KIND FILE: the files, written field by field.
 make_bmp() {
@@ -77,6 +85,7 @@ declare -A reasons=(
   [proc_mem]="cannot read"
 )
 for kind in zero_width core_32768 one_bit_16384 bad_palette_96m fifo dev_zero proc_mem; do
+  wanted bad_files || break
   dir=$(case_dir "$kind")
   case $kind in
     fifo) mkfifo "$dir/wang.bmp" ;;
@@ -105,9 +114,11 @@ declare -A colours=([largest]="192,128,64" [stretched]="128,128,128" [one_bit_wi
 modes="exact filtered repeat hex stochastic filtered+stochastic"  # the last one split (compare:)
 memory_checked || modes=exact
 for kind in largest stretched one_bit_wide; do
+  wanted "$kind.forcehal" || wanted "$kind.forceref" || continue
   dir=$(case_dir "$kind")
   make_bmp "$kind" "$dir/wang.bmp"
   for device in forcehal forceref; do
+    wanted "$kind.$device" || continue
     for mode in $modes; do
       what="$kind ($device, $mode)"
       options=("mode:${mode%+*}")
