@@ -43,7 +43,7 @@ const char* NonRegularFileKind(unsigned mode) {
 }
 
 Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>* bytes,
-                       std::string* error) {
+                       std::string* error, const HeadCheck& checkHead) {
   bytes->clear();
   // A look before opening: opening some devices does something by itself.
   struct stat st {};
@@ -69,10 +69,25 @@ Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vecto
   try {
     // The reported size is a hint only (files in /proc report 0, a file may grow): read until the
     // end, and at most one byte past the limit to tell a file that is too large.
-    bytes->resize(std::size_t(st.st_size) > 0 ? std::size_t(st.st_size) + 1 : 4096);
+    const std::size_t expected = std::size_t(st.st_size) > 0 ? std::size_t(st.st_size) + 1 : 4096;
+    bool headChecked = !checkHead;
+    // The head alone first, when it is to be checked.
+    bytes->resize(headChecked ? expected : std::min(expected, kHeadBytes));
+    auto headProblem = [&](std::size_t filled) {
+      headChecked = true;
+      return checkHead(bytes->data(), filled, std::uint64_t(st.st_size));
+    };
     std::size_t filled = 0;
     while (true) {
       if (filled == bytes->size()) {
+        if (!headChecked) {
+          if (std::string problem = headProblem(filled); !problem.empty())
+            return Fail(kErrInvalidData, error, problem, bytes);
+          if (bytes->size() < expected) {
+            bytes->resize(expected);
+            continue;
+          }
+        }
         if (filled > maxBytes) return Fail(kErrInvalidData, error, tooLarge, bytes);
         bytes->resize(std::min(maxBytes + 1, filled * 2));
       }
@@ -86,6 +101,9 @@ Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vecto
     }
     if (filled > maxBytes) return Fail(kErrInvalidData, error, tooLarge, bytes);
     bytes->resize(filled);
+    if (!headChecked) {  // a file shorter than its head
+      if (std::string problem = headProblem(filled); !problem.empty()) return Fail(kErrInvalidData, error, problem, bytes);
+    }
   } catch (const std::bad_alloc&) {
     return Fail(kErrOutOfMemory, error, "out of memory", bytes);
   }

@@ -3,6 +3,8 @@
 // up to a size limit. Relies on POSIX open/fstat/read; it knows nothing of what the bytes mean.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "image/status.h"
@@ -13,8 +15,14 @@ namespace gfx {
 // folder, a FIFO, a device or socket, or a read error; kErrInvalidData for a file larger than
 // `maxBytes`; kErrOutOfMemory when memory runs out. On failure `bytes` is empty and `error`,
 // when given, holds a one-line reason (without the path; the caller knows it).
+// `checkHead`, when given, is shown the file's first bytes (kHeadBytes of them, fewer when the file
+// is shorter) and the size the file says it has, before the rest is read: a reason it returns
+// ends the read there with kErrInvalidData, so that a file refused from its header costs no more
+// memory than its head.
+inline constexpr std::size_t kHeadBytes = std::size_t(64) << 10;
+using HeadCheck = std::function<std::string(const unsigned char* head, std::size_t size, std::uint64_t fileBytes)>;
 Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>* bytes,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, const HeadCheck& checkHead = {});
 
 // What a path of this st_mode is, when it is no regular file: "a pipe, not a regular file" and
 // the like, as the reasons above give it.

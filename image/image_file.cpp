@@ -21,10 +21,17 @@ Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std:
   return kErrInvalidData;
 }
 
+std::string ImageHeadProblem(const unsigned char* b, std::size_t n, std::uint64_t fileBytes) {
+  if (n >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return PngHeaderProblem(b, n, fileBytes);
+  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return JpegHeaderProblem(b, n, fileBytes);
+  if (n >= 2 && b[0] == 'B' && b[1] == 'M') return "";
+  return "not a PNG, JPEG or BMP file";
+}
+
 Status ReadImageFile(const std::string& path, Image* out, std::string* error) {
   *out = Image();
   std::vector<unsigned char> bytes;
-  const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error);
+  const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error, ImageHeadProblem);
   if (Failed(status)) return status;
   return DecodeImageFile(bytes, out, error);
 }

@@ -2,6 +2,8 @@
 // by the file's first bytes; PNG and BMP written so that a failed write loses nothing. Every
 // file is held to the limits of image/image_limits.h; the loader of textures builds on this.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "image/image.h"
@@ -19,6 +21,12 @@ enum class ImageFileKind { kPng, kBmp };
 // device, or a file that cannot be read, kErrOutOfMemory when memory runs out. On failure `out`
 // is left empty and `error`, when given, holds a one-line reason without the path.
 Status ReadImageFile(const std::string& path, Image* out, std::string* error = nullptr);
+
+// What a file's first bytes (`size` of them) show against its size of `fileBytes`: no PNG, JPEG
+// or BMP signature, or a header whose sides are beyond the limits or whose file cannot hold
+// them. Empty when nothing is seen; the decoders judge the rest. For image/file_read's head check,
+// so that such a file is refused before it is read whole.
+std::string ImageHeadProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes);
 
 // The same for a whole file already in memory.
 Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error = nullptr);

@@ -21,4 +21,12 @@ std::string ImageSizeProblem(std::int64_t width, std::int64_t height) {
   return "";
 }
 
+std::string ShortFileProblem(std::int64_t width, std::int64_t height, std::uint64_t leastBytes,
+                             std::uint64_t fileBytes) {
+  if (fileBytes >= leastBytes) return "";
+  return "a file of " + std::to_string(fileBytes) + " bytes cannot hold the " + std::to_string(width) + " x " +
+         std::to_string(height) + " picture its header declares (at least " + std::to_string(leastBytes) +
+         " bytes)";
+}
+
 }  // namespace gfx

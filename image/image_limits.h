@@ -25,4 +25,11 @@ int NextPowerOfTwo(int side);
 // one-line reason. Sides below 1 are the caller's to refuse (formats say so differently).
 std::string ImageSizeProblem(std::int64_t width, std::int64_t height);
 
+// Empty when a file of `fileBytes` bytes can hold the `width` x `height` picture its header
+// declares, whose data take at least `leastBytes` however tightly the format packs them;
+// otherwise a one-line reason. Checked from the header, before any pixel memory is taken, so
+// that a small file claiming a large picture costs nothing.
+std::string ShortFileProblem(std::int64_t width, std::int64_t height, std::uint64_t leastBytes,
+                             std::uint64_t fileBytes);
+
 }  // namespace gfx

@@ -67,7 +67,7 @@ Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::
 Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error) {
   levels.clear();
   std::vector<unsigned char> bytes;
-  const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error);
+  const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error, ImageHeadProblem);
   if (Failed(status)) return status;
   return DecodeTextureImage(std::move(bytes), levels, error);
 }

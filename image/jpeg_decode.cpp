@@ -98,6 +98,32 @@ struct Decompressor {
   }
 };
 
+// The sides against the limits, and the file's size against the least its scans take: with
+// Huffman coding every block's DC value costs a bit at least (arithmetic coding can pack long
+// runs of empty blocks tighter, so its files are judged by their sides alone).
+std::string HeaderProblem(const jpeg_decompress_struct& cinfo, std::uint64_t fileBytes) {
+  const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
+  if (std::string problem = ImageSizeProblem(width, height); !problem.empty()) return problem;
+  if (cinfo.arith_code) return "";
+  std::uint64_t blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks += std::uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+  return ShortFileProblem(width, height, blocks / 8, fileBytes);
+}
+
+// A decompressor whose errors end in `session`, with the limits on its memory and scans.
+bool Open(Decompressor& d, JpegSession& session) {
+  d.cinfo.err = jpeg_std_error(&session.errors);
+  session.errors.error_exit = OnError;
+  session.errors.emit_message = OnMessage;
+  if (!Create(&d.cinfo)) return false;
+  d.created = true;
+  d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  session.progress.progress_monitor = OnProgress;
+  d.cinfo.progress = &session.progress;
+  return true;
+}
+
 Status Fail(Status status, std::string* error, std::string reason, Image* out) {
   *out = Image();
   if (error) *error = std::move(reason);
@@ -112,20 +138,13 @@ Status DecodeJpeg(const unsigned char* bytes, std::size_t size, Image* out, std:
     return Fail(kErrInvalidData, error, "not a JPEG file", out);
   JpegSession session;
   Decompressor d;
-  d.cinfo.err = jpeg_std_error(&session.errors);
-  session.errors.error_exit = OnError;
-  session.errors.emit_message = OnMessage;
-  if (!Create(&d.cinfo)) return Fail(kErrOutOfMemory, error, "out of memory", out);
-  d.created = true;
-  d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-  session.progress.progress_monitor = OnProgress;
-  d.cinfo.progress = &session.progress;
+  if (!Open(d, session)) return Fail(kErrOutOfMemory, error, "out of memory", out);
 
   bool cmyk = false, inverted = false;
   if (!ReadHeader(&d.cinfo, bytes, size, &cmyk, &inverted))
     return Fail(kErrInvalidData, error, std::string("cannot decode JPEG: ") + session.message, out);
   const JDIMENSION width = d.cinfo.image_width, height = d.cinfo.image_height;
-  if (std::string problem = ImageSizeProblem(width, height); !problem.empty())
+  if (std::string problem = HeaderProblem(d.cinfo, size); !problem.empty())
     return Fail(kErrInvalidData, error, problem, out);
   try {
     *out = Image(int(width), int(height));
@@ -152,6 +171,15 @@ Status DecodeJpeg(const unsigned char* bytes, std::size_t size, Image* out, std:
     p += 4;
   }
   return kOk;
+}
+
+std::string JpegHeaderProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes) {
+  if (size < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return "";
+  JpegSession session;
+  Decompressor d;
+  bool cmyk = false, inverted = false;
+  if (!Open(d, session) || !ReadHeader(&d.cinfo, bytes, size, &cmyk, &inverted)) return "";
+  return HeaderProblem(d.cinfo, fileBytes);
 }
 
 }  // namespace gfx

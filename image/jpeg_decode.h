@@ -3,6 +3,7 @@
 // image/image_file.h's.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include "image/image.h"
 #include "image/status.h"
@@ -15,5 +16,11 @@ namespace gfx {
 // or missing data count as errors: nothing is filled in), kErrOutOfMemory when memory runs out.
 // On failure `out` is left empty.
 Status DecodeJpeg(const unsigned char* bytes, std::size_t size, Image* out, std::string* error = nullptr);
+
+// What the headers at the start of a JPEG file (`size` bytes of it, up to its first scan) show
+// against a file of `fileBytes` bytes: sides beyond the limits, or fewer bytes than its scans
+// take at the least (a bit for each block's DC value, where the coding is Huffman's). Empty when
+// nothing is wrong, or when the headers are not all there.
+std::string JpegHeaderProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes);
 
 }  // namespace gfx

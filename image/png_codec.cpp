@@ -123,18 +123,35 @@ void RgbaToArgb(Image& image) {
 
 }  // namespace
 
+std::string PngHeaderProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes) {
+  // The first chunk is the header: 8 bytes of signature, the chunk's length and type, then the
+  // sides, the bit depth and the colour type.
+  if (size < 26 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return "";
+  auto be = [&](std::size_t at) {
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
+  };
+  const std::uint32_t width = be(16), height = be(20);
+  if (std::string problem = ImageSizeProblem(width, height); !problem.empty()) return problem;
+  int channels = 0;
+  switch (bytes[25]) {
+    case 0: case 3: channels = 1; break;  // grey, palette
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return "";  // libpng tells what is wrong with it
+  }
+  // Each row is a filter byte and its texels; deflate packs at most 258 bytes into 2 bits.
+  const std::uint64_t rowBytes = 1 + (std::uint64_t(width) * channels * bytes[24] + 7) / 8;
+  return ShortFileProblem(width, height, std::uint64_t(height) * rowBytes / 1032, fileBytes);
+}
+
 Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::string* error) {
   *out = Image();
   if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return Fail(kErrInvalidData, error, "not a PNG file", out);
-  // The first chunk is the header: its sides are checked before libpng reads on.
-  if (size >= 24 && std::memcmp(bytes + 12, "IHDR", 4) == 0) {
-    auto be = [&](std::size_t at) {
-      return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-             bytes[at + 3];
-    };
-    if (std::string problem = ImageSizeProblem(be(16), be(20)); !problem.empty())
-      return Fail(kErrInvalidData, error, problem, out);
-  }
+  // The header is checked before libpng reads on.
+  if (std::string problem = PngHeaderProblem(bytes, size, size); !problem.empty())
+    return Fail(kErrInvalidData, error, problem, out);
   PngSession session;
   session.bytes = bytes;
   session.size = size;

@@ -3,6 +3,7 @@
 // memory; reading and writing files is image/image_file.h's.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "image/image.h"
@@ -16,6 +17,11 @@ namespace gfx {
 // a whole, readable PNG (a truncated one, a bad checksum, image data cut short or missing the
 // end of the file), kErrOutOfMemory when memory runs out. On failure `out` is left empty.
 Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::string* error = nullptr);
+
+// What the header at the start of a PNG file (its first 33 bytes, of `size`) shows against a
+// file of `fileBytes` bytes: sides beyond the limits, or fewer bytes than the image data take at
+// deflate's tightest (1032 to 1). Empty when nothing is wrong, or when the header is not there.
+std::string PngHeaderProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes);
 
 // The PNG file of `image`, appended to `file`: RGBA when `withAlpha`, else RGB (alpha dropped).
 // kErrInvalidArg for an empty image, kErrFail with the reason when libpng fails.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 #include "image/bmp_codec.h"
@@ -319,6 +320,14 @@ Bytes JpegDeclaring(int width, int height, bool progressive) {
   return b;
 }
 
+// The same with another bit depth and colour type in the header.
+Bytes PngOfDepthDeclaring(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
+  Bytes b = PngDeclaring(width, height);
+  b[24] = static_cast<unsigned char>(bitDepth), b[25] = static_cast<unsigned char>(colourType);
+  PutBe(b, 29, Crc32(b.data() + 12, 17));
+  return b;
+}
+
 Bytes BmpDeclaring(std::int32_t width, std::int32_t height) {
   Bytes b(54, 0);
   b[0] = 'B', b[1] = 'M', b[10] = 54, b[14] = 40, b[26] = 1, b[28] = 24;
@@ -331,9 +340,9 @@ Bytes BmpDeclaring(std::int32_t width, std::int32_t height) {
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// How much the process grows (peak resident set over the start) while decoding `bytes`, in a
+// How much the process grows (peak resident set over the start) while it runs `work`, in a
 // child so that earlier tests' peaks do not hide it; -1 when it cannot be measured.
-long DecodeGrowthKiB(const Bytes& bytes) {
+long GrowthKiB(const std::function<void()>& work) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return -1;
   const pid_t child = ::fork();
@@ -343,8 +352,7 @@ long DecodeGrowthKiB(const Bytes& bytes) {
       if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
       std::fclose(statm);
     }
-    gfx::Image image;
-    gfx::DecodeImageFile(bytes, &image);
+    work();
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const long growth = usage.ru_maxrss - resident * (::sysconf(_SC_PAGESIZE) / 1024);
@@ -358,6 +366,13 @@ long DecodeGrowthKiB(const Bytes& bytes) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return growth;
+}
+
+long DecodeGrowthKiB(const Bytes& bytes) {
+  return GrowthKiB([&] {
+    gfx::Image image;
+    gfx::DecodeImageFile(bytes, &image);
+  });
 }
 
 // Hostile and broken files: each is refused as invalid data with its reason, and decoding it
@@ -394,12 +409,17 @@ TEST(ImageFile, HostileFilesAreRefusedWithTheirReason) {
       {"PNG header declaring 8192 x 8192", PngDeclaring(8192, 8192), "once its sides are rounded up"},
       {"PNG header declaring 100000 x 1", PngDeclaring(100000, 1), "larger than 16384 texels a side"},
       {"PNG header declaring 0 x 4", PngDeclaring(0, 4), "cannot decode PNG"},
+      {"PNG header declaring 4096 x 4096, no data", PngDeclaring(4096, 4096),
+       "a file of 33 bytes cannot hold the 4096 x 4096 picture its header declares"},
+      {"PNG header declaring 1-bit grey 4096 x 4096, no data", PngOfDepthDeclaring(4096, 4096, 1, 0),
+       "cannot hold the 4096 x 4096 picture"},
       {"PNG cut in its image data", pngCut, "cannot decode PNG"},
       {"PNG without its end chunk", pngNoEnd, "cannot decode PNG"},
       {"PNG with a damaged checksum", pngBadCrc, "cannot decode PNG"},
       {"JPEG headers declaring 8192 x 8192", JpegDeclaring(8192, 8192, false), "once its sides are rounded up"},
       {"progressive JPEG headers declaring 16384 x 2048", JpegDeclaring(16384, 2048, true), "once its sides"},
-      {"JPEG headers declaring 4096 x 4096, no data", JpegDeclaring(4096, 4096, true), "cannot decode JPEG"},
+      {"JPEG headers declaring 4096 x 4096, no data", JpegDeclaring(4096, 4096, true), "cannot hold the 4096 x 4096 picture"},
+      {"baseline JPEG headers declaring 2048 x 1024, no data", JpegDeclaring(2048, 1024, false), "cannot hold the 2048 x 1024"},
       {"JPEG cut short", jpegCut, "cannot decode JPEG"},
       {"JPEG with an oversized Huffman table", jpegHuffman, "cannot decode JPEG"},
       {"JPEG with a stray marker in its data", jpegMarker, "cannot decode JPEG: Corrupt JPEG data"},
@@ -415,13 +435,86 @@ TEST(ImageFile, HostileFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(gfx::DecodeImageFile(r.file, &image, &error), gfx::kErrInvalidData);
     EXPECT_NE(error.find(r.reason), std::string::npos) << error;
     EXPECT_TRUE(image.empty());
-    // The 4096 x 4096 header is of a legal size: its picture (64 MiB) is taken before the
-    // missing data shows.
-    const bool legalSize = std::string(r.name).find("4096") != std::string::npos;
+    // Headers of a legal size whose file cannot hold the picture are refused before its memory
+    // (64 MiB for 4096 x 4096) is taken.
+    if (measure) EXPECT_LT(DecodeGrowthKiB(r.file), 16 << 10);
+  }
+}
+
+// Files packed as tightly as their formats allow are no short files: a flat 1-bit PNG (deflate
+// near its 1032 to 1) and a flat JPEG decode at full size.
+TEST(ImageFile, TightestFilesOfTheirSizeStillDecode) {
+  struct Row {
+    const char* name;
+    Bytes file;
+    int width, height;
+  } rows[] = {
+      {"flat 1-bit grey PNG, 4096 x 4096",
+       test::EncodeTestPng({.width = 4096, .height = 4096, .colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1,
+                            .sample = [](int, int, int) { return 0u; }}),
+       4096, 4096},
+      {"flat grey JPEG, 2048 x 2048", test::EncodeTestJpeg(2048, 2048, true, false, 10, [](int, int) { return 0u; }),
+       2048, 2048},
+      {"flat progressive JPEG, 2048 x 2048",
+       test::EncodeTestJpeg(2048, 2048, false, true, 10, [](int, int) { return 0x808080u; }), 2048, 2048},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.name << ", " << r.file.size() << " bytes");
+    gfx::Image image;
+    std::string error;
+    EXPECT_EQ(gfx::DecodeImageFile(r.file, &image, &error), gfx::kOk) << error;
+    EXPECT_EQ(image.width, r.width);
+    EXPECT_EQ(image.height, r.height);
+  }
+}
+
+// A file refused from its first bytes is not read whole: a large file of another kind, and a
+// header whose file cannot hold its picture, cost the reader little memory.
+TEST(ImageFile, FilesRefusedFromTheirHeadsAreNotReadWhole) {
+  const std::filesystem::path dir = MakeTestFolder("wt_image_head");
+  Bytes junk(std::size_t(32) << 20, 0x5A);
+  Bytes pngWithJunk = PngDeclaring(8192, 8192);
+  pngWithJunk.resize(std::size_t(32) << 20, 0x5A);
+  struct Row {
+    const char* name;
+    Bytes file;
+    const char* reason;
+  } rows[] = {
+      {"32 MiB of something else", junk, "not a PNG, JPEG or BMP file"},
+      {"a PNG header declaring 8192 x 8192, then 32 MiB", pngWithJunk, "once its sides are rounded up"},
+      {"a PNG header declaring 4096 x 4096 alone", PngDeclaring(4096, 4096), "cannot hold the 4096 x 4096 picture"},
+      {"JPEG headers declaring 4096 x 4096 alone", JpegDeclaring(4096, 4096, false), "cannot hold the 4096 x 4096"},
+  };
+  const bool measure = std::getenv("WANGTILES_SANITIZED") == nullptr;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = (dir / "file.img").string();
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.file.data()), std::streamsize(r.file.size()));
+    }
+    // Both readers: the pictures' (a photograph, tilegen) and the textures' (the tile set).
+    gfx::Image image;
+    std::vector<gfx::Image> levels;
+    std::string error, textureError;
+    EXPECT_EQ(gfx::ReadImageFile(path, &image, &error), gfx::kErrInvalidData);
+    EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    EXPECT_EQ(gfx::LoadTextureImage(path, levels, &textureError), gfx::kErrInvalidData);
+    EXPECT_EQ(textureError, error);
     if (measure) {
-      EXPECT_LT(DecodeGrowthKiB(r.file), legalSize ? 128 << 10 : 16 << 10);
+      EXPECT_LT(GrowthKiB([&] {
+                  gfx::Image discarded;
+                  gfx::ReadImageFile(path, &discarded);
+                }),
+                4 << 10);
+      EXPECT_LT(GrowthKiB([&] {
+                  std::vector<gfx::Image> discarded;
+                  gfx::LoadTextureImage(path, discarded);
+                }),
+                4 << 10);
     }
   }
+  std::filesystem::remove_all(dir);
 }
 
 // Files are read as the tile set is: a FIFO or a folder fails at once with its reason.
