@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #include <boost/math/special_functions/erf.hpp>
 #include <glm/geometric.hpp>
 #include "image/mip_chain.h"
@@ -96,6 +98,52 @@ double NormalQuantile(double probability) {
 
 double NormalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
+namespace {
+
+// GaussianByte's table: [0, 1] in equal cells narrower than the gap between any two byte
+// boundaries (the narrowest, in the tails, is about 1e-4 wide), so at most one falls in a cell.
+// Each cell holds the byte at its low end, the boundary inside it (above 1 when none is), and the
+// boundary within a hair of it, inside or just outside (where the quantile itself decides).
+constexpr int kCells = 1 << 16;
+// Closer to a boundary than the two functions' rounding could tell apart.
+constexpr double kHair = 1e-11;
+struct GaussianCell {
+  double boundary;
+  double nearBoundary;
+  std::uint32_t byte;
+};
+
+std::vector<GaussianCell> MakeGaussianCells() {
+  // Boundary k (1 to 255) is where the value times 255 reaches k - 1/2.
+  std::array<double, 257> boundaries;
+  boundaries[0] = -2.0;
+  for (int k = 1; k <= 255; ++k) boundaries[std::size_t(k)] = NormalCdf(((k - 0.5) / 255.0 - kMean) / kDeviation);
+  boundaries[256] = 2.0;
+  std::vector<GaussianCell> cells(kCells + 1);
+  std::size_t next = 1;  // the first boundary above the cell's low end
+  for (int i = 0; i <= kCells; ++i) {
+    const double low = double(i) / kCells, high = double(i + 1) / kCells;
+    while (boundaries[next] <= low) ++next;
+    GaussianCell& cell = cells[std::size_t(i)];
+    cell.byte = std::uint32_t(next - 1);
+    cell.boundary = boundaries[next] < high ? boundaries[next] : 2.0;
+    assert((boundaries[next + 1] >= high || next == 256) && "two boundaries in one cell: more cells are needed");
+    const double before = boundaries[next - 1], after = boundaries[next];
+    cell.nearBoundary = after < high + kHair ? after : low - before < kHair ? before : 2.0;
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::uint32_t GaussianByte(double probability) {
+  static const std::vector<GaussianCell> kCellsTable = MakeGaussianCells();
+  const double p = probability > 0.0 ? std::min(probability, 1.0) : 0.0;
+  const GaussianCell& cell = kCellsTable[std::size_t(p * kCells)];
+  if (std::fabs(p - cell.nearBoundary) < kHair) return Byte(kMean + kDeviation * NormalQuantile(probability));
+  return cell.byte + std::uint32_t(p >= cell.boundary);
+}
+
 std::array<glm::vec3, 3> ColourAxes(const gfx::Image& image) {
   glm::dvec3 mean(0.0);
   for (std::uint32_t t : image.texels) mean += Rgb(t);
@@ -150,7 +198,7 @@ GaussianTileSet MakeGaussianTileSet(const gfx::Image& tileSet) {
     for (int c = 0; c < 3; ++c) {
       const int b = Histogram::Bin(s[c]);
       const double rank = level0[c].Below(b) + level0[c].Count(b) * IndexJitter(i * 3 + std::uint64_t(c));
-      bytes[c] = Byte(kMean + kDeviation * NormalQuantile(rank / level0[c].Total()));
+      bytes[c] = GaussianByte(rank / level0[c].Total());
     }
     gaussian.texels[i] = gfx::PackArgb(gfx::AlphaOf(tileSet.texels[i]), bytes[0], bytes[1], bytes[2]);
   }

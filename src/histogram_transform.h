@@ -3,6 +3,7 @@
 // deviation 1/6, that Gaussian's mip chain, and per level of it a table back to the set's histogram.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -34,3 +35,8 @@ std::array<glm::vec3, 3> ColourAxes(const gfx::Image& image);
 // The standard normal distribution's quantile and its cumulative distribution.
 double NormalQuantile(double probability);
 double NormalCdf(double x);
+
+// The byte of the Gaussian value (mean 1/2, deviation 1/6) at `probability` of its distribution,
+// round(255 * clamp(1/2 + NormalQuantile(probability) / 6, 0, 1)): its rank among the 255 byte
+// boundaries' probabilities, made once, with NormalQuantile itself only a hair from a boundary.
+std::uint32_t GaussianByte(double probability);

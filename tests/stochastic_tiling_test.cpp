@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include "image/image_load.h"
 #include "tests/oracles/pixel_programs.h"
@@ -192,6 +193,39 @@ TEST(StochasticTiling, PixelProgramFollowsItsArithmetic) {
   ASSERT_GE(tested, 100);
   EXPECT_GE(plainFar, tested * 3 / 4) << "the deviation's correction must show";
   EXPECT_GE(swappedFar, tested / 2) << "each weight must go with its own corner";
+}
+
+// The Gaussian form's bytes come from a table of the byte boundaries' probabilities: the same
+// byte as the quantile itself gives, rounded, everywhere; at each boundary and a few units in the
+// last place around it (where the table hands over to the quantile), a hair further off (where
+// it does not), in the tails and at the ends, and over random probabilities.
+TEST(StochasticTiling, GaussianBytesAreTheRoundedQuantile) {
+  auto rounded = [](double p) {
+    return std::uint32_t(std::lround(std::clamp(0.5 + (1.0 / 6.0) * NormalQuantile(p), 0.0, 1.0) * 255.0));
+  };
+  std::vector<double> probabilities = {0.0, 1e-300, 1e-12, 1e-6, 1e-3, 0.5, 1.0 - 1e-9, 1.0 - 1e-16, 1.0};
+  for (int k = 1; k <= 255; ++k) {
+    const double boundary = NormalCdf(((k - 0.5) / 255.0 - 0.5) * 6.0);
+    for (double offset : {0.0, 1e-13, -1e-13, 1e-11, -1e-11, 3e-11, -3e-11, 1e-9, -1e-9, 1e-7, -1e-7})
+      probabilities.push_back(boundary + offset);
+    double below = boundary, above = boundary;
+    for (int ulp = 0; ulp < 8; ++ulp) {
+      below = std::nextafter(below, 0.0), above = std::nextafter(above, 1.0);
+      probabilities.push_back(below), probabilities.push_back(above);
+    }
+  }
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  for (int i = 0; i < 200000; ++i) probabilities.push_back(uniform(rng));
+  int wrong = 0;
+  for (double p : probabilities) {
+    if (GaussianByte(p) == rounded(p)) continue;
+    if (++wrong <= 5) ADD_FAILURE() << "p = " << p << ": " << GaussianByte(p) << " against " << rounded(p);
+  }
+  EXPECT_EQ(wrong, 0) << "of " << probabilities.size();
+  EXPECT_EQ(GaussianByte(0.0), 0u);
+  EXPECT_EQ(GaussianByte(0.5), 128u);
+  EXPECT_EQ(GaussianByte(1.0), 255u);
 }
 
 }  // namespace
