@@ -60,9 +60,9 @@ struct TileSetImages {
   std::string searchReport;
   std::string missingFile;  // g_TileSetPath is missing: the report's message, naming it and why
   gfx::Status loaded = gfx::kErrFail;
-  std::vector<gfx::Image> levels;
+  std::vector<gfx::Image> levels;  // empty for the set made from an example
   std::string loadError;
-  bool madeFromExample = false;  // the levels are a set made from an example
+  bool madeFromExample = false;  // the set is g_ExampleTileSet (a large set is not copied)
 };
 TileSetImages LoadTileSetImages();
 // With example:FILE, the first device's creation: the set is made from that picture on the
@@ -87,5 +87,6 @@ void PassTileSetNote(double time);
 // Builds the random edge map at the current tile-grid size on the device into g_pRandTexture.
 gfx::Status CreateRandomEdgeMap(gfx::Device* device);
 // Makes the textures that `mode` reads on the device unless it has them: only the filtered modes
-// read any, each only its own, so the default mode never pays for them. Nothing is kept on a failure.
-gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode);
+// read any, each only its own, so the default mode never pays for them. A large set's are made on
+// a worker: *ready says whether they are on the device now. Nothing is kept on a failure.
+gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode, bool* ready);

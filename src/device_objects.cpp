@@ -23,26 +23,67 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   return g_pRandTexture->Upload(0, map);
 }
 
-gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode) {
-  const ModeTextureKinds missing = MissingModeTextures(ModeTextureKindsOf(mode));
-  if (!missing.any()) return gfx::kOk;
-  // A large set's textures of every mode at once would not fit the memory the program keeps to:
-  // those no shown mode reads go first. A smaller set keeps them all (going back costs nothing).
+namespace {
+
+// A large set's textures of every mode at once would not fit the memory the program keeps to:
+// those no shown mode reads go before others are made. A smaller set keeps them all (going back
+// costs nothing).
+void MakeRoomForModeTextures(ModeTextureKinds wanted) {
   constexpr long long kKeepEveryModeTexels = 2048 * 2048;
   if (g_pWangTexture && (long long)g_pWangTexture->Width() * g_pWangTexture->Height() > kKeepEveryModeTexels)
-    ReleaseModeTexturesBut(ShownModeTextureKinds() | ModeTextureKindsOf(mode));
-  if (!g_ExampleTileSet.empty()) {
-    const gfx::Status status = CreateModeTextures(device, MakeModeTextureImages(g_ExampleTileSet[0], missing));
-    if (gfx::Failed(status)) ResetModeTextures();
-    return status;
+    ReleaseModeTexturesBut(ShownModeTextureKinds() | wanted);
+}
+
+gfx::Status UploadModeTextures(gfx::Device* device, ModeTextureKinds kinds, ModeTextureImages&& images) {
+  MakeRoomForModeTextures(kinds);
+  const gfx::Status status = CreateModeTextures(device, std::move(images));
+  if (gfx::Failed(status)) ResetModeTextures();
+  return status;
+}
+
+bool Overlap(ModeTextureKinds a, ModeTextureKinds b) {
+  return (a.filteredWang && b.filteredWang) || (a.stochastic && b.stochastic);
+}
+
+}  // namespace
+
+gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode, bool* ready) {
+  *ready = false;
+  ModeTextureKinds missing = MissingModeTextures(ModeTextureKindsOf(mode));
+  if (std::optional<ModeTextureJobResult> made = TakeModeTextureJob()) {
+    gfx::Status status = made->status;
+    if (gfx::Succeeded(status)) status = UploadModeTextures(device, made->kinds, std::move(made->images));
+    if (gfx::Failed(status) && Overlap(made->kinds, missing)) return status;
+    missing = MissingModeTextures(ModeTextureKindsOf(mode));
   }
+  if (!missing.any()) {
+    *ready = true;
+    return gfx::kOk;
+  }
+  if (RunningModeTextureJob().any()) return gfx::kOk;  // one job at a time; this one's comes next
+
+  // A small set's textures take a few milliseconds: made in the frame that first draws the mode.
+  // A larger one's (seconds at 4096 x 4096) are made on a worker while the frames go on.
+  constexpr long long kInFrameTexels = 512 * 512;
+  const bool inFrame =
+      !g_pWangTexture || (long long)g_pWangTexture->Width() * g_pWangTexture->Height() <= kInFrameTexels;
   std::string path;
-  gfx::Status status = FindTileSet(&path);
-  if (gfx::Succeeded(status)) status = CreateModeTextures(device, path, missing);
+  if (g_ExampleTileSet.empty()) {
+    const gfx::Status status = FindTileSet(&path);
+    if (gfx::Failed(status)) return status;
+  }
+  if (!inFrame && StartModeTextureJob(missing, g_ExampleTileSet.empty() ? gfx::Image() : g_ExampleTileSet[0], path))
+    return gfx::kOk;
+  MakeRoomForModeTextures(missing);
+  const gfx::Status status = g_ExampleTileSet.empty()
+                                 ? CreateModeTextures(device, path, missing)
+                                 : CreateModeTextures(device, MakeModeTextureImages(g_ExampleTileSet[0], missing));
   if (gfx::Failed(status)) {
     ResetModeTextures();
+    return status;
   }
-  return status;
+  *ready = true;
+  return gfx::kOk;
 }
 
 namespace {
@@ -64,7 +105,8 @@ void PrepareDeviceObjects(void* /*context*/) {
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
   const ModeTextureKinds kinds = ShownModeTextureKinds();
   if (kinds.any() && gfx::Succeeded(prepared.tileSet.loaded))
-    prepared.modeTextures = MakeModeTextureImages(prepared.tileSet.levels[0], kinds);
+    prepared.modeTextures = MakeModeTextureImages(
+        prepared.tileSet.madeFromExample ? g_ExampleTileSet[0] : prepared.tileSet.levels[0], kinds);
   g_PreparedObjects = std::move(prepared);
 }
 
@@ -93,7 +135,8 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
     return tileSet.loaded;
   }
   // Each image is freed once it is on the device: a large tile set is not held twice.
-  status = gfx::CreateTextureFromImages(*device, std::move(tileSet.levels), &g_pWangTexture);
+  status = tileSet.madeFromExample ? gfx::CreateTextureFromImages(*device, g_ExampleTileSet, &g_pWangTexture)
+                                   : gfx::CreateTextureFromImages(*device, std::move(tileSet.levels), &g_pWangTexture);
   if (gfx::Failed(status)) return status;
   // Textures of the filtered modes that cannot be made now are made when first drawn, or not.
   if (prepared && gfx::Failed(CreateModeTextures(device, std::move(prepared->modeTextures)))) {
@@ -149,6 +192,9 @@ void HandleDeviceDestroyed(void* /*context*/) {
   // A synthesis goes on over a device change (its set arrives on the new device); the program's
   // end stops it.
   if (g_Framework.IsShuttingDown()) StopExampleSyntheses();
+  // The mode textures being made belong to this device's tile set; at the end none is left running.
+  ForgetModeTextureJob();
+  if (g_Framework.IsShuttingDown()) WaitForModeTextureJob();
   g_pTileEffect.reset();
   g_pOverlayFont.reset();
   g_pRandTexture.reset();

@@ -5,6 +5,7 @@
 
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/mode_textures.h"
 #include "src/split_view.h"
 
 void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
@@ -19,23 +20,37 @@ void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
   DrawPlaneInMode(device, worldViewProjection, g_TextureMode);
 }
 
+namespace {
+
+// The mode each part of the plane showed last (the whole plane or the split view's left part, and
+// its right part): shown again while a newly chosen mode's textures are being made.
+TextureMode g_ShownMode = TextureMode::Exact, g_ShownCompareMode = TextureMode::Exact;
+
+}  // namespace
+
 // The plane through the tiling effect in `mode`, inside a scene.
 void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode) {
   if (!g_pTileEffect) return;
   // The filtered modes' textures are made the first time such a mode is drawn on this device;
   // if they cannot be made, the plane goes back to the exact mode.
-  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device, mode))) {
+  TextureMode& shown = &mode == &g_TextureMode ? g_ShownMode : g_ShownCompareMode;
+  bool ready = true;
+  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device, mode, &ready))) {
     std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n", TextureModeName(mode));
     mode = TextureMode::Exact;
+    ready = true;
   }
+  if (ready) shown = mode;
+  else if (MissingModeTextures(ModeTextureKindsOf(shown)).any()) shown = TextureMode::Exact;
+  const TextureMode drawn = shown;
   float n = float(g_nTexSize);
-  g_pTileEffect->SetTechnique(TextureModeTechnique(mode));
+  g_pTileEffect->SetTechnique(TextureModeTechnique(drawn));
   g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
   g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
   g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
   g_pTileEffect->SetFloat("g_fTexSize", n);
   g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
-  if (mode != TextureMode::Exact) {
+  if (drawn != TextureMode::Exact) {
     g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
     g_pTileEffect->SetTexture("GaussianTexture", g_pGaussianTexture.get());
     g_pTileEffect->SetTexture("HistogramTableTexture", g_pHistogramTableTexture.get());

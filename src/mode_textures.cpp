@@ -3,6 +3,10 @@
 #include "src/mode_textures.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <utility>
+#include "gfx/thread_support.h"
 #include "image/image_load.h"
 #include "image/mip_chain.h"
 #include "gfx/texture_from_file.h"
@@ -96,4 +100,62 @@ gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPa
   gfx::Image top = std::move(loaded[0]);  // the chains start from level 0 alone
   loaded.clear();
   return CreateModeTextures(device, MakeModeTextureImages(std::move(top), kinds));
+}
+
+namespace {
+
+struct ModeTextureJob {
+  ModeTextureKinds kinds;
+  std::future<ModeTextureJobResult> result;
+  bool counts = true;
+};
+std::optional<ModeTextureJob> g_ModeTextureJob;
+
+bool Finished(const std::future<ModeTextureJobResult>& result) {
+  const std::future_status status = result.wait_for(std::chrono::seconds(0));
+  return status == std::future_status::ready || status == std::future_status::deferred;
+}
+
+}  // namespace
+
+bool StartModeTextureJob(ModeTextureKinds kinds, gfx::Image tileSet, std::string tileSetPath) {
+  if (g_ModeTextureJob) return false;
+  const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
+  auto make = [kinds, tileSet = std::move(tileSet), path = std::move(tileSetPath)]() mutable {
+    ModeTextureJobResult made;
+    made.kinds = kinds;
+    if (tileSet.empty()) {
+      std::vector<gfx::Image> loaded;
+      made.status = gfx::LoadTextureImage(path, loaded);
+      if (gfx::Failed(made.status)) return made;
+      tileSet = std::move(loaded[0]);  // the chains start from level 0 alone
+    }
+    made.images = MakeModeTextureImages(std::move(tileSet), kinds);
+    return made;
+  };
+  try {
+    g_ModeTextureJob = ModeTextureJob{kinds, std::async(launch, std::move(make))};
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had: the caller makes them itself
+  }
+  return true;
+}
+
+std::optional<ModeTextureJobResult> TakeModeTextureJob() {
+  if (!g_ModeTextureJob || !Finished(g_ModeTextureJob->result)) return std::nullopt;
+  ModeTextureJob job = std::move(*g_ModeTextureJob);
+  g_ModeTextureJob.reset();
+  ModeTextureJobResult result = job.result.get();
+  if (!job.counts) return std::nullopt;
+  return result;
+}
+
+ModeTextureKinds RunningModeTextureJob() { return g_ModeTextureJob ? g_ModeTextureJob->kinds : ModeTextureKinds{}; }
+
+void ForgetModeTextureJob() {
+  if (g_ModeTextureJob) g_ModeTextureJob->counts = false;
+}
+
+void WaitForModeTextureJob() {
+  if (g_ModeTextureJob) g_ModeTextureJob->result.wait();
 }

@@ -3,6 +3,7 @@
 // and turns to the set's mean past one texel per tile, and its Gaussian form with the tables of
 // the stochastic mode.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 #include "gfx/device.h"
@@ -52,3 +53,21 @@ void ReleaseModeTexturesBut(ModeTextureKinds kept);
 gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPath, ModeTextureKinds kinds);
 // The kinds of `kinds` that are not on the device.
 ModeTextureKinds MissingModeTextures(ModeTextureKinds kinds);
+
+// The mode textures' images made on a worker thread while the frames go on, one job at a time:
+// from `tileSet` when it is not empty, else from the file at `tileSetPath`, loaded there. False
+// when a job is already running. A build without threads makes them when they are taken.
+bool StartModeTextureJob(ModeTextureKinds kinds, gfx::Image tileSet, std::string tileSetPath);
+struct ModeTextureJobResult {
+  ModeTextureKinds kinds;
+  gfx::Status status = gfx::kOk;  // the loader's, on a file it cannot read
+  ModeTextureImages images;
+};
+// What the job made, once it has finished and was not forgotten.
+std::optional<ModeTextureJobResult> TakeModeTextureJob();
+// The kinds the running job makes (none while no job runs).
+ModeTextureKinds RunningModeTextureJob();
+// The tile set or the device changes: what the running job makes counts for nothing.
+void ForgetModeTextureJob();
+// Returns once no job runs (its result, unless forgotten, waits to be taken).
+void WaitForModeTextureJob();

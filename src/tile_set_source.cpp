@@ -72,8 +72,7 @@ TileSetImages LoadTileSetImages() {
   TileSetImages tileSet;
   if (!g_ExampleTileSet.empty()) {
     tileSet.found = tileSet.loaded = gfx::kOk;
-    tileSet.levels = g_ExampleTileSet;
-    tileSet.madeFromExample = true;
+    tileSet.madeFromExample = true;  // its levels are g_ExampleTileSet's, not copied
     return tileSet;
   }
   tileSet.found = LocateTileSet(&tileSet.path, &tileSet.searchReport, &tileSet.missingFile);

@@ -62,10 +62,11 @@ check "the plane no longer shows the default set" far_in_colour dropped default
 check "the line goes once the set is shown" eq "$(not_background dropped "$NOTE")" 0
 
 # Files that cannot be made into tiles: told on stderr and on the overlay; the set stays.
+# The file is read on the worker: the note comes when it has been judged.
+note_shown() { [ "$(not_background "$1" "$NOTE")" -gt 20 ]; }
 for kind in small.bmp text.jpg; do
   $DROP "$WID" "$WORK/$kind"
-  settle "$kind"
-  check "$kind: the overlay says so" test "$(not_background "$kind" "$NOTE")" -gt 20
+  check "$kind: the overlay says so" wait_for "$kind" note_shown
   check "$kind: the set stays" eq "$(differing "$kind" dropped "$PLANE")" 0
 done
 check "small: told on stderr" contains "$WORK/err" "cannot make tiles from $WORK/small.bmp: the example is 64 x 64 pixels"
