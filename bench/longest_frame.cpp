@@ -132,7 +132,7 @@ bool MakeInputs(const fs::path& folder) {
   if (gfx::Failed(gfx::WriteImageFile((folder / "set4096.bmp").string(), set, gfx::ImageFileKind::kBmp))) return false;
   for (int side : {1024, 4096}) {
     gfx::Image scaled(side, side);
-    if (!gfx::ResizeImage(photo, &scaled, gfx::ResizeFilter::kTriangle)) return false;
+    if (!gfx::ResizeImage(photo, &scaled)) return false;
     const fs::path path = folder / ("photo" + std::to_string(side) + ".png");
     if (gfx::Failed(gfx::WriteImageFile(path.string(), scaled, gfx::ImageFileKind::kPng))) return false;
   }

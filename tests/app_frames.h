@@ -71,6 +71,7 @@ inline gfx::Image RenderAppFrame(gfx::Device& device, TextureMode mode, std::uin
   gfx::RenderState rs = device.GetRenderState();
   rs.fillMode = wireframe ? gfx::FillMode::Wireframe : gfx::FillMode::Solid;
   device.SetRenderState(rs);
+  MakeModeTexturesNow(device, mode);
   RenderFrame(&device, 0.0, 0.0f, nullptr);
   std::unique_ptr<gfx::Font> guiFont;
   std::unique_ptr<gfx::Sprite> guiSprite;

@@ -49,6 +49,7 @@ inline gfx::Image RenderPlane(gfx::Device& device, const PlaneView& view, Textur
     g_ViewCamera.FrameMove(0.0f);
   }
   g_ViewCamera.FrameMove(0.0f);
+  MakeModeTexturesNow(device, mode);
   RenderFrame(&device, 0.0, 0.0f, nullptr);
   EXPECT_EQ(device.ReadBack(&frame), gfx::kOk);
   HandleDeviceLost(nullptr);
