@@ -74,8 +74,9 @@ using CpuVertexProgram = void (*)(const void* vertex, const glm::vec4* constants
 // change from one pixel to the next in `ddx` and `ddy` (the differences across each pixel's
 // 2 x 2 quad along its row and its column, laid out as the varyings; zero for a line's pixels and
 // for programs that do not ask). A single pixel is a span whose lanes all hold it.
-using CpuPixelProgram = void (*)(const CpuPixelSpan& in, const CpuPixelSpan& ddx, const CpuPixelSpan& ddy,
-                                 const glm::vec4* constants, const CpuSampler* samplers, CpuSpanColour& out);
+using CpuPixelFunction = void(const CpuPixelSpan& in, const CpuPixelSpan& ddx, const CpuPixelSpan& ddy,
+                               const glm::vec4* constants, const CpuSampler* samplers, CpuSpanColour& out);
+using CpuPixelProgram = CpuPixelFunction*;
 
 // A program for both devices: GLSL for the OpenGL device (its desktop and ES texts, see
 // gfx/glsl_source.h), C++ for the reference device. GLSL conventions: `uniform vec4 vc[8]` vertex

@@ -14,23 +14,17 @@ inline constexpr float kModeLodBias = -0.35f;
 
 namespace programs {
 
-// The exact lookup: c0.x = N, c1.x = 1/N; s0 the tile set, s1 the edge map.
-void WangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                   const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
-// The plain read of s0 at the varyings (0, 1).
-void SimplePixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                     const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
+// Each reads its constants and textures at the slots of shaders/tile_slots.table (slots::).
+// The exact lookup: the tile set and the edge map; N and 1/N.
+gfx::CpuPixelFunction WangPixelSpan;
+// The plain read of a texture at the varyings (0, 1).
+gfx::CpuPixelFunction SimplePixelSpan;
 // The filtered modes read the varyings' differences. The filtered lookup, the repeated set and hex
-// tiling: c0.x = N, c1.x = 1/N, c2.x = lod bias; s0 the tile set's chain, s1 the edge map.
-void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                           const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
-void RepeatPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                     const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
-void HexPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                  const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
-// Stochastic tiling: c0.x = N, c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form,
-// s1 its tables.
-void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                         const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out);
+// tiling: the tile set's chain (and the edge map); N (and 1/N) and the lod bias.
+gfx::CpuPixelFunction FilteredWangPixelSpan;
+gfx::CpuPixelFunction RepeatPixelSpan;
+gfx::CpuPixelFunction HexPixelSpan;
+// Stochastic tiling: the Gaussian form and its tables; N, the lod bias and the colour matrix.
+gfx::CpuPixelFunction StochasticPixelSpan;
 
 }  // namespace programs

@@ -4,35 +4,38 @@
 // StochasticTechnique.
 #include "src/tile_effect.h"
 
+#include <initializer_list>
 #include <glm/geometric.hpp>
 #include "app_glsl.h"
+#include "tile_slots.h"
 #include "src/pixel_programs.h"
 #include "synth/wang_lookup.h"
 
 namespace {
 
-// Every technique's vertex program: (x, y, z, 1) times the matrix in c0..c3 (column i in ci).
+// Every technique's vertex program: (x, y, z, 1) times the world-view-projection matrix.
 void PlaneVertexProgram(const void* vertex, const glm::vec4* c, gfx::CpuVertexOut& out) {
   const float* v = static_cast<const float*>(vertex);
   glm::vec4 p(v[0], v[1], v[2], 1.0f);
-  out.position = {glm::dot(p, c[0]), glm::dot(p, c[1]), glm::dot(p, c[2]), glm::dot(p, c[3])};
+  const glm::vec4* m = c + slots::kWorldViewProjection;
+  out.position = {glm::dot(p, m[0]), glm::dot(p, m[1]), glm::dot(p, m[2]), glm::dot(p, m[3])};
   out.varyings[0] = v[3];
   out.varyings[1] = v[4];
 }
 
 // A pass of the plane: its vertex program and a mode's pixel program (which reads the varyings'
-// differences in the filtered modes), the mode's texture on stage 0 and a second one (the edge
-// map, the stochastic tables) on stage 1 when it reads one.
+// differences in the filtered modes), and the texture stages the program reads.
 gfx::EffectPassDesc PlanePass(gfx::GlslSource glslPixel, gfx::CpuPixelProgram cpuPixel, bool differences,
-                              const char* texture, const char* second = nullptr) {
-  return {.program = {.layout = gfx::VertexLayout::PositionTex,
-                      .glslVertex = kPlaneVertGlsl,
-                      .glslPixel = glslPixel,
-                      .cpuVertex = PlaneVertexProgram,
-                      .cpuPixel = cpuPixel,
-                      .varyingCount = 2,
-                      .cpuPixelDifferences = differences},
-          .samplers = {texture, second}};
+                              std::initializer_list<slots::Stage> stages) {
+  gfx::EffectPassDesc pass{.program = {.layout = gfx::VertexLayout::PositionTex,
+                                       .glslVertex = kPlaneVertGlsl,
+                                       .glslPixel = glslPixel,
+                                       .cpuVertex = PlaneVertexProgram,
+                                       .cpuPixel = cpuPixel,
+                                       .varyingCount = 2,
+                                       .cpuPixelDifferences = differences}};
+  for (const slots::Stage& stage : stages) pass.samplers[stage.stage] = stage.sampler;
+  return pass;
 }
 
 gfx::EffectDesc MakeTileEffectDesc() {
@@ -41,9 +44,9 @@ gfx::EffectDesc MakeTileEffectDesc() {
   using gfx::ParameterType;
   gfx::EffectDesc desc;
   desc.parameters = {
-      {"g_mWorldViewProjection", ParameterType::Matrix, 0, -1, nullptr, {}},
-      {"g_fTexSize", ParameterType::Float, -1, 0, nullptr, {}},
-      {"g_fInvTexSize", ParameterType::Float, -1, 1, nullptr, {}},
+      {"g_mWorldViewProjection", ParameterType::Matrix, slots::kWorldViewProjection, -1, nullptr, {}},
+      {"g_fTexSize", ParameterType::Float, -1, slots::kTexSize.reg, nullptr, {}},
+      {"g_fInvTexSize", ParameterType::Float, -1, slots::kInvTexSize.reg, nullptr, {}},
       {"Texture", ParameterType::Texture, -1, -1, nullptr, {}},
       {"Sampler", ParameterType::Sampler, -1, -1, "Texture",
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Clamp, AddressMode::Clamp}},
@@ -53,13 +56,13 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"RandSampler", ParameterType::Sampler, -1, -1, "RandTexture", kEdgeMapSamplerState},
       // The filtered modes' own: trilinear, wrapping, and a level-of-detail bias (0 unless a
       // measurement asks for level 0 only).
-      {"g_fLodBias", ParameterType::Float, -1, 2, nullptr, {}},
+      {"g_fLodBias", ParameterType::Float, -1, slots::kLodBias.reg, nullptr, {}},
       {"FilteredWangTexture", ParameterType::Texture, -1, -1, nullptr, {}},
       {"FilteredWangSampler", ParameterType::Sampler, -1, -1, "FilteredWangTexture",
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
       // The stochastic mode's: the Gaussian form (as the tile set's chain) and the tables
       // (bilinear within and between rows, one level, clamped), and the matrix back to colour.
-      {"g_mStochasticColour", ParameterType::Matrix, -1, 3, nullptr, {}},
+      {"g_mStochasticColour", ParameterType::Matrix, -1, slots::kColour, nullptr, {}},
       {"GaussianTexture", ParameterType::Texture, -1, -1, nullptr, {}},
       {"GaussianSampler", ParameterType::Sampler, -1, -1, "GaussianTexture",
        {Filter::Linear, Filter::Linear, Filter::Linear, AddressMode::Wrap, AddressMode::Wrap}},
@@ -68,15 +71,16 @@ gfx::EffectDesc MakeTileEffectDesc() {
        {Filter::Linear, Filter::Linear, Filter::None, AddressMode::Clamp, AddressMode::Clamp}},
   };
 
+  using namespace slots;
   desc.techniques = {
-      {"WangTechnique", {PlanePass(kWangFragGlsl, programs::WangPixelSpan, false, "WangSampler", "RandSampler")}},
-      {"SimpleTechnique", {PlanePass(kSimpleFragGlsl, programs::SimplePixelSpan, false, "Sampler")}},
-      {"FilteredWangTechnique", {PlanePass(kWangFilteredFragGlsl, programs::FilteredWangPixelSpan, true,
-                                           "FilteredWangSampler", "RandSampler")}},
-      {"RepeatTechnique", {PlanePass(kRepeatFragGlsl, programs::RepeatPixelSpan, true, "FilteredWangSampler")}},
-      {"HexTechnique", {PlanePass(kHexFragGlsl, programs::HexPixelSpan, true, "FilteredWangSampler")}},
-      {"StochasticTechnique", {PlanePass(kStochasticFragGlsl, programs::StochasticPixelSpan, true, "GaussianSampler",
-                                         "HistogramTableSampler")}},
+      {"WangTechnique", {PlanePass(kWangFragGlsl, programs::WangPixelSpan, false, {kTileSet, kEdgeMap})}},
+      {"SimpleTechnique", {PlanePass(kSimpleFragGlsl, programs::SimplePixelSpan, false, {kPlainTexture})}},
+      {"FilteredWangTechnique",
+       {PlanePass(kWangFilteredFragGlsl, programs::FilteredWangPixelSpan, true, {kTileChain, kEdgeMap})}},
+      {"RepeatTechnique", {PlanePass(kRepeatFragGlsl, programs::RepeatPixelSpan, true, {kTileChain})}},
+      {"HexTechnique", {PlanePass(kHexFragGlsl, programs::HexPixelSpan, true, {kTileChain})}},
+      {"StochasticTechnique",
+       {PlanePass(kStochasticFragGlsl, programs::StochasticPixelSpan, true, {kGaussian, kHistogramTables})}},
   };
   return desc;
 }

@@ -6,13 +6,14 @@
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aTexCoord;
 
-uniform vec4 vc[4];
+#include "tile_slots_vertex.glsl"
 
 out vec2 vTexCoord;
 
 void main() {
   vec4 p = vec4(aPosition, 1.0);
-  vec4 clip = vec4(dot(p, vc[0]), dot(p, vc[1]), dot(p, vc[2]), dot(p, vc[3]));
+  vec4 clip = vec4(dot(p, g_mWorldViewProjection(0)), dot(p, g_mWorldViewProjection(1)), dot(p, g_mWorldViewProjection(2)),
+                   dot(p, g_mWorldViewProjection(3)));
   gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);
   vTexCoord = aTexCoord;
 }

@@ -5,8 +5,8 @@
 in vec2 vTexCoord;
 out vec4 fragColor;
 
-uniform sampler2D s0;
+#include "tile_slots_pixel.glsl"
 
 void main() {
-  fragColor = texture(s0, vTexCoord);
+  fragColor = texture(Sampler, vTexCoord);
 }

@@ -1,16 +1,14 @@
 // Wang tile lookup: picks, per pixel, the tile of the tile set whose edge colours the random edge
-// map prescribes for the pixel's cell, and reads it. pc[0].x = N, pc[1].x = 1/N; s0 is the tile set
-// (bilinear, clamp), s1 the edge map (point, wrap). Filtering and addressing are the device's.
+// map prescribes for the pixel's cell, and reads it: the tile set through WangSampler (bilinear,
+// clamp), the edge map through RandSampler (point, wrap), g_fTexSize = N (tile_slots.table).
 #version 330 core
 #include "wang_tile_choice.glsl"
 
 in vec2 vTexCoord;
 out vec4 fragColor;
 
-uniform vec4 pc[2];
-uniform sampler2D s0;
-uniform sampler2D s1;
+#include "tile_slots_pixel.glsl"
 
 void main() {
-  fragColor = textureLod(s0, WangTileSetCoord(s1, vTexCoord, pc[0].x, pc[1].x), 0.0);
+  fragColor = textureLod(WangSampler, WangTileSetCoord(RandSampler, vTexCoord, g_fTexSize, g_fInvTexSize), 0.0);
 }

@@ -1,6 +1,6 @@
 // The Wang tile lookup with filtering: the same choice of tile as wang.frag, read from the tile
-// set with a wrapped mip chain (s0, trilinear, wrap) at the gradients of the continuous plane
-// coordinate, so no level jumps at cell borders. pc[0].x = N, pc[1].x = 1/N, pc[2].x = lod bias.
+// set with a wrapped mip chain (trilinear, wrap) at the gradients of the continuous plane
+// coordinate, so no level jumps at cell borders.
 #version 330 core
 #include "wang_tile_choice.glsl"
 #include "filtered_read.glsl"
@@ -8,14 +8,11 @@
 in vec2 vTexCoord;
 out vec4 fragColor;
 
-uniform vec4 pc[3];
-uniform sampler2D s0;
-uniform sampler2D s1;
+#include "tile_slots_pixel.glsl"
 
 void main() {
-  float texSize = pc[0].x;
   // One tile of the set spans N / 4 of the plane's coordinate per unit.
-  float scale = 0.25 * texSize;
-  fragColor = FilteredRead(s0, WangTileSetCoord(s1, vTexCoord, texSize, pc[1].x), dFdx(vTexCoord) * scale,
-                           dFdy(vTexCoord) * scale, pc[2].x);
+  float scale = 0.25 * g_fTexSize;
+  fragColor = FilteredRead(FilteredWangSampler, WangTileSetCoord(RandSampler, vTexCoord, g_fTexSize, g_fInvTexSize),
+                           dFdx(vTexCoord) * scale, dFdy(vTexCoord) * scale, g_fLodBias);
 }

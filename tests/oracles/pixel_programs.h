@@ -68,17 +68,32 @@ inline GridTriangle TriangleAt(glm::vec2 st) {
           glm::vec3(-z * sign, upper - f.y * sign, upper - f.x * sign)};
 }
 
+// The three reads of hex and stochastic tiling at (u, v) with its gradients, scaled to the tile
+// set: `texture` read at the offsets of the pixel's triangle corners.
+struct CornerReads {
+  glm::vec2 dx, dy;  // the gradients, scaled
+  GridTriangle triangle;
+  glm::vec4 read[3];
+};
+
+inline CornerReads ReadCorners(const gfx::CpuSampler& texture, glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy,
+                               float texSize, float lodBias) {
+  const float scale = 0.25f * texSize;
+  const glm::vec2 st = uv * scale;
+  CornerReads r{ddx * scale, ddy * scale, TriangleAt(st), {}};
+  for (int i = 0; i < 3; ++i)
+    r.read[i] = SampleGrad(texture, st + HexCornerOffset(r.triangle.cx[i], r.triangle.cy[i]), r.dx, r.dy,
+                           kModeMaxAnisotropy, kModeLodBias + lodBias);
+  return r;
+}
+
 // Hex-tiling by example of the tile set: three reads at the offsets of the pixel's triangle
 // corners, blended with the barycentric weights to the 7th power times the reads' eased luminance.
 inline glm::vec4 HexPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
                           const gfx::CpuSampler& tileSet) {
-  const float scale = 0.25f * texSize;
-  const glm::vec2 st = uv * scale, dx = ddx * scale, dy = ddy * scale;
-  const GridTriangle t = TriangleAt(st);
-  glm::vec4 c[3];
-  for (int i = 0; i < 3; ++i)
-    c[i] = SampleGrad(tileSet, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
-                           kModeLodBias + lodBias);
+  const CornerReads corners = ReadCorners(tileSet, uv, ddx, ddy, texSize, lodBias);
+  const GridTriangle& t = corners.triangle;
+  const glm::vec4(&c)[3] = corners.read;
   const glm::vec3 luminance(c[0].r * 0.299f + c[0].g * 0.587f + c[0].b * 0.114f,
                             c[1].r * 0.299f + c[1].g * 0.587f + c[1].b * 0.114f,
                             c[2].r * 0.299f + c[2].g * 0.587f + c[2].b * 0.114f);
@@ -115,13 +130,10 @@ inline glm::vec4 StochasticPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, flo
                                  const glm::mat4& colour, const gfx::CpuSampler& gaussian,
                                  const gfx::CpuSampler& table) {
   if (!gaussian.image || gaussian.image->empty() || !table.image || table.image->empty()) return {0, 0, 0, 0};
-  const float scale = 0.25f * texSize;
-  const glm::vec2 st = uv * scale, dx = ddx * scale, dy = ddy * scale;
-  const GridTriangle t = TriangleAt(st);
-  glm::vec4 g[3];
-  for (int i = 0; i < 3; ++i)
-    g[i] = SampleGrad(gaussian, st + HexCornerOffset(t.cx[i], t.cy[i]), dx, dy, kModeMaxAnisotropy,
-                           kModeLodBias + lodBias);
+  const CornerReads corners = ReadCorners(gaussian, uv, ddx, ddy, texSize, lodBias);
+  const GridTriangle& t = corners.triangle;
+  const glm::vec4(&g)[3] = corners.read;
+  const glm::vec2 dx = corners.dx, dy = corners.dy;
   // The table of the level whose texels spread as the reads' footprint does: the level they took,
   // and half a level more for each doubling of the probes averaged along it.
   const AnisotropicFootprint footprint = ComputeAnisotropicFootprint(

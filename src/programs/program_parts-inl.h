@@ -1,21 +1,16 @@
-// The filtered modes' mip-mapped, anisotropic reads a vector of pixels at a time: each lane's
-// footprint, its trilinear probes and their mean, as filtered_read.glsl does them for the GLSL.
-// A per-target Highway header: include it after hwy/highway.h from a file compiled once per target.
-
-// Per-target include guard, toggled by foreach_target.h for each target.
-#if defined(SRC_PROGRAMS_FILTERED_READ_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef SRC_PROGRAMS_FILTERED_READ_INL_H_
-#undef SRC_PROGRAMS_FILTERED_READ_INL_H_
-#else
-#define SRC_PROGRAMS_FILTERED_READ_INL_H_
-#endif
-
+// What the pixel programs of programs/ share, a vector of pixels at a time: the Wang lookup's tile
+// choice (as wang_tile_choice.glsl has it), the filtered modes' mip-mapped, anisotropic reads (as
+// filtered_read.glsl: each lane's footprint, its trilinear probes and their mean) and the frame
+// of their programs, and the triangle grid of hex and stochastic tiling (as triangle_grid.glsl).
+// Included once per processor target by each program's file (program_unit.cpp.in), after
+// hwy/highway.h.
 #include <hwy/highway.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include "gfx/cpu_sampler_span-inl.h"
 #include "src/pixel_programs.h"
+#include "tile_slots.h"
 
 // The mip and anisotropic reads, inlined into every program that makes them in the optimised
 // build; under AddressSanitizer clang takes minutes longer to compile the inlined copies (one per
@@ -40,6 +35,34 @@ namespace hn = hwy::HWY_NAMESPACE;
 using gfx::HWY_NAMESPACE::SampleSpan;
 using gfx::HWY_NAMESPACE::SpanTag;
 using gfx::HWY_NAMESPACE::StoreSpan;
+
+// ---- The tile choice ------------------------------------------------------------------------
+
+// ComputeWangTileCoord lane by lane: where in the tile set the lookup reads for (u, v).
+HWY_INLINE void WangTileCoordSpan(const gfx::CpuSampler& edges, hn::Vec<SpanTag> u, hn::Vec<SpanTag> v, float n,
+                                  float invN, hn::Vec<SpanTag>& tileU, hn::Vec<SpanTag>& tileV) {
+  const SpanTag d;
+  const auto texSize = hn::Set(d, n), invTexSize = hn::Set(d, invN);
+  const auto half = hn::Set(d, 0.5f), quarter = hn::Set(d, 0.25f), zero = hn::Zero(d);
+  // The edge colours: west and north from the cell, east from the next cell, south from below.
+  const auto east = SampleSpan(d, edges, hn::Add(u, invTexSize), v);
+  const auto centre = SampleSpan(d, edges, u, v);
+  const auto south = SampleSpan(d, edges, u, hn::Add(v, invTexSize));
+  auto colour = [&](hn::Vec<SpanTag> x) { return hn::Ge(hn::Sub(x, half), zero); };  // EdgeColour
+  const auto cw = colour(centre.r), ce = colour(east.r), cn = colour(centre.g), cs = colour(south.g);
+  // kTileColumn[west][east] = {{0, 1}, {3, 2}}, kTileRow[north][south] = {{3, 0}, {2, 1}}.
+  const auto column = hn::IfThenElse(cw, hn::IfThenElse(ce, hn::Set(d, 2.0f), hn::Set(d, 3.0f)),
+                                     hn::IfThenElse(ce, hn::Set(d, 1.0f), zero));
+  const auto row = hn::IfThenElse(cn, hn::IfThenElse(cs, hn::Set(d, 1.0f), hn::Set(d, 2.0f)),
+                                  hn::IfThenElse(cs, zero, hn::Set(d, 3.0f)));
+  // Where in the cell, then where in the chosen tile.
+  const auto su = hn::Mul(u, texSize), sv = hn::Mul(v, texSize);
+  const auto fx = hn::Sub(su, hn::Floor(su)), fy = hn::Sub(sv, hn::Floor(sv));
+  tileU = hn::Add(hn::Mul(quarter, fx), hn::Mul(column, quarter));
+  tileV = hn::Add(hn::Mul(quarter, fy), hn::Mul(row, quarter));
+}
+
+// ---- The filtered reads ---------------------------------------------------------------------
 
 using V = hn::Vec<SpanTag>;
 using VI = hn::Vec<hn::RebindToSigned<SpanTag>>;
@@ -186,8 +209,70 @@ HWY_INLINE bool ClearWithoutTexels(const gfx::CpuSampler& s, gfx::CpuSpanColour&
   return true;
 }
 
+// The frame of a filtered mode's program: nothing where its texture has no texels; else for each
+// vector of lanes the plane coordinate (u, v), the same scaled to the tile set (su, sv: N / 4
+// tiles of it per unit of the plane) and the footprint of a read of `texture` there, from which
+// `shade` makes the lanes' colours.
+struct FilteredLanes {
+  V u, v, su, sv;
+  SpanFootprint footprint;
+};
+
+template <class Shade>
+HWY_INLINE void FilteredProgram(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                                const glm::vec4* c, const gfx::CpuSampler& texture, gfx::CpuSpanColour& out,
+                                const Shade& shade) {
+  if (ClearWithoutTexels(texture, out)) return;
+  const SpanTag d;
+  const float scale = 0.25f * slots::kTexSize.Of(c), bias = kModeLodBias + slots::kLodBias.Of(c);
+  const V s4 = hn::Set(d, scale);
+  for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
+    FilteredLanes lanes;
+    lanes.u = hn::Load(d, in.varyings[0] + k), lanes.v = hn::Load(d, in.varyings[1] + k);
+    lanes.su = hn::Mul(lanes.u, s4), lanes.sv = hn::Mul(lanes.v, s4);
+    lanes.footprint = FootprintSpan(ddx, ddy, k, scale, bias, texture);
+    StoreRgba(shade(lanes), out, k);
+  }
+}
+
+// ---- The triangle grid ----------------------------------------------------------------------
+
+// HexCornerOffset lane by lane.
+HWY_INLINE void CornerOffsetSpan(VI x, VI y, V& ox, V& oy) {
+  const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
+  const hn::RebindToUnsigned<SpanTag> du;
+  auto h = hn::Xor(hn::Mul(hn::BitCast(du, x), hn::Set(du, 0x8da6b343u)), hn::Mul(hn::BitCast(du, y), hn::Set(du, 0xd8163841u)));
+  h = hn::Mul(hn::Xor(h, hn::ShiftRight<16>(h)), hn::Set(du, 0x7feb352du));
+  h = hn::Mul(hn::Xor(h, hn::ShiftRight<15>(h)), hn::Set(du, 0x846ca68bu));
+  h = hn::Xor(h, hn::ShiftRight<16>(h));
+  const auto k = hn::Set(d, 1.0f / 65536.0f);
+  ox = hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::And(h, hn::Set(du, 0xffffu)))), k);
+  oy = hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<16>(h))), k);
+}
+
+// TriangleAt lane by lane at (u, v).
+struct SpanTriangle {
+  VI cx[3], cy[3];
+  V w[3];
+};
+HWY_INLINE SpanTriangle TriangleSpan(V u, V v) {
+  const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
+  const V gx = hn::Mul(u, hn::Set(d, 3.4641016f)), gy = hn::Mul(v, hn::Set(d, 3.4641016f));
+  const V sx = hn::Sub(gx, hn::Mul(hn::Set(d, 0.57735027f), gy)), sy = hn::Mul(hn::Set(d, 1.15470054f), gy);
+  const VI bx = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sx), by = gfx::HWY_NAMESPACE::FloorToIntSpan(d, sy);
+  const V fx = hn::Sub(sx, hn::Floor(sx)), fy = hn::Sub(sy, hn::Floor(sy));
+  const V one = hn::Set(d, 1.0f);
+  const V z = hn::Sub(hn::Sub(one, fx), fy);
+  const V upper = hn::IfThenElseZero(hn::Lt(z, hn::Zero(d)), one);
+  const V sign = hn::Sub(hn::Mul(hn::Set(d, 2.0f), upper), one);
+  const VI up = hn::ConvertTo(di, upper), unit = hn::Set(di, 1);
+  return {{hn::Add(bx, up), hn::Add(bx, up), hn::Sub(hn::Add(bx, unit), up)},
+          {hn::Add(by, up), hn::Sub(hn::Add(by, unit), up), hn::Add(by, up)},
+          {hn::Mul(hn::Neg(z), sign), hn::Sub(upper, hn::Mul(fy, sign)), hn::Sub(upper, hn::Mul(fx, sign))}};
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace programs
 HWY_AFTER_NAMESPACE();
-
-#endif  // SRC_PROGRAMS_FILTERED_READ_INL_H_
