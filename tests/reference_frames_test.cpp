@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "src/app_state.h"
 #include "src/texture_mode.h"
 #include "tests/plane_frames.h"
 #include "tests/reference_device.h"
@@ -37,18 +38,21 @@ const PlaneView kFar{"N = 256, far", 256, {0.0f, 6.0f, -9.0f}};
 TEST(ReferenceFrames, EachModesFramesKeepTheirBytes) {
   // clang-format off
   const PinnedFrame frames[] = {
-      {TextureMode::Exact, kStart, 0xb31190038ec91a7dull},      {TextureMode::Exact, kClose, 0x8f207da3f158a9a0ull},
-      {TextureMode::Exact, kOblique, 0x7660ccfd46ba340full},    {TextureMode::Exact, kFar, 0x0c4c0783318c4d8full},
-      {TextureMode::Filtered, kStart, 0x50aad412e6d7c83aull},   {TextureMode::Filtered, kGrazing, 0xc03849eea138a047ull},
-      {TextureMode::Filtered, kOblique, 0x2ffca8f867611225ull}, {TextureMode::Filtered, kFar, 0xffd014e2451ba961ull},
-      {TextureMode::Repeat, kStart, 0x509e343d7e3135aeull},     {TextureMode::Repeat, kGrazing, 0x9946a4c78ea1038eull},
-      {TextureMode::Repeat, kOblique, 0x0b6dbda6d3ef9b0dull},
-      {TextureMode::Hex, kStart, 0x1f622050468ef171ull},        {TextureMode::Hex, kClose, 0x3410acd053695474ull},
-      {TextureMode::Hex, kGrazing, 0x63ccb012a41eef16ull},      {TextureMode::Hex, kOblique, 0x5681238c00ea2369ull},
-      {TextureMode::Stochastic, kStart, 0x2a27342924ff53c5ull}, {TextureMode::Stochastic, kClose, 0xd195385bc20d92d0ull},
-      {TextureMode::Stochastic, kGrazing, 0x5df61713d679bfdcull}, {TextureMode::Stochastic, kOblique, 0x2bca7980a251a854ull},
+      {TextureMode::Exact, kStart, 0x769a965f557cab1bull},      {TextureMode::Exact, kClose, 0xcc52705513151b7bull},
+      {TextureMode::Exact, kOblique, 0x21f018db76907b45ull},    {TextureMode::Exact, kFar, 0xd08f2edbcd4b8cfbull},
+      {TextureMode::Filtered, kStart, 0x34e84cd7290962d6ull},   {TextureMode::Filtered, kGrazing, 0x85fd3f1ef7af739cull},
+      {TextureMode::Filtered, kOblique, 0x4d7ed33a4c03525dull}, {TextureMode::Filtered, kFar, 0xca304314b37c1625ull},
+      {TextureMode::Repeat, kStart, 0x02e851007a754941ull},     {TextureMode::Repeat, kGrazing, 0xb149bc06a6d29852ull},
+      {TextureMode::Repeat, kOblique, 0x94981bdb19261284ull},
+      {TextureMode::Hex, kStart, 0xf973783354b8c732ull},        {TextureMode::Hex, kClose, 0x8a9c8c4b68789d35ull},
+      {TextureMode::Hex, kGrazing, 0x3c4eb0216dcf9f3cull},      {TextureMode::Hex, kOblique, 0xe2555099424c17b7ull},
+      {TextureMode::Stochastic, kStart, 0xd376dad2ba74e720ull}, {TextureMode::Stochastic, kClose, 0xc6f177986fa28c51ull},
+      {TextureMode::Stochastic, kGrazing, 0xbb1756257beecc63ull}, {TextureMode::Stochastic, kOblique, 0x61dd91cd06dad04aull},
   };
   // clang-format on
+  // A tile set of the test's own, so that a new default set moves none of them.
+  const std::string savedPath = g_TileSetPath;
+  g_TileSetPath = std::string(WANGTILES_SOURCE_DIR) + "/tests/fixtures/old_synthesis_grass_blades.png";
   ForEachSimdTarget([&] {
     auto device = MakeReferenceDevice(256, 192, 3);
     ASSERT_NE(device, nullptr);
@@ -64,6 +68,7 @@ TEST(ReferenceFrames, EachModesFramesKeepTheirBytes) {
     if (HasFailure()) std::printf("the frames' hashes now:\n%s", table.c_str());
     EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
   });
+  g_TileSetPath = savedPath;
 }
 
 }  // namespace
