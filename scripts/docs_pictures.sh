@@ -4,7 +4,10 @@
 # written by the program's screenshot option) and docs/own_tile_set.png (a test photograph, the
 # tile set tilegen makes from it, and the program showing that set, side by side with ImageMagick)
 # and docs/tile_kinds.png (for a texture of each kind: the example, its tile set, and a random
-# arrangement of the set at one texel per pixel).
+# arrangement of the set at one texel per pixel), and docs/compare_hex.jpg and
+# docs/compare_stochastic.jpg (the split view, the filtered Wang lookup on the left against hex or
+# stochastic on the right, from afar and from near, for a stone wall, bark, cracks and foliage,
+# each set made by the program from the photograph with example:).
 # Needs a build (scripts/build.sh) and the test packages (Xvfb, xdotool, ImageMagick).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,20 +28,20 @@ shot() {
   "$BIN" noerrormsgboxes "screenshot:$out" "$@" &
   local app=$!
   sleep 2
-  local window
-  window=$(xdotool search --sync --name '^main$' | head -1)
-  xdotool mousemove --window "$window" 356 455 mousedown 1 mousemove --window "$window" 340 455 \
-    mousemove --window "$window" 324 455 mouseup 1
+  # The window is looked for again before each step: it is made again when a set is loaded.
+  window() { xdotool search --sync --onlyvisible --name '^main$' | head -1; }
+  xdotool mousemove --window "$(window)" 356 455 mousedown 1 mousemove --window "$(window)" 340 455 \
+    mousemove --window "$(window)" 324 455 mouseup 1
   sleep 0.5
-  xdotool mousemove --window "$window" 300 300 mousedown 1 mousemove --window "$window" 300 280 \
-    mousemove --window "$window" 300 250 mouseup 1
+  xdotool mousemove --window "$(window)" 300 300 mousedown 1 mousemove --window "$(window)" 300 280 \
+    mousemove --window "$(window)" 300 250 mouseup 1
   sleep 0.3
   for _ in 1 2 3; do
-    xdotool mousemove --window "$window" 320 240 click 4
+    xdotool mousemove --window "$(window)" 320 240 click 4
     sleep 0.1
   done
   sleep 1
-  xdotool key --window "$window" Escape
+  xdotool mousemove --window "$(window)" 320 240 key Escape
   wait "$app"
 }
 
@@ -49,9 +52,9 @@ shot "$WORK/shown.png" "tileset:$WORK/tiles.bmp"
 convert "$EXAMPLE" "$WORK/tiles.bmp" \( "$WORK/shown.png" -crop 500x240+70+150 +repage -resize x256 \) \
   -bordercolor white -border 4 +append docs/own_tile_set.png
 
-# One row per kind: grainy, objects, structured, photograph; each picture 256 pixels high.
+# One row per kind: grainy, large objects, structured, photograph; each picture 256 pixels high.
 rows=()
-for kind in granite cobbles bark grass_blades; do
+for kind in granite stone_wall bark foliage; do
   "$TILEGEN" --example "tests/fixtures/textures/$kind.png" -o "$WORK/$kind.png" >/dev/null
   side=$(identify -format %w "$WORK/$kind.png")
   "$TILEGEN" --preview "$WORK/$kind.png" $(( 1536 / side )) "$WORK/$kind-laid.png"
@@ -60,4 +63,39 @@ for kind in granite cobbles bark grass_blades; do
   rows+=("$WORK/row-$kind.png")
 done
 convert "${rows[@]}" -append docs/tile_kinds.png
-echo "wrote docs/screenshot.png, docs/own_tile_set.png and docs/tile_kinds.png"
+
+# compare OUT EXAMPLE MODE NOTCHES [SLIDER_X]: the split view of the set made from EXAMPLE, the
+# filtered lookup against MODE, zoomed in NOTCHES notches (and the slider dragged to SLIDER_X, 7
+# at 487), at 800 x 600; the frame is written when Esc ends it, once the set is made.
+compare() {
+  local out=$1 example=$2 mode=$3 notches=$4 slider=${5:-}
+  "$BIN" noerrormsgboxes width:800 height:600 "screenshot:$out" "example:$example" mode:filtered "compare:$mode" &
+  local app=$!
+  sleep 5
+  window() { xdotool search --sync --onlyvisible --name '^main$' | head -1; }
+  if [ -n "$slider" ]; then
+    xdotool mousemove --window "$(window)" 516 575 mousedown 1 mousemove --window "$(window)" 505 575 \
+      mousemove --window "$(window)" "$slider" 575 mouseup 1
+    sleep 0.5
+  fi
+  for _ in $(seq "$notches"); do
+    xdotool mousemove --window "$(window)" 400 300 click 4
+    sleep 0.05
+  done
+  sleep 1.5
+  xdotool mousemove --window "$(window)" 320 240 key Escape
+  wait "$app"
+}
+for mode in hex stochastic; do
+  rows=()
+  for kind in stone_wall bark cracks foliage; do
+    compare "$WORK/far.png" "tests/fixtures/textures/$kind.png" "$mode" 9
+    compare "$WORK/near.png" "tests/fixtures/textures/$kind.png" "$mode" 9 487
+    convert \( "$WORK/far.png" -crop 800x440+0+80 +repage -resize 50% \) \
+      \( "$WORK/near.png" -crop 800x440+0+80 +repage -resize 50% \) -bordercolor white -border 3 +append \
+      "$WORK/compare-$kind.png"
+    rows+=("$WORK/compare-$kind.png")
+  done
+  convert "${rows[@]}" -append -quality 88 "docs/compare_$mode.jpg"
+done
+echo "wrote docs/screenshot.png, docs/own_tile_set.png, docs/tile_kinds.png, docs/compare_hex.jpg and docs/compare_stochastic.jpg"
