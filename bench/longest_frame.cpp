@@ -1,6 +1,7 @@
 // The longest frame while long work goes on beside the frames: F4 through every texture mode with
-// a 4096 x 4096 tile set, example: with a 1024-pixel photograph, and a drop of a 4096-pixel
-// photograph, on both devices at 640 x 480. Each case runs the program in a process of its own
+// a 4096 x 4096 tile set and with the default one ("programs": what a mode's program costs on its
+// first use), example: with a 1024-pixel photograph, and a drop of a 4096-pixel photograph, on
+// both devices at 640 x 480. Each case runs the program in a process of its own
 // (this program again, with --case) and prints its longest frame (one turn of the main loop:
 // messages, frame move, render, present) and its median. Needs a display: xvfb-run -a
 // bench/bench_longest_frame [--cases=NAME,...]
@@ -34,7 +35,6 @@ struct Turns {
     const auto start = std::chrono::steady_clock::now();
     const bool going = g_Framework.RunOneTurn();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    if (std::getenv("LF_DEBUG") && milliseconds.back() > 30) std::printf("    long turn %zu: %.1f ms, note %zu, running %d\n", milliseconds.size(), milliseconds.back(), g_TileSetNote.size(), int(IsExampleSynthesisRunning()));
     return going;
   }
   // Turns until `done` holds (at most `limit` seconds of them), then `after` turns more.
@@ -76,9 +76,13 @@ void PressF4() {
 int RunCase(const std::string& name, const std::string& device, const fs::path& folder) {
   const std::string deviceWord = device == "ref" ? "forceref" : "forcehal";
   const std::string label = name + " (" + device + ")";
-  if (name == "modes") {
+  if (name == "modes" || name == "programs") {
+    // "programs": the default set, so that a mode's first frame holds only what its program
+    // costs on first use (run it with an empty MESA_SHADER_CACHE_DIR for a first run's).
     const std::string set = "tileset:" + (folder / "set4096.bmp").string();
-    if (!StartProgram({deviceWord.c_str(), "width:640", "height:480", set.c_str()})) return 1;
+    std::vector<const char*> words = {deviceWord.c_str(), "width:640", "height:480"};
+    if (name == "modes") words.push_back(set.c_str());
+    if (!StartProgram(words)) return 1;
     Turns warm;
     warm.RunUntil([] { return true; }, 10, 20);
     for (int step = 0; step < kTextureModeCount; ++step) {
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
   std::printf("longest frame while long work goes on, 640 x 480 (load average %.1f at start)\n", load[0]);
   std::fflush(stdout);
   int failures = 0;
-  for (const char* name : {"modes", "example", "drop"}) {
+  for (const char* name : {"modes", "programs", "example", "drop"}) {
     if (!only.empty() && only.find(name) == std::string::npos) continue;
     for (const char* dev : {"hal", "ref"}) {
       const pid_t child = fork();

@@ -1,4 +1,5 @@
-// Start-up side by side in one run: the program from its start to its end after two frames
+// Start-up side by side in one run, with a cold shader cache (an empty one for each run, as on a
+// first run) and a warm one: the program from its start to its end after two frames
 // (`wangtiles quitafterframe:1 forcehal`, 640 x 480, on OpenGL) against a bare SDL2 + OpenGL
 // program that opens a window of the same size, draws two cleared frames and ends
 // (bench_bare_window). Each round starts each once, as processes, and takes their wall-clock
@@ -14,6 +15,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,15 +29,24 @@ namespace {
 
 // Runs `argv` to its end with its output discarded; its wall-clock seconds, or -1 when it could
 // not be started or did not end with status 0.
-double RunSeconds(std::vector<const char*> argv) {
+// With `cacheDir`, the process's Mesa shader cache is that folder (an empty one: a first run).
+double RunSeconds(std::vector<const char*> argv, const std::string& cacheDir = {}) {
   argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v)
+    if (std::strncmp(*v, "MESA_SHADER_CACHE_DIR=", 22) != 0) variables.emplace_back(*v);
+  if (!cacheDir.empty()) variables.push_back("MESA_SHADER_CACHE_DIR=" + cacheDir);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ);
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()),
+                            cacheDir.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -41,11 +54,28 @@ double RunSeconds(std::vector<const char*> argv) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// An empty folder of its own for each cold run, gone after it.
+struct EmptyCacheDir {
+  std::string path;
+  EmptyCacheDir() {
+    char name[] = "/tmp/wangtiles_shader_cache_XXXXXX";
+    if (mkdtemp(name)) path = name;
+  }
+  ~EmptyCacheDir() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+};
+
+// state.range(0): 1 for a cold shader cache (an empty folder for each run of each program), 0 for
+// the warm one the runs before left.
 void BM_StartUp(benchmark::State& state) {
+  const bool cold = state.range(0) == 1;
   double program = 0, bare = 0;
   for (auto _ : state) {
-    double p = RunSeconds({WANGTILES_BIN, "quitafterframe:1", "forcehal", "noerrormsgboxes"});
-    double b = RunSeconds({BARE_WINDOW_BIN, "640", "480"});
+    const EmptyCacheDir programCache, bareCache;
+    const std::string programDir = cold ? programCache.path : std::string(), bareDir = cold ? bareCache.path : std::string();
+    double p = RunSeconds({WANGTILES_BIN, "quitafterframe:1", "forcehal", "noerrormsgboxes"}, programDir);
+    double b = RunSeconds({BARE_WINDOW_BIN, "640", "480"}, bareDir);
     if (p < 0 || b < 0) {
       state.SkipWithError(p < 0 ? "the program did not run to its end (no display?)" : "the bare window did not run");
       return;
@@ -97,7 +127,14 @@ void PrintMedians(const std::vector<CaseMedian>& medians) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  WithSpread(benchmark::RegisterBenchmark("start_up", BM_StartUp))
+  WithSpread(benchmark::RegisterBenchmark("start_up/cold", BM_StartUp))
+      ->Arg(1)
+      ->Iterations(5)
+      ->Repetitions(7)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+  WithSpread(benchmark::RegisterBenchmark("start_up/warm", BM_StartUp))
+      ->Arg(0)
       ->Iterations(5)
       ->Repetitions(7)
       ->ReportAggregatesOnly(true)
