@@ -83,8 +83,11 @@ int RunCase(const std::string& name, const std::string& device, const fs::path& 
     std::vector<const char*> words = {deviceWord.c_str(), "width:640", "height:480"};
     if (name == "modes") words.push_back(set.c_str());
     if (!StartProgram(words)) return 1;
+    // Frames without input first, as a user looks before pressing F4 (the OpenGL device draws
+    // the other modes' programs in their time).
     Turns warm;
-    warm.RunUntil([] { return true; }, 10, 20);
+    warm.RunUntil([] { return true; }, 10, 60);
+    warm.Print((label + ": 60 frames before F4").c_str());
     for (int step = 0; step < kTextureModeCount; ++step) {
       PressF4();
       Turns turns;

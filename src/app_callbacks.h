@@ -40,6 +40,11 @@ void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection);
 // The same in `mode`, which goes back to exact when its textures cannot be made.
 enum class TextureMode;
 void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode);
+// The OpenGL device's first frame of a mode compiles its program for drawing: the frame draws the
+// modes not yet drawn on the device, one a frame, where nobody sees it, once the input has been
+// quiet for a while. Any message to the window ends the quiet; a new device has drawn none.
+void NoteInput();
+void ForgetDrawnModes();
 
 // Controls and input.
 gfx::Status BuildControls();

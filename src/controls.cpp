@@ -68,6 +68,7 @@ void HandleControlEvent(int /*event*/, int controlId, fw::Control* /*control*/, 
 }
 
 long HandleWindowMessage(const fw::Message& message, bool* noFurtherProcessing, void* /*context*/) {
+  NoteInput();
   if (message.kind == fw::MessageKind::FileDropped) {
     UseDroppedTileSet(message.path);
     *noFurtherProcessing = true;

@@ -64,9 +64,8 @@ gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode, bool* read
 
   // A small set's textures take a few milliseconds: made in the frame that first draws the mode.
   // A larger one's (seconds at 4096 x 4096) are made on a worker while the frames go on.
-  constexpr long long kInFrameTexels = 512 * 512;
   const bool inFrame =
-      !g_pWangTexture || (long long)g_pWangTexture->Width() * g_pWangTexture->Height() <= kInFrameTexels;
+      !g_pWangTexture || (long long)g_pWangTexture->Width() * g_pWangTexture->Height() <= kModeTexturesInFrameTexels;
   std::string path;
   if (g_ExampleTileSet.empty()) {
     const gfx::Status status = FindTileSet(&path);
@@ -112,6 +111,7 @@ void PrepareDeviceObjects(void* /*context*/) {
 
 gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /*backBuffer*/, void* /*context*/) {
   g_pDevice = device;
+  ForgetDrawnModes();
   std::optional<PreparedDeviceObjects> prepared = std::exchange(g_PreparedObjects, std::nullopt);
 
   // Whether made now or before, failures are told here, in this order.

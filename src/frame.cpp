@@ -26,23 +26,17 @@ namespace {
 // its right part): shown again while a newly chosen mode's textures are being made.
 TextureMode g_ShownMode = TextureMode::Exact, g_ShownCompareMode = TextureMode::Exact;
 
-}  // namespace
+// A mode's first frame on the OpenGL device holds the driver's compilation of its program for the
+// state it draws with. Each mode not yet drawn on the device is drawn once, into one pixel that
+// the frame's clear then covers, in a frame after a while without input, so that F4 finds it
+// ready. Not for a set whose mode textures are made on a worker (they would be made for nothing),
+// nor before a new device has drawn frames of its own.
+constexpr int kQuietFramesBeforeWarmUp = 30;
+int g_QuietFrames = 0;
+unsigned g_DrawnModes = 0;  // a bit per mode drawn on this device
 
-// The plane through the tiling effect in `mode`, inside a scene.
-void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode) {
-  if (!g_pTileEffect) return;
-  // The filtered modes' textures are made the first time such a mode is drawn on this device;
-  // if they cannot be made, the plane goes back to the exact mode.
-  TextureMode& shown = &mode == &g_TextureMode ? g_ShownMode : g_ShownCompareMode;
-  bool ready = true;
-  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device, mode, &ready))) {
-    std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n", TextureModeName(mode));
-    mode = TextureMode::Exact;
-    ready = true;
-  }
-  if (ready) shown = mode;
-  else if (MissingModeTextures(ModeTextureKindsOf(shown)).any()) shown = TextureMode::Exact;
-  const TextureMode drawn = shown;
+void DrawPlaneWith(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode drawn) {
+  g_DrawnModes |= 1u << unsigned(drawn);
   float n = float(g_nTexSize);
   g_pTileEffect->SetTechnique(TextureModeTechnique(drawn));
   g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
@@ -68,16 +62,72 @@ void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, 
   g_pTileEffect->End();
 }
 
-void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* /*context*/) {
-  device->Clear(0x002D32AAu, 1.0f);
-  if (gfx::Failed(device->BeginScene())) return;
+// Before the frame's own clear: at most one mode drawn into pixel (0, 0), when the time has come,
+// after a clear of its own (a draw must not come before a frame's first clear: the OpenGL device
+// may still owe the frame before a draw of its depth).
+void WarmUpAMode(gfx::Device* device, const glm::mat4& worldViewProjection) {
+  if (++g_QuietFrames < kQuietFramesBeforeWarmUp || !g_pTileEffect || !g_pWangTexture) return;
+  if (device->Caps().deviceType != gfx::DeviceType::Hardware) return;  // the reference device compiles nothing
+  if ((long long)g_pWangTexture->Width() * g_pWangTexture->Height() > kModeTexturesInFrameTexels) return;
+  for (int m = 0; m < kTextureModeCount; ++m) {
+    const TextureMode mode = static_cast<TextureMode>(m);
+    if (g_DrawnModes & (1u << unsigned(m))) continue;
+    bool ready = true;
+    if (mode != TextureMode::Exact && (gfx::Failed(EnsureModeTextures(device, mode, &ready)) || !ready)) {
+      g_DrawnModes |= 1u << unsigned(m);  // not this one (its failure is told when it is chosen)
+      continue;
+    }
+    const gfx::RenderState saved = device->GetRenderState();
+    gfx::RenderState onePixel = saved;
+    onePixel.scissorTest = true;
+    onePixel.scissor = {0, 0, 1, 1};
+    device->Clear(0x002D32AAu, 1.0f);
+    device->SetRenderState(onePixel);
+    if (gfx::Succeeded(device->BeginScene())) {
+      DrawPlaneWith(device, worldViewProjection, mode);
+      device->EndScene();
+    }
+    device->SetRenderState(saved);
+    return;
+  }
+}
 
+}  // namespace
+
+void NoteInput() { g_QuietFrames = 0; }
+void ForgetDrawnModes() {
+  g_DrawnModes = 0;
+  g_QuietFrames = 0;
+}
+
+// The plane through the tiling effect in `mode`, inside a scene.
+void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode) {
+  if (!g_pTileEffect) return;
+  // The filtered modes' textures are made the first time such a mode is drawn on this device;
+  // if they cannot be made, the plane goes back to the exact mode.
+  TextureMode& shown = &mode == &g_TextureMode ? g_ShownMode : g_ShownCompareMode;
+  bool ready = true;
+  if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device, mode, &ready))) {
+    std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n", TextureModeName(mode));
+    mode = TextureMode::Exact;
+    ready = true;
+  }
+  if (ready) shown = mode;
+  else if (MissingModeTextures(ModeTextureKindsOf(shown)).any()) shown = TextureMode::Exact;
+  DrawPlaneWith(device, worldViewProjection, shown);
+}
+
+void RenderFrame(gfx::Device* device, double /*time*/, float elapsedTime, void* /*context*/) {
   // Row vectors: a point is transformed as p * W * V * P.
   glm::mat4 world = g_ViewCamera.World();
   glm::mat4 view = g_ViewCamera.View();
   glm::mat4 projection = g_ViewCamera.Proj();
   glm::mat4 worldView = world * view;
   glm::mat4 worldViewProjection = worldView * projection;
+  WarmUpAMode(device, worldViewProjection);
+
+  device->Clear(0x002D32AAu, 1.0f);
+  if (gfx::Failed(device->BeginScene())) return;
   if (SplitViewShown()) DrawSplitPlane(device, worldViewProjection);
   else DrawPlane(device, worldViewProjection);
 

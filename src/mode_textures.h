@@ -54,6 +54,10 @@ gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPa
 // The kinds of `kinds` that are not on the device.
 ModeTextureKinds MissingModeTextures(ModeTextureKinds kinds);
 
+// A set of at most this many texels has its mode textures made in the frame that first draws the
+// mode (a few milliseconds); a larger one's on a worker.
+inline constexpr long long kModeTexturesInFrameTexels = 512 * 512;
+
 // The mode textures' images made on a worker thread while the frames go on, one job at a time:
 // from `tileSet` when it is not empty, else from the file at `tileSetPath`, loaded there. False
 // when a job is already running. A build without threads makes them when they are taken.
