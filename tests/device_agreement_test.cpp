@@ -103,19 +103,9 @@ TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
       const gfx::Image a = RenderPlane(*gl.device, view, mode);
       const gfx::Image b = RenderPlane(*reference, view, mode);
       ASSERT_EQ(a.texels.size(), b.texels.size());
-      long plane = 0, within2 = 0, within4 = 0;
-      for (std::size_t i = 0; i < a.texels.size(); ++i) {
-        if (IsClearColour(a.texels[i]) && IsClearColour(b.texels[i])) continue;
-        ++plane;
-        unsigned worst = 0;
-        for (int shift : {0, 8, 16}) {
-          const unsigned p = (a.texels[i] >> shift) & 0xFF, q = (b.texels[i] >> shift) & 0xFF;
-          worst = std::max(worst, p > q ? p - q : q - p);
-        }
-        within2 += worst <= 2;
-        within4 += worst <= 4;
-      }
-      const double share2 = 100.0 * double(within2) / double(plane), share4 = 100.0 * double(within4) / double(plane);
+      const FrameAgreement agreement = CompareFrames(a, b);
+      const long plane = agreement.plane;
+      const double share2 = agreement.Share2(), share4 = agreement.Share4();
       std::printf("%-10s %-22s %7ld plane pixels: %.3f %% within 2/255, %.3f %% within 4/255\n", TextureModeName(mode),
                   view.name, plane, share2, share4);
       if (view.wheelNotches != 0) continue;  // printed only

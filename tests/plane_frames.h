@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include "gfx/device.h"
@@ -59,4 +60,28 @@ inline gfx::Image RenderPlane(gfx::Device& device, const PlaneView& view, Textur
   g_nTexSize = savedSize;
   g_nRandState = savedState;
   return frame;
+}
+
+// How alike two frames of the plane are: the pixels that are plane in either, and how many of
+// them differ by at most 2/255 and 4/255 in every channel.
+struct FrameAgreement {
+  long plane = 0, within2 = 0, within4 = 0;
+  double Share2() const { return plane ? 100.0 * double(within2) / double(plane) : 0.0; }
+  double Share4() const { return plane ? 100.0 * double(within4) / double(plane) : 0.0; }
+};
+
+inline FrameAgreement CompareFrames(const gfx::Image& a, const gfx::Image& b) {
+  FrameAgreement f;
+  for (std::size_t i = 0; i < a.texels.size() && i < b.texels.size(); ++i) {
+    if (IsClearColour(a.texels[i]) && IsClearColour(b.texels[i])) continue;
+    ++f.plane;
+    unsigned worst = 0;
+    for (int shift : {0, 8, 16}) {
+      const unsigned p = (a.texels[i] >> shift) & 0xFF, q = (b.texels[i] >> shift) & 0xFF;
+      worst = std::max(worst, p > q ? p - q : q - p);
+    }
+    f.within2 += worst <= 2;
+    f.within4 += worst <= 4;
+  }
+  return f;
 }

@@ -334,19 +334,9 @@ TEST(TextureModeQuality, TilesOfAnySizeDrawInEveryModeOnBothDevices) {
         const TextureMode mode = static_cast<TextureMode>(m);
         const gfx::Image a = RenderPlane(*gl.device, view, mode), b = RenderPlane(*small, view, mode);
         ASSERT_EQ(a.texels.size(), b.texels.size());
-        long plane = 0, within4 = 0;
-        for (std::size_t i = 0; i < a.texels.size(); ++i) {
-          if (IsClearColour(a.texels[i]) && IsClearColour(b.texels[i])) continue;
-          ++plane;
-          unsigned worst = 0;
-          for (int shift : {0, 8, 16}) {
-            const unsigned p = (a.texels[i] >> shift) & 0xFF, q = (b.texels[i] >> shift) & 0xFF;
-            worst = std::max(worst, p > q ? p - q : q - p);
-          }
-          within4 += worst <= 4;
-        }
-        EXPECT_GT(plane, view.wheelNotches < 0 ? 5000 : 50000) << view.name;
-        EXPECT_GE(100.0 * double(within4) / double(plane), 99.5) << TextureModeName(mode) << ", " << view.name;
+        const FrameAgreement agreement = CompareFrames(a, b);
+        EXPECT_GT(agreement.plane, view.wheelNotches < 0 ? 5000 : 50000) << view.name;
+        EXPECT_GE(agreement.Share4(), 99.5) << TextureModeName(mode) << ", " << view.name;
       }
   }
   g_TileSetPath = savedPath;
