@@ -146,8 +146,10 @@ void RasterizeTriangle(const TriangleSetup& t, const PixelPipeline& pipe, const 
     double atRow[2 + kMaxVaryings];
     for (int k = 0; k < attributes; ++k) atRow[k] = at0[k] + (cx + first) * dadx[k] + cy * dady[k];
     for (int c = first; c <= last; c += kSpanPixels) {
-      float base[2 + kMaxVaryings];
-      for (int k = 0; k < attributes; ++k) base[k] = float(atRow[k] + double(c - first) * dadx[k]);
+      float base[kSpanRuns][2 + kMaxVaryings];
+      for (int run = 0; run < kSpanRuns; ++run)
+        for (int k = 0; k < attributes; ++k)
+          base[run][k] = float(atRow[k] + double(c + run * kAttributeRun - first) * dadx[k]);
       ShadeSpanVectorised(pipe, target, t.minX + c, y, std::min(kSpanPixels, last - c + 1), base, laneStep, rowStep);
     }
   }
@@ -179,7 +181,7 @@ void RasterizeLine(const ScreenVertex& a, const ScreenVertex& b, const PixelPipe
   // A line's attributes do not form a plane: its pixels are spans of one that change by nothing,
   // so a program that reads differences gets zero ones.
   const float none[2 + kMaxVaryings] = {};
-  float at[2 + kMaxVaryings];
+  float at[kSpanRuns][2 + kMaxVaryings];
   for (int i = first; i <= last; ++i) {
     // Where the segment crosses this pixel centre's column (or row).
     float t = (float(i) + 0.5f - start) / (end - start);
@@ -189,10 +191,11 @@ void RasterizeLine(const ScreenVertex& a, const ScreenVertex& b, const PixelPipe
         y >= std::min(pipe.bounds.bottom, rowEnd))
       continue;
     // Attributes linear on the screen along the segment.
-    at[0] = a.z + t * (b.z - a.z);
-    at[1] = a.invW + t * (b.invW - a.invW);
+    at[0][0] = a.z + t * (b.z - a.z);
+    at[0][1] = a.invW + t * (b.invW - a.invW);
     for (int k = 0; k < pipe.varyingCount; ++k)
-      at[2 + k] = a.varyingsOverW[k] + t * (b.varyingsOverW[k] - a.varyingsOverW[k]);
+      at[0][2 + k] = a.varyingsOverW[k] + t * (b.varyingsOverW[k] - a.varyingsOverW[k]);
+    for (int run = 1; run < kSpanRuns; ++run) std::copy(std::begin(at[0]), std::end(at[0]), at[run]);
     ShadeSpanVectorised(pipe, target, x, y, 1, at, none, none);
   }
 }

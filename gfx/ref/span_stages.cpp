@@ -30,8 +30,19 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> UnitToByteSpan(D d, hn::Vec<D> c) {
   return hn::BitCast(hn::RebindToUnsigned<D>(), hn::ConvertTo(di, byte));
 }
 
-void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count, const float* base,
-                   const float* step, const float* rowStep) {
+// Attribute `a` of lanes [k, k + Lanes(d)): its value at the start of each lane's run plus the
+// lane's place in the run times the step.
+template <class D>
+HWY_INLINE hn::Vec<D> AttributeSpan(D d, std::size_t k, const float (*base)[2 + kMaxVaryings], const float* step, int a) {
+  const auto lane = hn::Iota(d, float(k));
+  const auto second = hn::Ge(lane, hn::Set(d, float(kAttributeRun)));
+  const auto start = hn::IfThenElse(second, hn::Set(d, base[1][a]), hn::Set(d, base[0][a]));
+  const auto place = hn::IfThenElse(second, hn::Sub(lane, hn::Set(d, float(kAttributeRun))), lane);
+  return hn::Add(start, hn::Mul(place, hn::Set(d, step[a])));
+}
+
+void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
+                   const float (*base)[2 + kMaxVaryings], const float* step, const float* rowStep) {
   const SpanTag d;
   const hn::RebindToSigned<SpanTag> di;
   const hn::RebindToUnsigned<SpanTag> du;
@@ -54,8 +65,7 @@ void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x,
   HWY_ALIGN std::uint32_t live[kSpanPixels];  // all ones for a lane that is drawn
   bool any = false;
   for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
-    const auto lane = hn::Iota(d, float(k));
-    const auto zk = SaturateSpan(d, hn::Add(hn::Set(d, base[0]), hn::Mul(lane, hn::Set(d, step[0]))));
+    const auto zk = SaturateSpan(d, AttributeSpan(d, k, base, step, 0));
     hn::Store(zk, d, z + k);
     auto drawn = hn::RebindMask(d, hn::Lt(hn::Iota(di, int(k)), hn::Set(di, count)));
     if (pipe.depthTest) drawn = hn::And(drawn, hn::Le(zk, hn::LoadU(d, depth + k)));
@@ -67,10 +77,9 @@ void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x,
   // 2. Perspective-correct varyings: (v / w) / (1 / w).
   CpuPixelSpan span;
   for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
-    const auto lane = hn::Iota(d, float(k));
-    const auto w = hn::Div(hn::Set(d, 1.0f), hn::Add(hn::Set(d, base[1]), hn::Mul(lane, hn::Set(d, step[1]))));
+    const auto w = hn::Div(hn::Set(d, 1.0f), AttributeSpan(d, k, base, step, 1));
     for (int i = 0; i < pipe.varyingCount; ++i) {
-      const auto overW = hn::Add(hn::Set(d, base[2 + i]), hn::Mul(lane, hn::Set(d, step[2 + i])));
+      const auto overW = AttributeSpan(d, k, base, step, 2 + i);
       hn::Store(hn::Mul(overW, w), d, span.varyings[i] + k);
     }
   }
@@ -83,10 +92,9 @@ void ShadeSpanImpl(const PixelPipeline& pipe, const RenderTarget& target, int x,
     const auto one = hn::Set(d, 1.0f), minusOne = hn::Set(d, -1.0f);
     const auto sy = hn::Set(d, (y & 1) ? -1.0f : 1.0f);
     for (std::size_t k = 0; k < kSpanPixels; k += lanes) {
-      const auto lane = hn::Iota(d, float(k));
       const auto odd = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(di, x + int(k)), hn::Set(di, 1)), hn::Set(di, 1)));
       const auto sx = hn::IfThenElse(odd, minusOne, one);
-      auto at = [&](int i) { return hn::Add(hn::Set(d, base[1 + i]), hn::Mul(lane, hn::Set(d, step[1 + i]))); };
+      auto at = [&](int i) { return AttributeSpan(d, k, base, step, 1 + i); };
       const auto at0 = at(0);
       const auto wx = hn::Div(one, hn::Add(at0, hn::Mul(sx, hn::Set(d, step[1]))));
       const auto wy = hn::Div(one, hn::Add(at0, hn::Mul(sy, hn::Set(d, rowStep[1]))));
@@ -140,7 +148,7 @@ namespace gfx {
 HWY_EXPORT(ShadeSpanImpl);
 
 void ShadeSpanVectorised(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
-                         const float* base, const float* step, const float* rowStep) {
+                         const float (*base)[2 + kMaxVaryings], const float* step, const float* rowStep) {
   HWY_DYNAMIC_DISPATCH(ShadeSpanImpl)(pipe, target, x, y, count, base, step, rowStep);
 }
 }  // namespace gfx

@@ -7,9 +7,10 @@
 namespace gfx {
 
 // Shades pixels [x, x + count) of row y (count <= kSpanPixels) through pipe.program, with the
-// varyings' differences across each pixel's 2 x 2 quad when it reads them. Lane k's attributes are base + k * step: depth, 1/w,
-// then the varyings over w; one row down they change by rowStep.
+// varyings' differences across each pixel's 2 x 2 quad when it reads them. The attributes (depth,
+// 1/w, then the varyings over w) of lane k, the j-th pixel of run r = k / kAttributeRun, are
+// base[r] + j * step; one row down they change by rowStep.
 void ShadeSpanVectorised(const PixelPipeline& pipe, const RenderTarget& target, int x, int y, int count,
-                         const float* base, const float* step, const float* rowStep);
+                         const float (*base)[2 + kMaxVaryings], const float* step, const float* rowStep);
 
 }  // namespace gfx

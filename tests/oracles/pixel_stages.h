@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <glm/vec4.hpp>
 #include "image/cpu_sampler.h"
+#include "gfx/cpu_span.h"
 #include "gfx/ref/rasterizer.h"
 #include "tests/oracles/pixel_programs.h"
 
@@ -31,19 +32,23 @@ inline void QuadDifferences(int varyingCount, int x, int y, const float* at, con
 }
 
 // Pixels [x, x + count) of row y through `program` with the pipeline's states (its own program
-// unused). Pixel k's attributes are base + k * step: depth, 1/w, then the varyings over w; one
-// row down they change by rowStep. A program that does not read differences gets zero ones.
+// unused). The attributes (depth, 1/w, then the varyings over w) of pixel k, the j-th of run
+// r = k / kAttributeRun, are base[r] + j * step; one row down they change by rowStep. A program
+// that does not read differences gets zero ones.
 inline void ShadePixels(const gfx::PixelPipeline& pipe, Pixel program, const gfx::RenderTarget& target, int x, int y,
-                        int count, const float* base, const float* step, const float* rowStep) {
+                        int count, const float (*base)[2 + gfx::kMaxVaryings], const float* step,
+                        const float* rowStep) {
   const int n = pipe.varyingCount;
   for (int k = 0; k < count; ++k) {
     const std::size_t index = std::size_t(y) * std::size_t(target.width) + std::size_t(x + k);
     // 1. Depth test, less-or-equal.
-    const float z = Saturate(base[0] + float(k) * step[0]);
+    const float* run = base[k / gfx::kAttributeRun];
+    const float place = float(k % gfx::kAttributeRun);
+    const float z = Saturate(run[0] + place * step[0]);
     if (pipe.depthTest && !(z <= target.depth[index])) continue;
     // 2. Perspective-correct varyings: (v / w) / (1 / w).
     float at[1 + gfx::kMaxVaryings], varyings[gfx::kMaxVaryings] = {};
-    for (int i = 0; i <= n; ++i) at[i] = base[1 + i] + float(k) * step[1 + i];
+    for (int i = 0; i <= n; ++i) at[i] = run[1 + i] + place * step[1 + i];
     const float w = 1.0f / at[0];
     for (int i = 0; i < n; ++i) varyings[i] = at[1 + i] * w;
     // 3. The differences, when the program reads them, and the program, its colour clamped to
