@@ -1,6 +1,6 @@
 // Resamples a picture to another size with stb_image_resize: the four 8-bit channels of each
 // texel filtered independently (colour not weighted by alpha), edges clamped. Used for the
-// texture levels and for scaling examples.
+// power-of-two stretch of texture images and for scaling examples.
 #pragma once
 #include "image/image.h"
 
