@@ -49,6 +49,39 @@ void FlatVertex(const void* vertex, const glm::vec4*, gfx::CpuVertexOut& out) {
 }
 glm::vec4 Yellow(const float*, const glm::vec4*, const gfx::CpuSampler*) { return {1, 1, 0, 1}; }
 
+// The reference device of an 8 x 4 back buffer on `surface`, and its frame: blue with a
+// transparent alpha, the left half yellow.
+class HalfYellowFrames {
+ public:
+  explicit HalfYellowFrames(gfx::Surface& surface) {
+    gfx::DeviceDesc desc;
+    desc.surface = &surface;
+    desc.width = 8;
+    desc.height = 4;
+    if (gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device_) != gfx::kOk) return;
+    gfx::ProgramDesc programDesc;
+    programDesc.cpuVertex = FlatVertex;
+    programDesc.cpuPixel = oracle::PerPixel<Yellow>;
+    device_->CreateProgram(programDesc, &program_);
+  }
+  ~HalfYellowFrames() {
+    program_.reset();
+    if (device_) EXPECT_EQ(gfx::ReleaseDevice(device_), gfx::kOk);
+  }
+  bool Ok() const { return device_ && program_; }
+  gfx::Device& Device() { return *device_; }
+  void Draw() {
+    device_->Clear(0x002D32AAu, 1.0f);
+    const float left[4][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, -1}};
+    device_->SetProgram(program_.get());
+    device_->Draw(gfx::Primitive::TriangleStrip, 2, left, sizeof(left[0]));
+  }
+
+ private:
+  std::unique_ptr<gfx::Device> device_;
+  std::unique_ptr<gfx::Program> program_;
+};
+
 TEST(RefDevicePresent, WindowSurfaceShowsTheFrame) {
   DummyVideo video;
   if (!video.ok()) GTEST_SKIP() << "SDL's dummy video driver is not available: " << SDL_GetError();
@@ -60,34 +93,19 @@ TEST(RefDevicePresent, WindowSurfaceShowsTheFrame) {
     SCOPED_TRACE(c.windowW);
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, c.windowW, c.windowH, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    fw::SdlSurface surface(window);
-    gfx::DeviceDesc desc;
-    desc.surface = &surface;
-    desc.width = 8;
-    desc.height = 4;
-    std::unique_ptr<gfx::Device> device;
-    ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
-    std::unique_ptr<gfx::Program> program;
-    gfx::ProgramDesc programDesc;
-    programDesc.cpuVertex = FlatVertex;
-    programDesc.cpuPixel = oracle::PerPixel<Yellow>;
-    ASSERT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
-
-    // Background blue with a transparent alpha; the left half yellow.
-    device->Clear(0x002D32AAu, 1.0f);
-    const float left[4][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, -1}};
-    device->SetProgram(program.get());
-    device->Draw(gfx::Primitive::TriangleStrip, 2, left, sizeof(left[0]));
-    ASSERT_EQ(device->Present(), gfx::kOk);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(SurfaceRgb(window, x * c.scale, y * c.scale), x < 4 ? 0xFFFF00u : 0x2D32AAu) << x << "," << y;
-    gfx::Image frame;
-    ASSERT_EQ(device->ReadBack(&frame), gfx::kOk);
-    EXPECT_EQ(frame.at(7, 0), 0xFF2D32AAu);
-
-    program.reset();
-    EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
+    {
+      fw::SdlSurface surface(window);
+      HalfYellowFrames frames(surface);
+      ASSERT_TRUE(frames.Ok());
+      frames.Draw();
+      ASSERT_EQ(frames.Device().Present(), gfx::kOk);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+          EXPECT_EQ(SurfaceRgb(window, x * c.scale, y * c.scale), x < 4 ? 0xFFFF00u : 0x2D32AAu) << x << "," << y;
+      gfx::Image frame;
+      ASSERT_EQ(frames.Device().ReadBack(&frame), gfx::kOk);
+      EXPECT_EQ(frame.at(7, 0), 0xFF2D32AAu);
+    }
     SDL_DestroyWindow(window);
   }
 }
@@ -126,52 +144,37 @@ TEST(RefDevicePresent, AResizedWindowKeepsShowingTheFrame) {
   if (!video.ok()) GTEST_SKIP() << "SDL's dummy video driver is not available: " << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("present", 0, 0, 8, 4, SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  fw::SdlSurface surface(window);
-  gfx::DeviceDesc desc;
-  desc.surface = &surface;
-  desc.width = 8;
-  desc.height = 4;
-  std::unique_ptr<gfx::Device> device;
-  ASSERT_EQ(gfx::CreateDevice(gfx::DeviceType::Reference, desc, &device), gfx::kOk);
-  std::unique_ptr<gfx::Program> program;
-  gfx::ProgramDesc programDesc;
-  programDesc.cpuVertex = FlatVertex;
-  programDesc.cpuPixel = oracle::PerPixel<Yellow>;
-  ASSERT_EQ(device->CreateProgram(programDesc, &program), gfx::kOk);
-  const float left[4][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, -1}};
-  auto draw = [&] {
-    device->Clear(0x002D32AAu, 1.0f);
-    device->SetProgram(program.get());
-    device->Draw(gfx::Primitive::TriangleStrip, 2, left, sizeof(left[0]));
-  };
-  auto expectShown = [&](int width, int height, int scale) {
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        EXPECT_EQ(SurfaceRgb(window, x * scale, y * scale), x < width / 2 ? 0xFFFF00u : 0x2D32AAu) << x << "," << y;
-  };
+  {
+    fw::SdlSurface surface(window);
+    HalfYellowFrames frames(surface);
+    ASSERT_TRUE(frames.Ok());
+    gfx::Device& device = frames.Device();
+    auto expectShown = [&](int width, int height, int scale) {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          EXPECT_EQ(SurfaceRgb(window, x * scale, y * scale), x < width / 2 ? 0xFFFF00u : 0x2D32AAu) << x << "," << y;
+    };
 
-  draw();
-  ASSERT_EQ(device->Present(), gfx::kOk);
-  expectShown(8, 4, 1);
+    frames.Draw();
+    ASSERT_EQ(device.Present(), gfx::kOk);
+    expectShown(8, 4, 1);
 
-  SDL_SetWindowSize(window, 16, 8);
-  ASSERT_EQ(device->Present(), gfx::kOk);  // the old surface is let go here
-  expectShown(8, 4, 2);
-  draw();  // into the frame's memory, wherever it is now
-  ASSERT_EQ(device->Present(), gfx::kOk);
-  expectShown(8, 4, 2);
-  gfx::Image frame;
-  ASSERT_EQ(device->ReadBack(&frame), gfx::kOk);
-  EXPECT_EQ(frame.at(0, 0), 0xFFFFFF00u);
-  EXPECT_EQ(frame.at(7, 3), 0xFF2D32AAu);
+    SDL_SetWindowSize(window, 16, 8);
+    ASSERT_EQ(device.Present(), gfx::kOk);  // the old surface is let go here
+    expectShown(8, 4, 2);
+    frames.Draw();  // into the frame's memory, wherever it is now
+    ASSERT_EQ(device.Present(), gfx::kOk);
+    expectShown(8, 4, 2);
+    gfx::Image frame;
+    ASSERT_EQ(device.ReadBack(&frame), gfx::kOk);
+    EXPECT_EQ(frame.at(0, 0), 0xFFFFFF00u);
+    EXPECT_EQ(frame.at(7, 3), 0xFF2D32AAu);
 
-  ASSERT_EQ(device->Reset(16, 8, false), gfx::kOk);
-  draw();
-  ASSERT_EQ(device->Present(), gfx::kOk);
-  expectShown(16, 8, 1);
-
-  program.reset();
-  EXPECT_EQ(gfx::ReleaseDevice(device), gfx::kOk);
+    ASSERT_EQ(device.Reset(16, 8, false), gfx::kOk);
+    frames.Draw();
+    ASSERT_EQ(device.Present(), gfx::kOk);
+    expectShown(16, 8, 1);
+  }
   SDL_DestroyWindow(window);
 }
 
