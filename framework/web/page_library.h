@@ -14,6 +14,10 @@ void ShowBox(const char* box, int shown);
 // Where the canvas's top-left corner is in the browser window's client area.
 void CanvasOrigin(const char* canvas, double* x, double* y);
 
+// Whether a press at the client point (x, y) is on the box's resize grip (its bottom-right corner,
+// while the box can be resized): the page's to handle, not the program's.
+int PressIsOnResizeGrip(const char* box, double x, double y);
+
 // Asks the browser's full screen for the box; leaves it. Whether the box is windowed and settled
 // (neither full screen nor on its way in or out); true once when full screen was refused, or
 // ended by the browser rather than by the program.

@@ -27,6 +27,16 @@ mergeInto(LibraryManager.library, {
     HEAPF64[y >> 3] = rect.top;
   },
 
+  // Whether a press at the client point (x, y) is on the box's resize grip, its bottom-right corner
+  // (while the box can be resized at all): such a press is the browser's, not the program's.
+  PressIsOnResizeGrip: function(box, x, y) {
+    const element = document.querySelector(UTF8ToString(box));
+    if (getComputedStyle(element).resize === 'none') return 0;
+    const rect = element.getBoundingClientRect();
+    const grip = 16;
+    return x >= rect.right - grip && x < rect.right && y >= rect.bottom - grip && y < rect.bottom ? 1 : 0;
+  },
+
   // The browser grants full screen only shortly after the user's own input (the key that asked
   // for it); refused, or left by the browser's own key, the page's state says "ended".
   RequestBoxFullScreen: function(box) {

@@ -233,8 +233,13 @@ class WebPlatform final : public Platform {
     }
   }
 
+  // A press on the box's resize grip is left to the browser, and so is the drag that follows it.
   static EM_BOOL OnPress(int type, const EmscriptenMouseEvent* event, void* self) {
     auto* platform = static_cast<WebPlatform*>(self);
+    if (PressIsOnResizeGrip(kBox, event->clientX, event->clientY)) {
+      platform->resizing_ = true;
+      return EM_FALSE;
+    }
     int x = 0, y = 0;
     platform->CanvasPoint(*event, &x, &y);
     if (!platform->Inside(x, y) || ButtonFromDom(event->button) == MouseButton::None) return EM_FALSE;
@@ -244,6 +249,7 @@ class WebPlatform final : public Platform {
 
   static EM_BOOL OnRelease(int type, const EmscriptenMouseEvent* event, void* self) {
     auto* platform = static_cast<WebPlatform*>(self);
+    if (std::exchange(platform->resizing_, false)) return EM_FALSE;
     int x = 0, y = 0;
     platform->CanvasPoint(*event, &x, &y);
     if (!platform->captured_ && !platform->Inside(x, y)) return EM_FALSE;
@@ -254,6 +260,7 @@ class WebPlatform final : public Platform {
 
   static EM_BOOL OnMove(int, const EmscriptenMouseEvent* event, void* self) {
     auto* platform = static_cast<WebPlatform*>(self);
+    if (platform->resizing_) return EM_FALSE;
     int x = 0, y = 0;
     platform->CanvasPoint(*event, &x, &y);
     if (!platform->captured_ && !platform->Inside(x, y)) return EM_FALSE;
@@ -276,6 +283,7 @@ class WebPlatform final : public Platform {
   }
 
   static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebPlatform*>(self)->resizing_ = false;
     static_cast<WebPlatform*>(self)->pending_.push_back(Message{MessageKind::CaptureLost});
     return EM_FALSE;
   }
@@ -285,6 +293,7 @@ class WebPlatform final : public Platform {
   int width_ = 0, height_ = 0;  // the canvas's pixels
   bool fullScreen_ = false;
   bool captured_ = false;
+  bool resizing_ = false;  // the user drags the box's resize grip
   ClickCounter clicks_;
   std::vector<Message> pending_;  // what the page's events gave since the last turn
   std::function<bool()> turn_;
