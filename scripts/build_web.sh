@@ -32,7 +32,7 @@ site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
 find web -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.css' \) -exec cp {} "$site/" \;
-cp build-web/src/wangtiles.{js,wasm,data} "$site/"
+cp build-web/src/wangtiles.{js,wasm,data} build-web/src/wangtiles-synthesis.{js,wasm} "$site/"
 cp build-web-threads/src/wangtiles-threads.{js,wasm,data} build-web-threads/src/wangtiles-threads.worker.js "$site/"
 cp LICENSE "$site/LICENSE.txt"
 cp /usr/share/doc/fonts-liberation2/copyright "$site/LICENSE-LiberationSans.txt"

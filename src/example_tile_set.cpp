@@ -2,7 +2,7 @@
 // check, the synthesis and its texture levels, and the one worker thread that does this work off
 // the frame. The worker takes the newest work only; work that comes while one runs sets its stop
 // flag, so at most one picture and one synthesis are held at a time. A build without threads
-// does the same work on the main thread (see StartTileSetWork).
+// hands the same work to a Web Worker (src/synthesis_worker.h).
 #include "src/example_tile_set.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "image/image_file.h"
 #include "image/image_load.h"
 #include "gfx/thread_support.h"
+#include "src/synthesis_worker.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
 
@@ -69,6 +70,7 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
     *result = std::move(finished);
   } else if (IsTileSetPicture(levels)) {
     finished.outcome = Outcome::kTileSet;
+    finished.levels = std::move(levels);
     *result = std::move(finished);
   }
   if (*result) *picture = gfx::Image();
@@ -83,16 +85,28 @@ FinishedSynthesis Make(const Work& work, gfx::Image picture, const synth::StopFl
   return finished;
 }
 
+}  // namespace
+
+FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth::StopFlag* stop,
+                                const std::function<void()>& making) {
+  const Work work{0, path, judge};
+  std::optional<FinishedSynthesis> result;
+  gfx::Image picture;
+  ReadAndJudge(work, &picture, &result);
+  if (result) return std::move(*result);
+  if (synth::StopRequested(stop)) return FinishedSynthesis{path, judge, Outcome::kNotMade, {}, synth::kStoppedError};
+  making();
+  return Make(work, std::move(picture), stop);
+}
+
+namespace {
+
 class TileSetWorker {
  public:
   void Start(const std::string& path, bool judge) {
     std::unique_lock lock(mutex_);
     const Work work{++newest_, path, judge};
     Forget();
-    if constexpr (!gfx::kCanStartThreads) {
-      StartHere(work);
-      return;
-    }
     waiting_ = work;
     if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
     changed_.notify_all();
@@ -107,13 +121,12 @@ class TileSetWorker {
 
   std::optional<FinishedSynthesis> TakeFinished() {
     std::unique_lock lock(mutex_);
-    if (deferred_ && std::exchange(deferredPolled_, true)) MakeHere();
     return std::exchange(finished_, std::nullopt);
   }
 
   bool Running() {
     std::unique_lock lock(mutex_);
-    return waiting_ || (running_ != 0 && running_ == newest_) || deferred_;
+    return waiting_ || (running_ != 0 && running_ == newest_);
   }
 
   void Stop() {
@@ -125,7 +138,6 @@ class TileSetWorker {
 
   void Wait() {
     std::unique_lock lock(mutex_);
-    if (deferred_) MakeHere();
     idle_.wait(lock, [this] { return !waiting_ && running_ == 0; });
   }
 
@@ -135,8 +147,6 @@ class TileSetWorker {
   void Forget() {
     waiting_.reset();
     finished_.reset();
-    deferred_.reset();
-    deferredPicture_ = gfx::Image();
     if (running_ != 0) stop_ = true;
   }
 
@@ -149,15 +159,7 @@ class TileSetWorker {
       running_ = work.number;
       stop_ = false;
       lock.unlock();
-      std::optional<FinishedSynthesis> result;
-      {
-        gfx::Image picture;
-        ReadAndJudge(work, &picture, &result);
-        if (!result && !stop_) {
-          SetMaking(work);
-          result = Make(work, std::move(picture), &stop_);
-        }
-      }
+      FinishedSynthesis result = DoTileSetWork(work.path, work.judge, &stop_, [&] { SetMaking(work); });
       lock.lock();
       if (work.number == newest_ && !stop_) finished_ = std::move(result);
       running_ = 0;
@@ -171,32 +173,6 @@ class TileSetWorker {
     makingPath_ = work.path;
   }
 
-  // Without threads: a drop is read and judged at once; the set is made at the second look.
-  void StartHere(const Work& work) {
-    making_ = work.number;
-    makingPath_ = work.path;
-    if (work.judge) {
-      std::optional<FinishedSynthesis> result;
-      ReadAndJudge(work, &deferredPicture_, &result);
-      if (result) {
-        making_ = 0;
-        finished_ = std::move(result);
-        return;
-      }
-    }
-    deferred_ = work;
-    deferredPolled_ = false;
-  }
-
-  void MakeHere() {
-    const Work work = std::move(*deferred_);
-    deferred_.reset();
-    gfx::Image picture = std::move(deferredPicture_);
-    std::optional<FinishedSynthesis> result;
-    if (!work.judge) ReadAndJudge(work, &picture, &result);
-    finished_ = result ? std::move(*result) : Make(work, std::move(picture), nullptr);
-  }
-
   std::mutex mutex_;
   std::condition_variable changed_;  // work waits
   std::condition_variable idle_;     // the worker finished a work
@@ -207,9 +183,6 @@ class TileSetWorker {
   std::uint64_t making_ = 0, makingTold_ = 0;  // the work known to make a set, and the one told
   std::string makingPath_;
   std::optional<FinishedSynthesis> finished_;
-  std::optional<Work> deferred_;  // without threads: the work whose set is made at a later look
-  gfx::Image deferredPicture_;
-  bool deferredPolled_ = false;
   std::thread thread_;
 };
 
@@ -219,9 +192,28 @@ TileSetWorker& g_Worker = *new TileSetWorker;
 
 }  // namespace
 
-void StartTileSetWork(const std::string& path, bool judge) { g_Worker.Start(path, judge); }
-std::optional<std::string> TakeStartedSynthesis() { return g_Worker.TakeStarted(); }
-std::optional<FinishedSynthesis> TakeFinishedSynthesis() { return g_Worker.TakeFinished(); }
-bool IsExampleSynthesisRunning() { return g_Worker.Running(); }
-void StopExampleSyntheses() { g_Worker.Stop(); }
-void WaitForExampleSyntheses() { g_Worker.Wait(); }
+// Without threads the work is the Web Worker's; its answers come between the page's frames, so
+// there is nothing the page's one thread could wait for.
+void StartTileSetWork(const std::string& path, bool judge) {
+  if constexpr (kSynthesisInWebWorker) StartWorkerTask(path, judge ? WorkerTask::kGivenFile : WorkerTask::kExample);
+  else g_Worker.Start(path, judge);
+}
+std::optional<std::string> TakeStartedSynthesis() {
+  if constexpr (kSynthesisInWebWorker) return TakeWorkerStarted();
+  else return g_Worker.TakeStarted();
+}
+std::optional<FinishedSynthesis> TakeFinishedSynthesis() {
+  if constexpr (kSynthesisInWebWorker) return TakeWorkerFinished();
+  else return g_Worker.TakeFinished();
+}
+bool IsExampleSynthesisRunning() {
+  if constexpr (kSynthesisInWebWorker) return IsWorkerTaskRunning();
+  else return g_Worker.Running();
+}
+void StopExampleSyntheses() {
+  if constexpr (kSynthesisInWebWorker) StopWorkerTask();
+  else g_Worker.Stop();
+}
+void WaitForExampleSyntheses() {
+  if constexpr (!kSynthesisInWebWorker) g_Worker.Wait();
+}

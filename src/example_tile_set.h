@@ -4,6 +4,7 @@
 // Touches no device and prints nothing; tile_set_source.cpp tells the user and shows the result.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,15 +29,15 @@ bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* leve
 // Starts the work on the file at `path` on the worker thread and stops the work that runs (its
 // result never comes; what it holds is freed before this work takes memory of its own). A drop
 // (`judge`) is read and judged first, and only a picture that is no tile set is made into one;
-// example:FILE's picture always is. A build without threads judges a drop here and makes the set
-// on the main thread at the second look after it, so that a frame between says it is being made.
+// example:FILE's picture always is. A build without threads (a page) hands the work to a Web
+// Worker of its own instead (src/synthesis_worker.h).
 void StartTileSetWork(const std::string& path, bool judge);
 // Once per work: its path, when it is known that a set is being made from it.
 std::optional<std::string> TakeStartedSynthesis();
 // What the newest work came to, once, when it has finished.
 struct FinishedSynthesis {
   enum class Outcome : std::uint8_t {
-    kTileSet,     // a drop that is a tile set as it is: to be shown from its file
+    kTileSet,     // a drop that is a tile set as it is: to be shown from its file, or its levels
     kUnreadable,  // a drop that cannot be read or loaded
     kMade,        // the set made from the picture
     kNotMade,     // the picture cannot be made into a set (or example:FILE's cannot be read)
@@ -44,10 +45,15 @@ struct FinishedSynthesis {
   std::string path;
   bool dropped = false;  // the work was a drop's (else example:FILE's)
   Outcome outcome = Outcome::kNotMade;
-  std::vector<gfx::Image> levels;  // kMade
+  std::vector<gfx::Image> levels;  // kMade, kTileSet
   std::string error;               // kUnreadable, kNotMade
 };
 std::optional<FinishedSynthesis> TakeFinishedSynthesis();
+// The whole work on the file at `path` on the calling thread, as the worker does it: read, judged
+// when `judge`, and made into a set where it is to be; `making` is called once it is known that a
+// set is being made. The result's `path` is `path`.
+FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth::StopFlag* stop,
+                                const std::function<void()>& making);
 // True while the newest work has not finished.
 bool IsExampleSynthesisRunning();
 // Stops the work that runs and forgets what waits (the program's end); returns once the worker

@@ -81,6 +81,11 @@ TileSetImages LoadTileSetImages() {
 }
 
 namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kGivenFilesGo = true;
+#else
+constexpr bool kGivenFilesGo = false;
+#endif
 // The random state before and after the first device's edge map while example:FILE's set is made.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> g_FirstEdgeMapStates;
 }  // namespace
@@ -118,6 +123,9 @@ void UseFinishedExampleTileSet() {
     case FinishedSynthesis::Outcome::kTileSet:
       g_TileSetNote.clear();
       g_ExampleTileSet.clear();
+      // A page removes a file given to it once it has been read: there the set is kept in memory
+      // for the devices to come, as a made one is.
+      if (kGivenFilesGo) g_ExampleTileSet = std::move(finished->levels);
       g_TileSetPath = path;
       g_Framework.RemakeDevice();
       return;

@@ -305,11 +305,8 @@ describe('options and files', () => {
     try {
       // The first frames show the usual set while the tiles are made; then the made set.
       const page = await h.open(browser, server.url, `?example=${name}`, { timeout: 120000 });
-      let [r, g, b] = [0, 0, 0];
-      for (const until = Date.now() + 120000; Date.now() < until; await new Promise((done) => setTimeout(done, 250))) {
-        [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
-        if (g > r && g > b) break;
-      }
+      await h.settleGivenWork(page);
+      const [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
       assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
       await page.close();
     } finally {
@@ -337,8 +334,7 @@ describe('options and files', () => {
       const page = await h.open(browser, server.url, '', { frames: 3 });
       const chooser = await page.$('#file');
       await chooser.uploadFile(file);
-      await page.waitForFunction(() => Module.givenFiles.length === 0, { timeout: 10000 });
-      await h.settle(page, 5);
+      await h.settleGivenWork(page, { count: 5 });
       const middle = { x: 270, y: 220, w: 100, h: 60 };
       const [r, g, b] = meanColour(await h.readCanvas(page), middle);
       assert.ok(r > 150 && g < 80 && b < 80, `the plane's middle is ${r}, ${g}, ${b}`);
@@ -352,10 +348,7 @@ describe('options and files', () => {
     const page = await h.open(browser, server.url, '', { frames: 3 });
     const start = await h.readCanvas(page);
     await (await page.$('#file')).uploadFile(join(h.repository, 'tests/fixtures/textures/grass_blades.png'));
-    await page.waitForFunction(() => Module.givenFiles.length === 0, { timeout: 10000 });
-    // Made on the page's one thread on the turn after the one that took the file (whose frame says
-    // so, too briefly to be caught here): the frames after it show the set.
-    await h.settle(page, 3);
+    await h.settleGivenWork(page);
     const made = await h.readCanvas(page);
     const [r, g, b] = meanColour(made, { x: 270, y: 220, w: 100, h: 60 });
     assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
@@ -382,6 +375,74 @@ describe('options and files', () => {
       rmSync(work, { recursive: true, force: true });
     }
   });
+});
+
+describe('long work on given pictures', () => {
+  const NOTE = { x: 5, y: 52, w: 300, h: 14 };  // where the overlay says "Making tiles from ..."
+  let work;
+  before(() => {
+    work = mkdtempSync(join(tmpdir(), 'wangtiles-web-'));
+  });
+  after(() => rmSync(work, { recursive: true, force: true }));
+
+  test('a 12-megapixel photograph becomes tiles while the frames go on, the overlay saying so', async () => {
+    const photo = join(work, 'phone photo.jpg');
+    execFileSync('convert', [join(h.repository, 'tests/fixtures/textures/grass_blades.png'), '-resize', '4032x3024!',
+      '-quality', '90', photo]);
+    const page = await h.open(browser, server.url, '', { frames: 3 });
+    await page.mouse.move(...(await at(page, 100, 300)));
+    await h.settle(page);
+    const start = await h.readCanvas(page);
+    await h.watchFrameGaps(page);
+    await (await page.$('#file')).uploadFile(photo);
+    let noted = false;
+    for (let i = 0; i < 600 && !noted; ++i) {
+      noted = differing(start, await h.readCanvas(page), NOTE) > 50;
+      if (!noted) await new Promise((done) => setTimeout(done, 50));
+    }
+    assert.ok(noted, 'the overlay says the tiles are being made');
+    await h.settleGivenWork(page, { timeout: 240000 });
+    const made = await h.readCanvas(page);
+    const [r, g, b] = meanColour(made, { x: 270, y: 220, w: 100, h: 60 });
+    assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
+    assert.equal(differing(start, made, NOTE), 0, 'no line is left of the making');
+    const gap = await h.frameGap(page);
+    console.log(`12-megapixel photograph: longest gap between frames ${gap.longest.toFixed(1)} ms over ${gap.frames} frames`);
+    assert.ok(gap.longest <= 100, `a gap of ${gap.longest.toFixed(1)} ms between frames`);
+    await page.close();
+  });
+
+  // The page's worker that makes tiles fails to start, dies, or answers nonsense: the line under the
+  // window says so, the tile set stays, and the page goes on.
+  for (const [what, script, said] of [
+    ['a worker whose script is missing', 'no-such-worker.js', /worker that makes tiles was lost/],
+    ['a worker that fails', 'test-failing-worker.js', /worker that makes tiles was lost/],
+    ['a worker that answers nonsense', 'test-nonsense-worker.js', /worker that makes tiles answered something unreadable/],
+  ]) {
+    test(`${what}: a line says so, the set stays, the page goes on`, async () => {
+      const { writeFileSync } = await import('node:fs');
+      writeFileSync(join(h.siteDir, 'test-failing-worker.js'), "onmessage = () => { throw new Error('failed'); };\n");
+      writeFileSync(join(h.siteDir, 'test-nonsense-worker.js'),
+        'onmessage = (e) => postMessage({ callbackId: e.data.callbackId, finalResponse: true, data: new Uint8Array([9, 9]) });\n');
+      try {
+        const page = await h.open(browser, server.url, '', { frames: 3 });
+        await page.evaluate((name) => { Module.synthesisWorkerScript = name; }, script);
+        await page.mouse.move(...(await at(page, 100, 300)));
+        await h.settle(page);
+        const start = await h.readCanvas(page);
+        await (await page.$('#file')).uploadFile(join(h.repository, 'tests/fixtures/textures/grass_blades.png'));
+        await page.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById('status').textContent),
+          { timeout: 30000 }, said.source);
+        await h.settleGivenWork(page);
+        assert.equal(differing(start, await h.readCanvas(page), PLANE, 2), 0, 'the tile set stays');
+        assert.match(await page.$eval('#log', (element) => element.textContent), /the tile set stays/);
+        await page.close();
+      } finally {
+        rmSync(join(h.siteDir, 'test-failing-worker.js'), { force: true });
+        rmSync(join(h.siteDir, 'test-nonsense-worker.js'), { force: true });
+      }
+    });
+  }
 });
 
 test('a browser without WebGL2 gets a line that says so', async () => {

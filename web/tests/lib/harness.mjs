@@ -47,6 +47,33 @@ export async function waitForTurns(page, count, timeout = 60000, from = 0) {
     { timeout, polling: 20 }, from + count);
 }
 
+// Waits until the program has taken every file given to the page and no worker of the page's
+// makes tiles any more (the one-thread build's synthesis worker), then lets it run `count` turns.
+export async function settleGivenWork(page, { count = 3, timeout = 120000 } = {}) {
+  await page.waitForFunction(() => window.Module && Module.givenFiles.length === 0 &&
+    Object.keys(Module.synthesisWorkers || {}).length === 0, { timeout, polling: 20 });
+  await settle(page, count);
+}
+
+// Keeps, from now on, the longest time between two of the page's animation frames, in
+// milliseconds; frameGap reads it.
+export async function watchFrameGaps(page) {
+  await page.evaluate(() => {
+    window.frameGaps = { longest: 0, last: performance.now(), frames: 0 };
+    const tick = (now) => {
+      window.frameGaps.longest = Math.max(window.frameGaps.longest, now - window.frameGaps.last);
+      window.frameGaps.last = now;
+      ++window.frameGaps.frames;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
+export async function frameGap(page) {
+  return page.evaluate(() => ({ longest: window.frameGaps.longest, frames: window.frameGaps.frames }));
+}
+
 export async function turns(page) {
   return page.evaluate(() => (window.Module && Module.turns) || 0);
 }
