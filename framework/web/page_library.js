@@ -85,6 +85,7 @@ mergeInto(LibraryManager.library, {
   TakeGivenFile: function() {
     const given = Module.givenFiles && Module.givenFiles.shift();
     if (!given) return 0;
+    Module.givenFilesTaken = (Module.givenFilesTaken || 0) + 1;
     try { FS.mkdir('/given'); } catch (e) {}
     const name = given.name.replace(/[^A-Za-z0-9._ -]/g, '_').replace(/^[.]+/, '_') || 'file';
     const path = '/given/' + name;

@@ -47,6 +47,13 @@ export async function waitForTurns(page, count, timeout = 60000, from = 0) {
     { timeout, polling: 20 }, from + count);
 }
 
+// Gives the page a file through its button, and waits until the program has taken it.
+export async function giveFile(page, file) {
+  const before = await page.evaluate(() => Module.givenFilesTaken || 0);
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction((n) => (Module.givenFilesTaken || 0) > n, { timeout: 30000, polling: 20 }, before);
+}
+
 // Waits until the program has taken every file given to the page and no worker of the page's
 // makes tiles any more (the one-thread build's synthesis worker), then lets it run `count` turns.
 export async function settleGivenWork(page, { count = 3, timeout = 120000 } = {}) {
