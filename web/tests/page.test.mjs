@@ -391,14 +391,14 @@ describe('long work on given pictures', () => {
     const page = await h.open(browser, server.url, '', { frames: 3 });
     await page.mouse.move(...(await at(page, 100, 300)));
     await h.settle(page);
-    const start = await h.readCanvas(page);
+    const start = await h.readCanvas(page), startNote = await h.readRegion(page, NOTE);
     await h.watchFrameGaps(page);
     await h.giveFile(page, photo);
     // The longest gap while the overlay says the tiles are being made, and once the set is shown.
     let noted = false, making = null;
-    for (const until = Date.now() + 300000; Date.now() < until; await new Promise((done) => setTimeout(done, 50))) {
+    for (const until = Date.now() + 300000; Date.now() < until; await new Promise((done) => setTimeout(done, 250))) {
       const gap = await h.frameGap(page);
-      const shown = differing(start, await h.readCanvas(page), NOTE) > 50;
+      const shown = differing(startNote, await h.readRegion(page, NOTE)) > 50;
       if (shown) making = gap;
       else if (noted) break;
       noted = noted || shown;
@@ -410,8 +410,12 @@ describe('long work on given pictures', () => {
     assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
     assert.equal(differing(start, made, NOTE), 0, 'no line is left of the making');
     const gap = await h.frameGap(page);
-    console.log(`12-megapixel photograph: longest gap between frames ${making.longest.toFixed(1)} ms over ` +
-                `${making.frames} frames while the tiles were made; ${gap.longest.toFixed(1)} ms with the made set's arrival`);
+    const load = (await import('node:os')).loadavg()[0].toFixed(1);
+    console.log(`12-megapixel photograph, load ${load}: while the tiles were made the longest gap between frames ` +
+                `${making.longest.toFixed(1)} ms over ${making.frames} frames and the longest task ` +
+                `${making.longestTask.toFixed(1)} ms; with the made set's arrival ${gap.longest.toFixed(1)} ms and ` +
+                `${gap.longestTask.toFixed(1)} ms`);
+    assert.ok(making.longestTask <= 100, `a task of ${making.longestTask.toFixed(1)} ms while the tiles were made`);
     assert.ok(making.longest <= 100, `a gap of ${making.longest.toFixed(1)} ms between frames while the tiles were made`);
     await page.close();
   });

@@ -62,11 +62,17 @@ export async function settleGivenWork(page, { count = 3, timeout = 120000 } = {}
   await settle(page, count);
 }
 
-// Keeps, from now on, the longest time between two of the page's animation frames, in
-// milliseconds; frameGap reads it.
+// Keeps, from now on, the longest time between two of the page's animation frames, and the longest
+// task of the page's main thread (the browser reports those over 50 ms), in milliseconds;
+// frameGap reads them. On a loaded machine the frames' gaps also hold the time the browser waited
+// for a core; the tasks are the page's own work.
 export async function watchFrameGaps(page) {
   await page.evaluate(() => {
-    window.frameGaps = { longest: 0, last: performance.now(), frames: 0 };
+    window.frameGaps = { longest: 0, last: performance.now(), frames: 0, longestTask: 0 };
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries())
+        window.frameGaps.longestTask = Math.max(window.frameGaps.longestTask, entry.duration);
+    }).observe({ entryTypes: ['longtask'] });
     const tick = (now) => {
       window.frameGaps.longest = Math.max(window.frameGaps.longest, now - window.frameGaps.last);
       window.frameGaps.last = now;
@@ -78,7 +84,7 @@ export async function watchFrameGaps(page) {
 }
 
 export async function frameGap(page) {
-  return page.evaluate(() => ({ longest: window.frameGaps.longest, frames: window.frameGaps.frames }));
+  return page.evaluate(() => ({ ...window.frameGaps }));
 }
 
 export async function turns(page) {
@@ -108,6 +114,22 @@ export async function readCanvas(page) {
     });
   }));
   return { width: data.width, height: data.height, rgba: Buffer.from(data.rgba, 'base64') };
+}
+
+// The RGBA bytes of a rectangle of the canvas ({ x, y, w, h }), read as readCanvas reads, at a
+// small cost to the page (for polling while the page's frames are timed).
+export async function readRegion(page, rect) {
+  const data = await page.evaluate((r) => new Promise((done) => {
+    requestAnimationFrame(() => {
+      const copy = document.createElement('canvas');
+      copy.width = r.w;
+      copy.height = r.h;
+      const context = copy.getContext('2d');
+      context.drawImage(document.getElementById('canvas'), r.x, r.y, r.w, r.h, 0, 0, r.w, r.h);
+      done(btoa(String.fromCharCode.apply(null, context.getImageData(0, 0, r.w, r.h).data)));
+    });
+  }), rect);
+  return { width: rect.w, height: rect.h, rgba: Buffer.from(data, 'base64') };
 }
 
 export async function statusLine(page) {
