@@ -115,6 +115,23 @@
     document.body.classList.remove('drop-target');
     if (event.dataTransfer) give(event.dataTransfer.files);
   });
+  // The touch bar's buttons press the program's keys; keys pressed on the bar itself (Enter or
+  // Space on a focused button) are the bar's, not the program's.
+  const touchbar = document.getElementById('touchbar');
+  const pressKey = (key) => {
+    for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { key, code: key, bubbles: true }));
+  };
+  touchbar.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (button) pressKey(button.dataset.key);
+  });
+  // (The program listens on the document as the event goes down to its target: this listener on
+  // the window comes before it.)
+  for (const type of ['keydown', 'keyup', 'keypress']) {
+    window.addEventListener(type, (event) => {
+      if (event.target instanceof Node && touchbar.contains(event.target)) event.stopPropagation();
+    }, true);
+  }
   // The right button turns the camera: no menu over the window.
   box.addEventListener('contextmenu', (event) => event.preventDefault());
 

@@ -29,6 +29,9 @@ int TakeFullScreenEnd();
 // A file the page was given (dropped on it or chosen with its button), written into the program's
 // file system; its path in memory the caller frees, or null when none waits.
 char* TakeGivenFile();
+// Removes from the program's file system the files TakeGivenFile handed over until now, but for
+// the newest when `keepNewest`.
+void RemoveHandedFiles(int keepNewest);
 // The files the page fetched for the options that name one (tileset=, example=), written where
 // the options say they are, before the program reads them.
 void WriteStartFiles();

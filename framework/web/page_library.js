@@ -90,10 +90,24 @@ mergeInto(LibraryManager.library, {
     const name = given.name.replace(/[^A-Za-z0-9._ -]/g, '_').replace(/^[.]+/, '_') || 'file';
     const path = '/given/' + name;
     FS.writeFile(path, given.bytes);
+    (Module.handedFiles || (Module.handedFiles = [])).push(path);
     const size = lengthBytesUTF8(path) + 1;
     const text = _malloc(size);
     stringToUTF8(path, text, size);
     return text;
+  },
+
+  // The given files handed over before: the program has read what it keeps of them, but for the
+  // newest when `keepNewest` (a worker thread may still be reading it).
+  RemoveHandedFiles__deps: ['$FS'],
+  RemoveHandedFiles: function(keepNewest) {
+    const handed = Module.handedFiles || [];
+    const kept = keepNewest && handed.length ? [handed.pop()] : [];
+    for (const path of handed) {
+      if (kept.indexOf(path) >= 0) continue;
+      try { FS.unlink(path); } catch (e) {}
+    }
+    Module.handedFiles = kept;
   },
 
   WriteStartFiles__deps: ['$FS'],

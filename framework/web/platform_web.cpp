@@ -5,6 +5,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "framework/platform.h"
+#include "gfx/thread_support.h"
 #include "framework/web/page_library.h"
 #include "framework/web/web_events.h"
 #include "framework/web/web_surface.h"
@@ -158,8 +161,12 @@ class WebPlatform final : public Platform {
   }
 
   // What changed since the last turn without an event of its own: the windowed box's size (the
-  // user drags its corner), a full screen the browser ended, files the page was given.
+  // user drags its corner), a full screen the browser ended, files the page was given. The files
+  // given before have been read by the messages that named them (each batch is handled before the
+  // next poll): they go from memory, shown or refused. Where the program reads them on a thread of
+  // its own, the newest stays until the next one comes (which stops the work on it).
   void QueuePageChanges() {
+    RemoveHandedFiles(gfx::kCanStartThreads ? 1 : 0);
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     const int width = int(std::lround(cssWidth)), height = int(std::lround(cssHeight));
@@ -188,13 +195,17 @@ class WebPlatform final : public Platform {
   // Mouse positions in canvas pixels (the canvas's CSS pixels are its pixels while windowed). The
   // event's whole client pixel stands for its centre; the canvas may start inside a pixel.
   void CanvasPoint(const EmscriptenMouseEvent& event, int* x, int* y) const {
+    ClientToCanvas(double(event.clientX), double(event.clientY), x, y);
+  }
+
+  void ClientToCanvas(double clientX, double clientY, int* x, int* y) const {
     double left = 0.0, top = 0.0;
     CanvasOrigin(kCanvas, &left, &top);
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     const double sx = cssWidth > 0.0 ? width_ / cssWidth : 1.0, sy = cssHeight > 0.0 ? height_ / cssHeight : 1.0;
-    *x = int(std::floor((double(event.clientX) + 0.5 - left) * sx));
-    *y = int(std::floor((double(event.clientY) + 0.5 - top) * sy));
+    *x = int(std::floor((clientX + 0.5 - left) * sx));
+    *y = int(std::floor((clientY + 0.5 - top) * sy));
   }
 
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
@@ -212,6 +223,12 @@ class WebPlatform final : public Platform {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE,
                                       on ? &WebPlatform::OnMove : nullptr);
     emscripten_set_wheel_callback(kBox, self, EM_TRUE, on ? &WebPlatform::OnWheel : nullptr);
+    // Touches on the box are the program's: the page neither scrolls nor zooms under them.
+    const auto touch = on ? &WebPlatform::OnTouch : nullptr;
+    emscripten_set_touchstart_callback(kBox, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kBox, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kBox, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kBox, self, EM_TRUE, touch);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, on ? &WebPlatform::OnBlur : nullptr);
   }
 
@@ -282,6 +299,15 @@ class WebPlatform final : public Platform {
     return EM_TRUE;  // the wheel zooms the plane, not the page
   }
 
+  static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
+    auto* platform = static_cast<WebPlatform*>(self);
+    const auto fingers = FingersDown(type, *event, [platform](double clientX, double clientY, int* x, int* y) {
+      platform->ClientToCanvas(clientX, clientY, x, y);
+    });
+    platform->touches_.Update(fingers, emscripten_get_now(), &platform->clicks_, &platform->pending_);
+    return EM_TRUE;
+  }
+
   static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* self) {
     static_cast<WebPlatform*>(self)->resizing_ = false;
     static_cast<WebPlatform*>(self)->pending_.push_back(Message{MessageKind::CaptureLost});
@@ -295,6 +321,7 @@ class WebPlatform final : public Platform {
   bool captured_ = false;
   bool resizing_ = false;  // the user drags the box's resize grip
   ClickCounter clicks_;
+  TouchGestures touches_;
   std::vector<Message> pending_;  // what the page's events gave since the last turn
   std::function<bool()> turn_;
 };
@@ -304,3 +331,6 @@ class WebPlatform final : public Platform {
 std::unique_ptr<Platform> MakePlatform() { return std::make_unique<WebPlatform>(); }
 
 }  // namespace fw
+
+// The bytes of the program's memory in use, for whoever measures the page (Module._ProgramHeapInUse()).
+extern "C" EMSCRIPTEN_KEEPALIVE double ProgramHeapInUse() { return double(mallinfo().uordblks); }

@@ -3,6 +3,7 @@
 // window system it runs on.
 #include "framework/web/web_events.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,75 @@ Message ButtonMessage(int eventType, const EmscriptenMouseEvent& event, int x, i
   // A second press in quick succession is a double click, and counts as a press.
   m.kind = m.clickCount >= 2 && m.clickCount % 2 == 0 ? MessageKind::DoubleClick : MessageKind::ButtonDown;
   return m;
+}
+
+void TouchGestures::Release(std::vector<Message>* out) {
+  Message m{MessageKind::ButtonUp};
+  m.button = MouseButton::Left;
+  m.x = x_;
+  m.y = y_;
+  out->push_back(m);
+}
+
+void TouchGestures::Update(const std::vector<Point>& down, double milliseconds, ClickCounter* clicks,
+                           std::vector<Message>* out) {
+  if (down.empty()) {
+    if (state_ == State::kDragging) Release(out);
+    state_ = State::kIdle;
+    return;
+  }
+  if (down.size() >= 2) {
+    const double dx = down[1].x - down[0].x, dy = down[1].y - down[0].y;
+    const double distance = std::max(1.0, std::sqrt(dx * dx + dy * dy));
+    if (state_ != State::kPinching) {
+      if (state_ == State::kDragging) Release(out);
+      state_ = State::kPinching;
+      startDistance_ = distance;
+      sentDelta_ = 0;
+      return;
+    }
+    // A tenth farther apart is one notch: the wheel's 10 % a notch.
+    const int total = int(std::lround(std::log(distance / startDistance_) / std::log(1.1) * 120.0));
+    if (total == sentDelta_) return;
+    Message m{MessageKind::Wheel};
+    m.x = (down[0].x + down[1].x) / 2;
+    m.y = (down[0].y + down[1].y) / 2;
+    m.wheelDelta = total - sentDelta_;
+    sentDelta_ = total;
+    out->push_back(m);
+    return;
+  }
+  const Point& finger = down[0];
+  switch (state_) {
+    case State::kIdle: {
+      state_ = State::kDragging;
+      finger_ = finger.id;
+      x_ = finger.x;
+      y_ = finger.y;
+      Message m;
+      m.button = MouseButton::Left;
+      m.x = x_;
+      m.y = y_;
+      m.buttonsHeld = kLeftHeld;
+      m.clickCount = clicks->Press(MouseButton::Left, x_, y_, milliseconds);
+      m.kind = m.clickCount >= 2 && m.clickCount % 2 == 0 ? MessageKind::DoubleClick : MessageKind::ButtonDown;
+      out->push_back(m);
+      return;
+    }
+    case State::kDragging: {
+      if (finger.id != finger_ || (finger.x == x_ && finger.y == y_)) return;
+      x_ = finger.x;
+      y_ = finger.y;
+      Message m{MessageKind::MouseMove};
+      m.x = x_;
+      m.y = y_;
+      m.buttonsHeld = kLeftHeld;
+      out->push_back(m);
+      return;
+    }
+    case State::kPinching:
+    case State::kLifting: state_ = State::kLifting; return;
+  }
 }
 
 int WheelDeltaFromDom(const EmscriptenWheelEvent& event) {

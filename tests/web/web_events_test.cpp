@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "framework/web/web_events.h"
@@ -107,6 +109,88 @@ TEST(WebEvents, ASecondPressIsADoubleClickAndAThirdAPressAgain) {
   EXPECT_EQ(up.button, MouseButton::Right);
   EXPECT_EQ(up.buttonsHeld, kMiddleHeld);
   EXPECT_EQ(up.clickCount, 0);
+}
+
+// Touches as the mouse: each step is the fingers down after a touch event, and the messages it gives.
+TEST(WebEvents, TouchesAreTheLeftButtonAndAPinchIsTheWheel) {
+  using P = TouchGestures::Point;
+  struct Step {
+    std::vector<P> down;
+    std::vector<MessageKind> kinds;
+    int x = 0, y = 0;   // the last message's place
+    int wheel = 0;      // the last message's wheel delta
+  };
+  const Step steps[] = {
+      {{{7, 100, 80}}, {MessageKind::ButtonDown}, 100, 80},
+      {{{7, 100, 80}}, {}},                                  // no movement, no message
+      {{{7, 130, 60}}, {MessageKind::MouseMove}, 130, 60},
+      {{}, {MessageKind::ButtonUp}, 130, 60},                // lifted where it was last
+      {{{8, 10, 10}}, {MessageKind::ButtonDown}, 10, 10},    // a new drag (130 pixels away: no double click)
+      {{{8, 10, 10}, {9, 110, 10}}, {MessageKind::ButtonUp}, 10, 10},  // a second finger ends the drag
+      {{{8, 10, 10}, {9, 120, 10}}, {MessageKind::Wheel}, 65, 10, 120},  // a tenth farther apart: a notch nearer
+      {{{8, 10, 10}, {9, 131, 10}}, {MessageKind::Wheel}, 70, 10, 120},  // another tenth
+      {{{8, 10, 10}, {9, 110, 10}}, {MessageKind::Wheel}, 60, 10, -240},  // back to the start
+      {{{8, 10, 10}}, {}},                                   // one finger left after a pinch: nothing
+      {{{8, 40, 40}}, {}},
+      {{}, {}},
+      {{{5, 12, 12}}, {MessageKind::ButtonDown}, 12, 12},    // all lifted: a finger drags again
+  };
+  TouchGestures touches;
+  ClickCounter clicks;
+  double time = 0.0;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    std::vector<Message> out;
+    touches.Update(steps[i].down, time += 1000.0, &clicks, &out);
+    ASSERT_EQ(out.size(), steps[i].kinds.size()) << "step " << i;
+    for (std::size_t k = 0; k < out.size(); ++k) EXPECT_EQ(out[k].kind, steps[i].kinds[k]) << "step " << i;
+    if (out.empty()) continue;
+    const Message& last = out.back();
+    EXPECT_EQ(last.x, steps[i].x) << "step " << i;
+    EXPECT_EQ(last.y, steps[i].y) << "step " << i;
+    EXPECT_EQ(last.wheelDelta, steps[i].wheel) << "step " << i;
+    const bool held = last.kind == MessageKind::ButtonDown || last.kind == MessageKind::MouseMove;
+    EXPECT_EQ(last.buttonsHeld, held ? kLeftHeld : 0) << "step " << i;
+    if (last.kind == MessageKind::ButtonDown || last.kind == MessageKind::ButtonUp) EXPECT_EQ(last.button, MouseButton::Left);
+  }
+  // Two taps in quick succession at one place are a double click, as two clicks are.
+  std::vector<Message> out;
+  TouchGestures taps;
+  ClickCounter tapClicks;
+  taps.Update({{1, 50, 50}}, 10000.0, &tapClicks, &out);
+  taps.Update({}, 10050.0, &tapClicks, &out);
+  taps.Update({{2, 52, 51}}, 10200.0, &tapClicks, &out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2].kind, MessageKind::DoubleClick);
+  EXPECT_EQ(out[2].clickCount, 2);
+}
+
+// The fingers down after a DOM touch event: on a lift or a cancel, those that changed are gone.
+TEST(WebEvents, FingersDownLeaveOutTheLiftedOnes) {
+  EmscriptenTouchEvent event{};
+  event.numTouches = 3;
+  for (int i = 0; i < 3; ++i) {
+    event.touches[i].identifier = 10 + i;
+    event.touches[i].clientX = 100 * i;
+    event.touches[i].clientY = 5;
+    event.touches[i].isChanged = i == 1;
+  }
+  const auto toCanvas = [](double x, double y, int* cx, int* cy) {
+    *cx = int(x) - 8;
+    *cy = int(y) - 4;
+  };
+  for (const auto& [type, ids] : std::vector<std::pair<int, std::vector<long>>>{
+           {EMSCRIPTEN_EVENT_TOUCHSTART, {10, 11, 12}},
+           {EMSCRIPTEN_EVENT_TOUCHMOVE, {10, 11, 12}},
+           {EMSCRIPTEN_EVENT_TOUCHEND, {10, 12}},
+           {EMSCRIPTEN_EVENT_TOUCHCANCEL, {10, 12}}}) {
+    const std::vector<TouchGestures::Point> down = FingersDown(type, event, toCanvas);
+    ASSERT_EQ(down.size(), ids.size()) << type;
+    for (std::size_t i = 0; i < down.size(); ++i) {
+      EXPECT_EQ(down[i].id, ids[i]);
+      EXPECT_EQ(down[i].x, int(100 * (ids[i] - 10)) - 8);
+      EXPECT_EQ(down[i].y, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -194,6 +194,10 @@ describe('keys and mouse', () => {
     });
   }
 
+  test('without a touch screen the page shows no touch bar', async () => {
+    assert.equal(await page.$eval('#touchbar', (element) => getComputedStyle(element).display), 'none');
+  });
+
   test('Esc leaves the program running', async () => {
     const before = await h.turns(page);
     await key(page, 'Escape');
@@ -376,6 +380,49 @@ describe('options and files', () => {
   });
 });
 
+test('files given one after another leave the page\'s memory as it was after the first', async () => {
+  const work = mkdtempSync(join(tmpdir(), 'wangtiles-web-'));
+  try {
+    // Ten files of 10 MB, in turn tile sets of one colour each (1824 x 1824 BMPs), shown, and files
+    // that are no picture (PNG's signature, then nothing of a PNG), refused.
+    const { writeFileSync } = await import('node:fs');
+    const files = [];
+    for (let i = 0; i < 10; ++i) {
+      const file = join(work, `given ${i}.${i % 2 ? 'png' : 'bmp'}`);
+      if (i % 2) {
+        const bytes = Buffer.alloc(10 << 20, i);
+        Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(bytes);
+        writeFileSync(file, bytes);
+      } else {
+        execFileSync('convert', ['-size', '1824x1824', `xc:rgb(${20 * i + 40},60,90)`, '-type', 'TrueColor', file]);
+      }
+      files.push(file);
+    }
+    const page = await h.open(browser, server.url, '', { frames: 3 });
+    // The page's heap after a collection of garbage: its JavaScript objects, the memory behind its
+    // arrays (the program's file system's files among them) and the program's memory in use.
+    const session = await page.target().createCDPSession();
+    const memory = async () => {
+      await session.send('HeapProfiler.collectGarbage');
+      const { usedSize, backingStorageSize } = await session.send('Runtime.getHeapUsage');
+      return usedSize + backingStorageSize + (await page.evaluate(() => Module._ProgramHeapInUse()));
+    };
+    const sizes = [];
+    for (const file of files) {
+      await h.giveFile(page, file);
+      await h.settleGivenWork(page);
+      sizes.push(await memory());
+    }
+    const mb = (bytes) => (bytes / 1048576).toFixed(1);
+    console.log(`memory after each of ten 10 MB files: ${sizes.map(mb).join(', ')} MB`);
+    assert.ok(sizes[9] <= sizes[0] * 1.2, `${mb(sizes[0])} MB after the first file, ${mb(sizes[9])} MB after the tenth`);
+    assert.match(await page.$eval('#log', (element) => element.textContent), /given 9.png cannot be the tile set/);
+    await page.close();
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
 describe('long work on given pictures', () => {
   const NOTE = { x: 5, y: 52, w: 300, h: 14 };  // where the overlay says "Making tiles from ..."
   let work;
@@ -451,6 +498,80 @@ describe('long work on given pictures', () => {
       }
     });
   }
+});
+
+describe('on a phone (390 x 844 at pixel ratio 3, touch)', () => {
+  const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  let page, cdp, frame0;
+  // Fingers at client points, as the browser's touch events give them.
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+  const plane = (frame) => notColour(frame, { x: 0, y: 55, w: frame.width, h: frame.height - 140 }, BACKGROUND);
+  before(async () => {
+    page = await h.open(browser, server.url, '', { frames: 3, viewport: PHONE });
+    cdp = await page.target().createCDPSession();
+    await h.settle(page, 5);
+    frame0 = await h.readCanvas(page);
+  });
+  after(() => page.close());
+
+  test('one finger turns the plane as the left button does', async () => {
+    const [x, y] = await at(page, 150, 250);
+    await touch('touchStart', [[x, y]]);
+    for (let i = 1; i <= 8; ++i) await touch('touchMove', [[x + 8 * i, y + 5 * i]]);
+    await touch('touchEnd', []);
+    await h.settle(page);
+    const turned = await h.readCanvas(page);
+    assert.ok(differing(frame0, turned, { x: 0, y: 55, w: turned.width, h: 300 }, 2) > 5000, 'the plane stands otherwise');
+    await page.keyboard.down('Home');
+    await h.settle(page);
+    await page.keyboard.up('Home');
+    await h.settle(page);
+  });
+
+  test('two fingers pinch the plane nearer, and the page itself does not zoom', async () => {
+    // From the edge-on view of Home: turned a little first, so that the plane shows.
+    const [x, y] = await at(page, 150, 250);
+    await touch('touchStart', [[x, y]]);
+    for (let i = 1; i <= 6; ++i) await touch('touchMove', [[x, y + 6 * i]]);
+    await touch('touchEnd', []);
+    await h.settle(page);
+    const before = plane(await h.readCanvas(page));
+    await touch('touchStart', [[x - 30, y], [x + 30, y]]);
+    for (let i = 1; i <= 10; ++i) await touch('touchMove', [[x - 30 - 5 * i, y], [x + 30 + 5 * i, y]]);
+    await touch('touchEnd', []);
+    await h.settle(page);
+    const after = plane(await h.readCanvas(page));
+    assert.ok(after * 10 > before * 12, `plane pixels ${before} before the pinch, ${after} after`);
+    assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, 'the page keeps its scale');
+  });
+
+  test('the touch bar\'s buttons, tapped or pressed from the keyboard, do what the keys do', async () => {
+    const bar = await page.$eval('#touchbar', (element) => ({
+      shown: getComputedStyle(element).display !== 'none',
+      labels: [...element.querySelectorAll('button')].map((button) => button.getAttribute('aria-label')),
+    }));
+    assert.ok(bar.shown, 'the bar shows on a touch screen');
+    assert.equal(bar.labels.length, 5);
+    assert.ok(bar.labels.every((label) => label && label.length > 8), bar.labels.join(' | '));
+    const start = await h.readCanvas(page);
+    const region = { x: 0, y: 0, w: start.width, h: start.height };
+    for (const key of ['F4', 'F5', 'F8', 'F3', 'F1']) {
+      const button = `#touchbar button[data-key="${key}"]`;
+      const before = await h.readCanvas(page);
+      await page.tap(button);
+      await h.settle(page, 4);
+      assert.ok(differing(before, await h.readCanvas(page), region, 2) > 100, `${key}'s button changes the frame`);
+    }
+    // From the keyboard: the focused button, Enter. The program sees F8, not the Enter.
+    const before = await h.readCanvas(page);
+    await page.focus('#touchbar button[data-key="F8"]');
+    await page.keyboard.press('Enter');
+    await h.settle(page, 4);
+    assert.ok(differing(before, await h.readCanvas(page), region, 2) > 100, 'Enter on the wireframe button');
+    assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
+  });
 });
 
 test('a browser without WebGL2 gets a line that says so', async () => {

@@ -28,11 +28,12 @@ export async function launch(flags = []) {
   });
 }
 
-// The page at `url` + `query`, its console kept in page.lines; waits until the program has drawn
-// `frames` frames (or has ended, or failed to start).
-export async function open(browser, url, query = '', { frames = 1, timeout = 60000 } = {}) {
+// The page at `url` + `query` in a browser window of `viewport` (puppeteer's: size, pixel ratio,
+// touch), its console kept in page.lines; waits until the program has drawn `frames` frames (or
+// has ended, or failed to start).
+export async function open(browser, url, query = '', { frames = 1, timeout = 60000, viewport = { width: 1200, height: 900 } } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1200, height: 900 });
+  await page.setViewport(viewport);
   page.lines = [];
   page.on('console', (message) => page.lines.push(message.text()));
   page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
