@@ -541,6 +541,11 @@ void Framework::SetShowSettingsDialog(bool show) {
 
 bool Framework::IsSettingsDialogShown() const { return settingsDialog_.IsShown(); }
 
+void Framework::HoldFrameCount(bool hold) {
+  if (frameCountHeld_ && !hold) frameRate_->Restart(platform_->Seconds());
+  frameCountHeld_ = hold;
+}
+
 void Framework::Shutdown(int exitCode) {
   exitCode_ = exitCode;
   quit_ = true;

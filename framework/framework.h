@@ -120,8 +120,9 @@ class Framework {
   // True from the moment the run ends (Shutdown) on.
   bool IsShuttingDown() const { return quit_; }
   // While held, frames drawn do not count towards quitafterframe (the application waits for
-  // what a script asked to see).
-  void HoldFrameCount(bool hold) { frameCountHeld_ = hold; }
+  // what a script asked to see); once let go, the frame rate too is counted from then on, so that
+  // the first frames counted show what a run's first frames show.
+  void HoldFrameCount(bool hold);
 
   // Device changes, used by the hotkeys and the application's buttons.
   gfx::Status ToggleFullScreen();

@@ -122,6 +122,13 @@ bool FrameRateCounter::Update(double absoluteSeconds) {
   return true;
 }
 
+void FrameRateCounter::Restart(double absoluteSeconds) {
+  lastComputation_ = absoluteSeconds;
+  framesSinceComputation_ = 0;
+  fps_ = 0.0f;
+  FormatLine();
+}
+
 void FrameRateCounter::SetFixedPart(std::string_view fixedPart) {
   fixedPart_.assign(fixedPart);
   FormatLine();

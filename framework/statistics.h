@@ -40,6 +40,8 @@ class FrameRateCounter {
   // with it Line()) was recomputed at this frame.
   bool Update(double absoluteSeconds);
   float Fps() const { return fps_; }
+  // Counts again from `absoluteSeconds` on, as from the start: no rate until a second has passed.
+  void Restart(double absoluteSeconds);
 
   // Sets the fixed part (from FrameStatsFixedPart) and reformats the line with the current rate.
   void SetFixedPart(std::string_view fixedPart);

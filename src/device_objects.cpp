@@ -190,11 +190,10 @@ void HandleDeviceLost(void* /*context*/) {
 
 void HandleDeviceDestroyed(void* /*context*/) {
   // A synthesis goes on over a device change (its set arrives on the new device); the program's
-  // end stops it.
+  // end stops it (and the entry point does not wait long for it).
   if (g_Framework.IsShuttingDown()) StopExampleSyntheses();
-  // The mode textures being made belong to this device's tile set; at the end none is left running.
+  // The mode textures being made belong to this device's tile set.
   ForgetModeTextureJob();
-  if (g_Framework.IsShuttingDown()) WaitForModeTextureJob();
   g_pTileEffect.reset();
   g_pOverlayFont.reset();
   g_pRandTexture.reset();

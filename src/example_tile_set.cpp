@@ -5,7 +5,14 @@
 // hands the same work to a Web Worker (src/synthesis_worker.h).
 #include "src/example_tile_set.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -129,11 +136,11 @@ class TileSetWorker {
     return waiting_ || (running_ != 0 && running_ == newest_);
   }
 
-  void Stop() {
+  bool Stop(std::chrono::duration<double> wait) {
     std::unique_lock lock(mutex_);
     ++newest_;  // nothing started before counts
     Forget();
-    idle_.wait(lock, [this] { return running_ == 0; });
+    return idle_.wait_for(lock, wait, [this] { return running_ == 0; });
   }
 
   void Wait() {
@@ -151,6 +158,11 @@ class TileSetWorker {
   }
 
   void Serve() {
+#if defined(__linux__)
+    // Below the frames: the synthesis's threads (which take this thread's nice value) leave the
+    // main thread the cores it needs to draw and to end in time.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
     std::unique_lock lock(mutex_);
     for (;;) {
       changed_.wait(lock, [this] { return waiting_.has_value(); });
@@ -187,7 +199,7 @@ class TileSetWorker {
 };
 
 // Never destroyed: its thread waits for work until the process ends (StopExampleSyntheses has
-// made it idle by then).
+// made it idle by then, or the process ends without its exit handlers).
 TileSetWorker& g_Worker = *new TileSetWorker;
 
 }  // namespace
@@ -210,9 +222,13 @@ bool IsExampleSynthesisRunning() {
   if constexpr (kSynthesisInWebWorker) return IsWorkerTaskRunning();
   else return g_Worker.Running();
 }
-void StopExampleSyntheses() {
-  if constexpr (kSynthesisInWebWorker) StopWorkerTask();
-  else g_Worker.Stop();
+bool StopExampleSyntheses(double seconds) {
+  if constexpr (kSynthesisInWebWorker) {
+    StopWorkerTask();
+    return true;
+  } else {
+    return g_Worker.Stop(std::chrono::duration<double>(seconds));
+  }
 }
 void WaitForExampleSyntheses() {
   if constexpr (!kSynthesisInWebWorker) g_Worker.Wait();

@@ -57,7 +57,7 @@ FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth
 // True while the newest work has not finished.
 bool IsExampleSynthesisRunning();
 // Stops the work that runs and forgets what waits (the program's end); returns once the worker
-// is idle, which its checks between steps make quick.
-void StopExampleSyntheses();
+// is idle (which its checks between steps make quick) or `seconds` have passed: whether it is.
+bool StopExampleSyntheses(double seconds = 0);
 // Waits until the newest work has finished (its result then waits for TakeFinishedSynthesis).
 void WaitForExampleSyntheses();

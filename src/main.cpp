@@ -3,11 +3,15 @@
 // reads the command line and gives the application its words.
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "framework/termination.h"
 #include "image/standard_streams.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/example_tile_set.h"
+#include "src/mode_textures.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file or a connection, or takes time: no closed standard stream for
@@ -20,6 +24,14 @@ int main(int argc, char** argv) {
   g_Framework.Register(WangtilesAppDesc());
   BuildControls();
   const int exitCode = g_Framework.Run(argc, argv);
-  StopExampleSyntheses();  // also where start-up failed: no worker runs on into the exit
+  // A synthesis (stopped between its steps, also where start-up failed) or a mode's textures may
+  // still be worked on: waited for a moment, then the process ends without its exit handlers,
+  // which would tear down what the worker still uses. The run has released everything else.
+  const bool synthesesIdle = StopExampleSyntheses(0.1);
+  const bool modeTexturesIdle = WaitForModeTextureJob(0.05);
+  if (!synthesesIdle || !modeTexturesIdle) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
   return exitCode;
 }

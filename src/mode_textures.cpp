@@ -156,6 +156,12 @@ void ForgetModeTextureJob() {
   if (g_ModeTextureJob) g_ModeTextureJob->counts = false;
 }
 
-void WaitForModeTextureJob() {
-  if (g_ModeTextureJob) g_ModeTextureJob->result.wait();
+bool WaitForModeTextureJob(double seconds) {
+  if (!g_ModeTextureJob) return true;
+  if (seconds < 0) {
+    g_ModeTextureJob->result.wait();
+    return true;
+  }
+  return Finished(g_ModeTextureJob->result) ||
+         g_ModeTextureJob->result.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
 }

@@ -73,5 +73,6 @@ std::optional<ModeTextureJobResult> TakeModeTextureJob();
 ModeTextureKinds RunningModeTextureJob();
 // The tile set or the device changes: what the running job makes counts for nothing.
 void ForgetModeTextureJob();
-// Returns once no job runs (its result, unless forgotten, waits to be taken).
-void WaitForModeTextureJob();
+// Returns once no job runs (its result, unless forgotten, waits to be taken), or after `seconds`
+// when given: whether none runs.
+bool WaitForModeTextureJob(double seconds = -1);
