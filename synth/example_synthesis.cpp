@@ -618,14 +618,22 @@ class Synthesis {
   std::vector<int> label_;
 };
 
-// The threads that make the tiles: `asked`, or one per core, at most the 16 tiles; one in a web
-// page built without threads.
-int WorkerCount(int asked) {
+// What the graph cut of one tile holds at once, per texel of the tile (measured: about 45 MB for
+// a 256-texel tile), and how much of it the threads may hold together.
+constexpr double kCutBytesPerTexel = 700;
+constexpr double kCutMemoryBudget = 256.0 * 1024 * 1024;
+
+// The threads that make the tiles of side `tile`: `asked`, or one per core but no more than the
+// cuts' memory budget allows (5 for 256-texel tiles, all 16 for 120), at most the 16 tiles; one
+// in a web page built without threads.
+int WorkerCount(int asked, int tile) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 1;
 #endif
+  if (asked > 0) return std::min(asked, 16);
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  return std::clamp(asked > 0 ? asked : cores, 1, 16);
+  const int fit = int(kCutMemoryBudget / (kCutBytesPerTexel * double(tile) * double(tile)));
+  return std::clamp(std::min(cores, fit), 1, 16);
 }
 
 }  // namespace
@@ -693,7 +701,7 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
       if (tells && options.progress && !StopRequested(options.stop)) options.progress(double(done) / 16.0);
     }
   };
-  const int threads = WorkerCount(options.threads);
+  const int threads = WorkerCount(options.threads, t);
   std::vector<std::thread> workers;
   for (int i = 0; i < threads && threads > 1; ++i) workers.emplace_back(work, false);
   if (workers.empty()) work(true);

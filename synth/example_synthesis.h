@@ -22,8 +22,9 @@ struct ExampleSynthesisOptions {
   // Optional, one value per example texel: 1 inside solid things a cut should not join to
   // others (stones), 0 in the gaps between them. Cuts then keep to the gaps where they can.
   const std::vector<float>* solid = nullptr;
-  // Threads that make the tiles side by side (the calling thread among them): 0, one per core;
-  // 1, the calling thread alone. The set is the same whatever the number.
+  // Threads that make the tiles side by side: 0, one per core, fewer for large tiles, whose cuts
+  // take memory (5 for 256-texel tiles); 1, the calling thread alone. The set is the same
+  // whatever the number.
   int threads = 0;
   // Called now and then with the share of the work done (0 to 1), on the calling thread.
   std::function<void(double)> progress;
