@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -26,11 +27,13 @@
 namespace synth {
 namespace {
 
-// The example as floats, with its mean step between neighbours, which the seams' costs are
-// measured against so that one cost means the same on any example.
+// The example's colours, read as floats, with its mean step between neighbours, which the seams'
+// costs are measured against so that one cost means the same on any example. The colours are
+// kept as their bytes (a quarter of the floats' memory: 150 MiB less for a 4096 x 4096 example),
+// each read giving the same floats.
 struct Example {
   int width = 0, height = 0;
-  std::vector<std::array<float, 3>> rgb;
+  std::vector<std::array<std::uint8_t, 3>> rgb;
   std::vector<float> luma;
   float meanStep = 0;                          // mean colour distance between neighbours
   std::vector<double> lumaSums;                // summed-area table of luma, (width + 1) x (height + 1)
@@ -43,15 +46,16 @@ struct Example {
     luma.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint32_t t = image.texels[i];
-      rgb[i] = {float(gfx::RedOf(t)), float(gfx::GreenOf(t)), float(gfx::BlueOf(t))};
-      luma[i] = 0.299f * rgb[i][0] + 0.587f * rgb[i][1] + 0.114f * rgb[i][2];
+      rgb[i] = {std::uint8_t(gfx::RedOf(t)), std::uint8_t(gfx::GreenOf(t)), std::uint8_t(gfx::BlueOf(t))};
+      const std::array<float, 3> c = Rgb(i);
+      luma[i] = 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
     }
     double sum = 0;
     long pairs = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        if (x + 1 < width) sum += Distance(rgb[Index(x, y)], rgb[Index(x + 1, y)]), ++pairs;
-        if (y + 1 < height) sum += Distance(rgb[Index(x, y)], rgb[Index(x, y + 1)]), ++pairs;
+        if (x + 1 < width) sum += Distance(Rgb(Index(x, y)), Rgb(Index(x + 1, y))), ++pairs;
+        if (y + 1 < height) sum += Distance(Rgb(Index(x, y)), Rgb(Index(x, y + 1))), ++pairs;
       }
     meanStep = float(sum / double(std::max(1L, pairs)));
     lumaSums.assign(std::size_t(width + 1) * std::size_t(height + 1), 0.0);
@@ -69,6 +73,7 @@ struct Example {
     auto at = [&](int sx, int sy) { return lumaSums[std::size_t(sy) * std::size_t(width + 1) + std::size_t(sx)]; };
     return (at(x + w, y + h) - at(x, y + h) - at(x + w, y) + at(x, y)) / (double(w) * double(h));
   }
+  std::array<float, 3> Rgb(std::size_t i) const { return {float(rgb[i][0]), float(rgb[i][1]), float(rgb[i][2])}; }
   std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width) + std::size_t(x); }
   // Reads clamp to the example, for costs evaluated a texel beyond a placement's own region.
   std::size_t Clamped(int x, int y) const {
@@ -352,7 +357,7 @@ class Synthesis {
     return m == dw ? kWest : m == de ? kEast : m == dn ? kNorth : kSouth;
   }
 
-  const std::array<float, 3>& Colour(const Placement& p, int x, int y) const { return e_.rgb[e_.Clamped(x + p.dx, y + p.dy)]; }
+  std::array<float, 3> Colour(const Placement& p, int x, int y) const { return e_.Rgb(e_.Clamped(x + p.dx, y + p.dy)); }
   float Solid(const Placement& p, int x, int y) const {
     return e_.solid ? (*e_.solid)[e_.Clamped(x + p.dx, y + p.dy)] : 0.0f;
   }
@@ -490,7 +495,7 @@ class Synthesis {
     auto error = [&](const std::vector<RingTexel>& texels, int px, int py, double bound) {
       double sum = 0;
       for (const RingTexel& r : texels) {
-        const std::array<float, 3>& v = e_.rgb[e_.Index(px + r.x, py + r.y)];
+        const std::array<float, 3> v = e_.Rgb(e_.Index(px + r.x, py + r.y));
         const float dr = v[0] - r.colour[0], dg = v[1] - r.colour[1], db = v[2] - r.colour[2];
         sum += double(dr * dr + dg * dg + db * db);
         if (sum >= bound) break;

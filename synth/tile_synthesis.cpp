@@ -103,15 +103,18 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
     return false;
   }
   TileSetReport chosen;
-  gfx::Image example;
+  gfx::Image made;  // the example scaled, or the stone texture
+  const gfx::Image* example = &made;
   std::vector<float> stoneCover;
   ExampleSynthesisOptions synthesis;
   if (options.example) {
-    if (!ScaleExample(*options.example, options.scale, &example, error)) return false;
-    chosen.tile = options.size ? options.size / 4 : ChooseTileSize(example, &chosen.structureSize, &chosen.warning, options.stop);
+    // At its own scale the example is used as it is, without a copy (64 MiB at 4096 x 4096).
+    if (options.scale == 1.0) example = options.example;
+    else if (!ScaleExample(*options.example, options.scale, &made, error)) return false;
+    chosen.tile = options.size ? options.size / 4 : ChooseTileSize(*example, &chosen.structureSize, &chosen.warning, options.stop);
   } else {
     chosen.tile = options.size ? options.size / 4 : 64;
-    if (!MakeStoneExample(StoneExampleSide(chosen.tile), chosen.tile, options.seed, &example, &stoneCover, error))
+    if (!MakeStoneExample(StoneExampleSide(chosen.tile), chosen.tile, options.seed, &made, &stoneCover, error))
       return false;
     synthesis.solid = &stoneCover;  // cuts between stones, not through them
   }
@@ -124,7 +127,7 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
     if (error) *error = kStoppedError;
     return false;
   }
-  if (!SynthesizeFromExample(example, synthesis, out, error, source)) return false;
+  if (!SynthesizeFromExample(*example, synthesis, out, error, source)) return false;
   if (report) *report = chosen;
   return true;
 }

@@ -3,8 +3,9 @@
 # declares 4096 x 4096, a large file of another kind, a header beyond the limits before 60 MiB of
 # data) are refused before their pixels or their whole file are held: under 128 MiB resident,
 # the program's own included, through example:, tileset: and tilegen --example (a 68-byte PNG
-# took 162 MiB, a 90 MiB file 164 MiB). The peak of example: on 4096 x 4096 photographs, PNG and
-# JPEG, is printed.
+# took 162 MiB, a 90 MiB file 164 MiB). example: on 4096 x 4096 photographs, PNG and JPEG, the
+# largest accepted, stays under 512 MiB (it took 632 MiB: the synthesis held its own float copy of
+# the colours and a copy of the example at its own scale).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 TILEGEN=$3/tools/tilegen/tilegen
@@ -21,6 +22,7 @@ sys.exit(code if code >= 0 else 128 - code)' "$WORK/rss" "$@" >"$WORK/out" 2>"$W
   set -e
   rss_mib=$(cat "$WORK/rss" 2>/dev/null || echo 99999)
 }
+lacks() { ! grep -qF -- "$2" "$1"; }
 # Memory figures are not checked in sanitizer builds, whose shadow memory counts as resident.
 memory_checked() { [ -z "${WANGTILES_SANITIZED:-}" ]; }
 
@@ -77,12 +79,14 @@ for file in small_4096.png small_4096.jpg over_limit.png other.png; do
   if memory_checked; then check "tilegen --example $file stays under 128 MiB" test "$rss_mib" -lt 128; fi
 done
 
-# Photographs of 4096 x 4096 made into tile sets at start-up: the figure only.
+# Photographs of 4096 x 4096 made into tile sets at start-up.
 convert "$SRC/tests/fixtures/textures/granite.png" -resize 4096x4096! "$WORK/granite_4096.png"
 convert "$WORK/granite_4096.png" -quality 92 "$WORK/granite_4096.jpg"
 for file in granite_4096.png granite_4096.jpg; do
   peak env DISPLAY="$APP_DISPLAY" "$BIN" "example:$WORK/$file" quitafterframe:1 noerrormsgboxes
   echo "example:$file (4096 x 4096): exit $rc, peak resident $rss_mib MiB"
   check "example:$file: exit 0" eq "$rc" 0
+  check "example:$file: the set was made" lacks "$WORK/err" "cannot make tiles"
+  if memory_checked; then check "example:$file stays under 512 MiB" test "$rss_mib" -lt 512; fi
 done
 finish
