@@ -56,6 +56,13 @@ peak_after_drops() {
     $DROP "$WID" "$BIG"
     sleep 0.3
   done
+  # The line comes once the worker has read and judged the drop: until then a grab without it
+  # does not mean the set is made.
+  for i in $(seq 200); do
+    grab shown
+    [ "$(not_background shown "$NOTE")" -gt 20 ] && break
+    sleep 0.05
+  done
   local made=0
   for i in $(seq 600); do
     grep -q . "$WORK/err" && break
