@@ -20,6 +20,9 @@
 #include <random>
 #include <thread>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include "synth/grid_cut.h"
 #include "synth/seam_smoothing.h"
 #include "synth/tile_layout.h"
@@ -721,6 +724,12 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   }
   next = 16;  // after a stop, no worker starts another tile
   for (std::thread& worker : workers) worker.join();
+#if defined(__GLIBC__)
+  // The workers' cuts were freed into their threads' own malloc arenas, which glibc keeps; the
+  // next synthesis's threads may take other arenas, so without this each one would add its
+  // cuts' memory to what the process holds.
+  if (!workers.empty()) malloc_trim(0);
+#endif
   if (stopped()) {
     if (error) *error = kStoppedError;
     return false;
