@@ -12,7 +12,8 @@ PLANE=220x180+210+165  # inside the plane at the start-up view
 STATS=400x30+5+18      # the statistics lines below the frame rate
 
 start_app forceref
-check "forceref: no OpenGL library or driver mapped" eq "$(gl_mapped)" 0
+# (The checked build preloads the driver for its leak report, scripts/sanitize.sh.)
+[ -n "${WANGTILES_SANITIZED:-}" ] || check "forceref: no OpenGL library or driver mapped" eq "$(gl_mapped)" 0
 threads=$(ls "/proc/$IA_APP_PID/task" | wc -l)
 workers=$(($(nproc) - 1))  # the reference device uses every core the process may run on
 echo "forceref: $threads threads, $(sort "/proc/$IA_APP_PID/task/"*/comm | uniq -c | tr -s ' \n' ' ')"

@@ -2,7 +2,8 @@
 # The end of the program while a tile set is made from a large photograph: SIGTERM, SIGINT,
 # SIGHUP, Esc and the X server's death end it at once (the synthesis is stopped, not waited for)
 # with the exit code each has without a synthesis. Then eight quick drops of a large photograph:
-# the one synthesis at a time keeps the program's peak memory near one drop's.
+# the one synthesis at a time keeps the program's peak memory near one drop's (not measured in
+# the sanitizer build, whose shadow memory counts).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/interaction.bash"
@@ -76,6 +77,11 @@ peak_after_drops() {
   wait_app
   check "$1 drops: exit 0" eq "$rc" 0
 }
+if [ -n "${WANGTILES_SANITIZED:-}" ]; then
+  echo "memory is not measured in the sanitizer build"
+  finish
+  exit
+fi
 rm -f "$WORK/displayfd"
 start_display
 peak_after_drops 1
