@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -115,7 +116,17 @@ class TileSetWorker {
     const Work work{++newest_, path, judge};
     Forget();
     waiting_ = work;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Serve(); });
+      } catch (const std::system_error& e) {
+        // No thread to be had: the work's result is this failure, ready at once.
+        waiting_.reset();
+        finished_ = FinishedSynthesis{.path = path, .dropped = judge, .outcome = Outcome::kNotMade, .levels = {},
+                                      .error = std::string("no worker thread: ") + e.what()};
+        return;
+      }
+    }
     changed_.notify_all();
   }
 
