@@ -159,9 +159,11 @@ TEST_F(Tilegen, WritesByExtensionAndPrintsTheFigures) {
                              "correlation length", "lattice peak", "low-frequency deviation"})
     EXPECT_NE(checked.find(figure), std::string::npos) << figure << "\n" << checked;
   // The figures printed for the set just made are the check's, line for line (all but the first,
-  // which names the file).
+  // which names the file, and the progress lines a slow machine gets before it).
   ASSERT_EQ(Run("--example '" + example + "' -o '" + Path("again.png") + "'"), 0);
-  const std::string made = Log();
+  std::string made = Log();
+  for (std::size_t at; (at = made.find("tilegen: making the tiles...")) != std::string::npos;)
+    made.erase(at, made.find('\n', at) + 1 - at);
   EXPECT_EQ(checked.substr(checked.find('\n')), made.substr(made.find('\n')));
   EXPECT_EQ(Run("--version"), 0);
   EXPECT_NE(Log().find("tilegen"), std::string::npos);
