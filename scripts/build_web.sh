@@ -2,9 +2,10 @@
 # Builds the web page with emscripten twice, without threads (build-web/) and with them
 # (build-web-threads/, for a page that is cross-origin isolated), and gathers the static files in
 # build-web/site/: the page (web/), wangtiles.js, .wasm and .data (font and tile set),
-# wangtiles-threads.* likewise, and the licences, each downloaded file with a gzip copy beside it.
-# The page loads the threaded program only where the browser isolates it. Without options also the
-# tests that run under node (scripts/test_web.sh); `--page`: the page only (demo.sh --web). Needs
+# wangtiles-threads.* likewise, the synthesis worker's wangtiles-synthesis.*, the program's icon as
+# the page's, and the licences, each downloaded file with a gzip copy beside it. The page loads
+# the threaded program only where the browser isolates it. Without options also the tests that run
+# under node (scripts/test_web.sh); `--page`: the page only (demo.sh --web). Needs
 # scripts/setup.sh --web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +36,7 @@ mkdir -p "$site"
 find web -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.css' \) -exec cp {} "$site/" \;
 cp build-web/src/wangtiles.{js,wasm,data} build-web/src/wangtiles-synthesis.{js,wasm} "$site/"
 cp build-web-threads/src/wangtiles-threads.{js,wasm,data} build-web-threads/src/wangtiles-threads.worker.js "$site/"
+cp res/icon-48.png "$site/favicon.png"
 cp LICENSE "$site/LICENSE.txt"
 cp /usr/share/doc/fonts-liberation2/copyright "$site/LICENSE-LiberationSans.txt"
 # Compressed copies beside the files a browser downloads, for a server that sends them to a browser

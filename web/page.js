@@ -80,6 +80,11 @@
     onRuntimeInitialized: () => {
       if (status.textContent === 'Loading…') say('');
     },
+    // Once the program's start is over: a program that showed no window (?help, ?version, a start
+    // that failed) leaves no empty box on the page.
+    postRun: [() => {
+      if (box.style.visibility !== 'visible') box.style.display = 'none';
+    }],
     onAbort: (what) => say(`The program stopped: ${what}`, 'error'),
   };
   window.Module = Module;

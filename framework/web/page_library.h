@@ -10,6 +10,8 @@ int PageHasCanvas(const char* box, const char* canvas);
 // The box at a client size of width x height CSS pixels, never below minSide on either side.
 void SizeBox(const char* box, int width, int height, int minSide);
 void ShowBox(const char* box, int shown);
+// The canvas at width x height CSS pixels (in full screen), or filling its box again (0 x 0).
+void SizeCanvasCss(const char* canvas, int width, int height);
 
 // Where the canvas's top-left corner is in the browser window's client area.
 void CanvasOrigin(const char* canvas, double* x, double* y);

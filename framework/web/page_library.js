@@ -17,6 +17,13 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The canvas at width x height CSS pixels (in full screen), or filling its box again (0 x 0).
+  SizeCanvasCss: function(canvas, width, height) {
+    const element = document.querySelector(UTF8ToString(canvas));
+    element.style.width = width > 0 ? width + 'px' : '';
+    element.style.height = height > 0 ? height + 'px' : '';
+  },
+
   ShowBox: function(box, shown) {
     document.querySelector(UTF8ToString(box)).style.visibility = shown ? 'visible' : 'hidden';
   },

@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -69,6 +70,7 @@ class WebPlatform final : public Platform {
     ListenToEvents(false);
     if (fullScreen_) LeaveFullScreen();
     fullScreen_ = false;
+    SizeCanvasCss(kCanvas, 0, 0);
     surface_.reset();
     ShowBox(kBox, 0);
   }
@@ -79,6 +81,7 @@ class WebPlatform final : public Platform {
     if (!surface_) return;
     if (fullScreen_) LeaveFullScreen();
     fullScreen_ = false;
+    SizeCanvasCss(kCanvas, 0, 0);
     SizeBox(kBox, width, height, 0);
     SetCanvasSize(width, height);
   }
@@ -86,11 +89,20 @@ class WebPlatform final : public Platform {
   std::optional<DisplayMode> SetFullScreen(int /*display*/, const DisplayMode& /*mode*/) override {
     if (!surface_) return std::nullopt;
     RequestBoxFullScreen(kBox);
+    const int windowedWidth = width_, windowedHeight = height_;
     fullScreen_ = true;
-    // The screen is the one mode there is; the canvas follows the box there.
+    // The screen is the one mode there is. The picture keeps the windowed box's shape on it: the
+    // canvas as large as fits, in the middle, the rest of the screen the box's black.
     const DisplayMode screen = Screen();
-    SetCanvasSize(screen.width, screen.height);
-    return screen;
+    DisplayMode fitted = screen;
+    if (windowedWidth > 0 && windowedHeight > 0 && screen.width > 0 && screen.height > 0) {
+      const double scale = std::min(double(screen.width) / windowedWidth, double(screen.height) / windowedHeight);
+      fitted.width = std::clamp(int(std::lround(windowedWidth * scale)), 1, screen.width);
+      fitted.height = std::clamp(int(std::lround(windowedHeight * scale)), 1, screen.height);
+    }
+    SizeCanvasCss(kCanvas, fitted.width, fitted.height);
+    SetCanvasSize(fitted.width, fitted.height);
+    return fitted;
   }
 
   void ClientSize(int* width, int* height) const override {
@@ -178,6 +190,7 @@ class WebPlatform final : public Platform {
       pending_.push_back(m);
     }
     if (fullScreen_ && TakeFullScreenEnd()) {
+      SizeCanvasCss(kCanvas, 0, 0);
       // Back to windowed the way Alt+Enter goes there, so the device follows.
       Message m{MessageKind::Char};
       m.key = Key::Enter;

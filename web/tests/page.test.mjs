@@ -258,6 +258,32 @@ describe('keys and mouse', () => {
   });
 });
 
+test('full screen keeps the box\'s shape: the canvas as large as fits, in the middle of the screen', async () => {
+  const page = await h.open(browser, server.url, '?width=800&height=400', { frames: 3 });
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await h.settle(page, 5);
+  const state = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const rect = canvas.getBoundingClientRect(), box = document.getElementById('window').getBoundingClientRect();
+    return { full: document.fullscreenElement?.id ?? null, size: [canvas.width, canvas.height],
+             rect: [rect.left, rect.top, rect.width, rect.height], box: [box.width, box.height],
+             screen: [screen.width, screen.height] };
+  });
+  assert.equal(state.full, 'window');
+  const [sw, sh] = state.screen;
+  const scale = Math.min(sw / 800, sh / 400);
+  const expected = [Math.round(800 * scale), Math.round(400 * scale)];
+  assert.deepEqual(state.size, expected, `on a ${sw} x ${sh} screen`);
+  // (Headless, the full-screen box is the browser window, larger than the screen it reports.)
+  const [bw, bh] = state.box;
+  assert.deepEqual(state.rect, [(bw - expected[0]) / 2, (bh - expected[1]) / 2, ...expected]);
+  const frame = await h.readCanvas(page);
+  assert.deepEqual([frame.width, frame.height], expected);
+  await page.close();
+});
+
 test('the box\'s corner dragged resizes the window, and the plane stands as a window of that size shows it', async () => {
   const page = await h.open(browser, server.url, '', { frames: 3 });
   const box = await page.$eval('#window', (element) => {
@@ -316,6 +342,29 @@ describe('options and files', () => {
     } finally {
       rmSync(join(h.siteDir, name), { force: true });
     }
+  });
+
+  test('?help and ?version answer in the log and leave no empty box', async () => {
+    for (const [query, said] of [['?help', /--forceref/], ['?version', /wangtiles \d+\.\d+/]]) {
+      const page = await h.open(browser, server.url, query, { frames: 0 });
+      await page.waitForFunction(() => document.getElementById('log').textContent.length > 0 &&
+        getComputedStyle(document.getElementById('window')).display === 'none', { timeout: 30000 });
+      assert.match(await page.$eval('#log', (element) => element.textContent), said, query);
+      assert.equal(await page.$eval('#window', (element) => element.getBoundingClientRect().height), 0, query);
+      await page.close();
+    }
+  });
+
+  test('the page asks its server for nothing that is not there (its icon is the program\'s)', async () => {
+    const page = await browser.newPage();
+    const missing = [];
+    page.on('response', (response) => { if (response.status() >= 400) missing.push(`${response.status()} ${response.url()}`); });
+    await page.goto(server.url);
+    await h.waitForTurns(page, 3);
+    await new Promise((done) => setTimeout(done, 500));  // the icon is asked for after the load
+    assert.deepEqual(missing, []);
+    assert.equal(await page.$eval('link[rel="icon"]', (link) => link.href), `${server.url}favicon.png`);
+    await page.close();
   });
 
   test('tileset= naming nothing on the server: the page says so, and why the program ended', async () => {
