@@ -16,9 +16,10 @@ PROGRAM_PACKAGES=(
 )
 # To build the web page and serve it, on top of the above (whose headers, font and shader
 # compiler it uses): emscripten; dpkg-dev to unpack the Debian sources of the C libraries it
-# compiles; node for emscripten's tools and the page's server; npm for the page's test driver.
+# compiles; node for emscripten's tools and the page's server; npm for the page's test driver;
+# fonttools to cut the page's fonts to the characters the program draws.
 WEB_PACKAGES=(
-  emscripten dpkg-dev nodejs npm
+  emscripten dpkg-dev nodejs npm fonttools
 )
 # To build and run the tests and benchmarks, on top of the above; clang for the checked build
 # (scripts/sanitize.sh), a window manager for the full-screen tests, the X drag-and-drop of the
