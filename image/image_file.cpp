@@ -2,9 +2,13 @@
 // through the encoder of the kind asked for and image/file_write.
 #include "image/image_file.h"
 
+#include <algorithm>
+#include <new>
+
 #include "image/bmp_codec.h"
 #include "image/file_read.h"
 #include "image/file_write.h"
+#include "image/image_resize.h"
 #include "image/jpeg_decode.h"
 #include "image/png_codec.h"
 
@@ -34,6 +38,50 @@ Status ReadImageFile(const std::string& path, Image* out, std::string* error) {
   const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error, ImageHeadProblem);
   if (Failed(status)) return status;
   return DecodeImageFile(bytes, out, error);
+}
+
+void SizeToFit(int width, int height, int* fitWidth, int* fitHeight) {
+  *fitWidth = width;
+  *fitHeight = height;
+  if (width < 1 || height < 1 || ImageSizeProblem(width, height).empty()) return;
+  // The picture is stretched to powers of two as a texture: the best fit is the largest scale at
+  // which its sides round up to a pair of powers of two within the limits.
+  double best = 0.0;
+  for (std::int64_t w = 1; w <= kMaxImageSide; w *= 2) {
+    const std::int64_t h = std::min<std::int64_t>(kMaxImageSide, kMaxImageTexels / w);
+    best = std::max(best, std::min(double(w) / width, double(h) / height));
+  }
+  *fitWidth = std::clamp(int(width * best), 1, kMaxImageSide);
+  *fitHeight = std::clamp(int(height * best), 1, kMaxImageSide);
+}
+
+Status ReadPictureToFit(const std::string& path, Image* out, std::string* error, std::string* scaled) {
+  scaled->clear();
+  {
+    PhotographLimits photograph;
+    const Status status = ReadImageFile(path, out, error);
+    if (Failed(status)) return status;
+  }
+  int width = 0, height = 0;
+  SizeToFit(out->width, out->height, &width, &height);
+  if (width == out->width && height == out->height) return kOk;
+  Image fitted;
+  try {
+    fitted = Image(width, height);
+  } catch (const std::bad_alloc&) {
+    *out = Image();
+    if (error) *error = "out of memory";
+    return kErrOutOfMemory;
+  }
+  if (!ResizeImage(*out, &fitted)) {
+    *out = Image();
+    if (error) *error = "out of memory";
+    return kErrOutOfMemory;
+  }
+  *scaled = "scaled down from " + std::to_string(out->width) + " x " + std::to_string(out->height) + " to " +
+            std::to_string(width) + " x " + std::to_string(height) + " texels to fit the limits";
+  *out = std::move(fitted);
+  return kOk;
 }
 
 Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error) {

@@ -22,6 +22,15 @@ enum class ImageFileKind { kPng, kBmp };
 // is left empty and `error`, when given, holds a one-line reason without the path.
 Status ReadImageFile(const std::string& path, Image* out, std::string* error = nullptr);
 
+// Reads a photograph: as ReadImageFile, but a picture beyond the limits and within a photograph's
+// (kMaxPhotographTexels) is decoded and scaled down to the largest size within the limits (triangle
+// filter), `scaled` then saying from what size to what; else `scaled` is left empty.
+Status ReadPictureToFit(const std::string& path, Image* out, std::string* error, std::string* scaled);
+
+// The largest size of the shape of a `width` x `height` picture within the limits (its own where
+// it is within them already).
+void SizeToFit(int width, int height, int* fitWidth, int* fitHeight);
+
 // What a file's first bytes (`size` of them) show against its size of `fileBytes`: no PNG, JPEG
 // or BMP signature, or a header whose sides are beyond the limits or whose file cannot hold
 // them. Empty when nothing is seen; the decoders judge the rest. For image/file_read's head check,

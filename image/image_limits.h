@@ -18,11 +18,29 @@ inline constexpr std::int64_t kMaxImageTexels = std::int64_t(1) << 24;
 // headers, a palette and trailing data.
 inline constexpr std::size_t kMaxImageFileBytes = std::size_t(96) << 20;
 
+// The largest photograph decoded to be scaled down to the limits above (ReadPictureToFit), in
+// texels as it is: 48 Mi (a 50-megapixel camera's 8160 x 6120 fits), 192 MiB at 32 bits a texel.
+inline constexpr std::int64_t kMaxPhotographTexels = std::int64_t(3) << 24;
+
+// While one lives, pictures decoded on its thread are held to the photograph's limits (at most
+// kMaxImageSide a side and kMaxPhotographTexels) instead of the texture's.
+class PhotographLimits {
+ public:
+  PhotographLimits();
+  ~PhotographLimits();
+  PhotographLimits(const PhotographLimits&) = delete;
+  PhotographLimits& operator=(const PhotographLimits&) = delete;
+
+ private:
+  bool outer_;
+};
+
 // Each side rounded up to the next power of two (1 stays 1).
 int NextPowerOfTwo(int side);
 
-// Empty when a picture of `width` x `height` texels is within the limits above; otherwise a
-// one-line reason. Sides below 1 are the caller's to refuse (formats say so differently).
+// Empty when a picture of `width` x `height` texels is within the limits above (a photograph's,
+// while PhotographLimits lives on this thread); otherwise a one-line reason. Sides below 1 are the
+// caller's to refuse (formats say so differently).
 std::string ImageSizeProblem(std::int64_t width, std::int64_t height);
 
 // Empty when a file of `fileBytes` bytes can hold the `width` x `height` picture its header

@@ -35,8 +35,8 @@ bool IsTileSetPicture(const std::vector<gfx::Image>& levels) {
   return report.seamless;
 }
 
-bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error) {
-  return gfx::Succeeded(gfx::ReadImageFile(path, picture, error));
+bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error, std::string* scaled) {
+  return gfx::Succeeded(gfx::ReadPictureToFit(path, picture, error, scaled));
 }
 
 bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error,
@@ -61,11 +61,11 @@ struct Work {
 
 // The first part of the work: the file read and, for a drop, judged. Sets *result when nothing is
 // left to make (a tile set, a file that cannot be read); else the picture to make a set from.
-void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedSynthesis>* result) {
+void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedSynthesis>* result, std::string* scaled) {
   FinishedSynthesis finished;
   finished.path = work.path;
   finished.dropped = work.judge;
-  if (!ReadExamplePicture(work.path, picture, &finished.error)) {
+  if (!ReadExamplePicture(work.path, picture, &finished.error, scaled)) {
     finished.outcome = work.judge ? Outcome::kUnreadable : Outcome::kNotMade;
     *result = std::move(finished);
     return;
@@ -79,6 +79,7 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
   } else if (IsTileSetPicture(levels)) {
     finished.outcome = Outcome::kTileSet;
     finished.levels = std::move(levels);
+    finished.scaled = *scaled;
     *result = std::move(finished);
   }
   if (*result) *picture = gfx::Image();
@@ -100,11 +101,14 @@ FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth
   const Work work{0, path, judge};
   std::optional<FinishedSynthesis> result;
   gfx::Image picture;
-  ReadAndJudge(work, &picture, &result);
+  std::string scaled;
+  ReadAndJudge(work, &picture, &result, &scaled);
   if (result) return std::move(*result);
-  if (synth::StopRequested(stop)) return FinishedSynthesis{path, judge, Outcome::kNotMade, {}, synth::kStoppedError};
+  if (synth::StopRequested(stop)) return FinishedSynthesis{path, judge, Outcome::kNotMade, {}, synth::kStoppedError, scaled};
   making();
-  return Make(work, std::move(picture), stop);
+  FinishedSynthesis made = Make(work, std::move(picture), stop);
+  made.scaled = std::move(scaled);
+  return made;
 }
 
 namespace {

@@ -16,9 +16,10 @@
 // texels a side, so a large file costs little; one too small to judge counts as a tile set.
 bool IsTileSetPicture(const std::vector<gfx::Image>& levels);
 
-// The example picture in the file at `path`, as decoded. False with a one-line reason (without
-// the path) when the file cannot be read or is not an image.
-bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error);
+// The example picture in the file at `path`, as decoded; one larger than the image limits is
+// scaled down to fit them, `scaled` saying so (else it is left empty). False with a one-line
+// reason (without the path) when the file cannot be read or is not an image.
+bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error, std::string* scaled);
 
 // The tile set made from `example` by the synthesis at its default options, as texture levels.
 // False with a one-line reason when it cannot be made (an example too small for the tiles), or
@@ -47,6 +48,7 @@ struct FinishedSynthesis {
   Outcome outcome = Outcome::kNotMade;
   std::vector<gfx::Image> levels;  // kMade, kTileSet
   std::string error;               // kUnreadable, kNotMade
+  std::string scaled;              // how the picture was scaled down to fit the limits, if it was
 };
 std::optional<FinishedSynthesis> TakeFinishedSynthesis();
 // The whole work on the file at `path` on the calling thread, as the worker does it: read, judged

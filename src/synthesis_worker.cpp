@@ -30,10 +30,11 @@ struct Newest {
 };
 Newest g_Newest;
 
-void Finish(FinishedSynthesis::Outcome outcome, std::vector<gfx::Image> levels, std::string error) {
+void Finish(FinishedSynthesis::Outcome outcome, std::vector<gfx::Image> levels, std::string error,
+            std::string scaled = {}) {
   g_Newest.running = false;
   g_Newest.finished = FinishedSynthesis{g_Newest.path, g_Newest.task == WorkerTask::kGivenFile, outcome,
-                                        std::move(levels), std::move(error)};
+                                        std::move(levels), std::move(error), std::move(scaled)};
 }
 
 // A failure of the newest work, as the worker would have answered it.
@@ -56,10 +57,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void SynthesisWorkerAnswered(int id, unsigned ch
   using Outcome = FinishedSynthesis::Outcome;
   switch (answer.kind) {
     case WorkerAnswerKind::kMaking: g_Newest.making = true; return;
-    case WorkerAnswerKind::kTileSet: return Finish(Outcome::kTileSet, std::move(answer.levels), {});
-    case WorkerAnswerKind::kMade: return Finish(Outcome::kMade, std::move(answer.levels), {});
-    case WorkerAnswerKind::kUnusable: return Finish(Outcome::kUnreadable, {}, answer.reason);
-    case WorkerAnswerKind::kNotMade: return Finish(Outcome::kNotMade, {}, answer.reason);
+    case WorkerAnswerKind::kTileSet: return Finish(Outcome::kTileSet, std::move(answer.levels), {}, answer.scaled);
+    case WorkerAnswerKind::kMade: return Finish(Outcome::kMade, std::move(answer.levels), {}, answer.scaled);
+    case WorkerAnswerKind::kUnusable: return Finish(Outcome::kUnreadable, {}, answer.reason, answer.scaled);
+    case WorkerAnswerKind::kNotMade: return Finish(Outcome::kNotMade, {}, answer.reason, answer.scaled);
   }
 }
 

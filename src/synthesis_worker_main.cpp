@@ -52,6 +52,7 @@ WorkerAnswer Answer(WorkerTask task, const std::vector<unsigned char>& file) {
   }
   answer.levels = std::move(finished.levels);
   answer.reason = std::move(finished.error);
+  answer.scaled = std::move(finished.scaled);
   return answer;
 }
 

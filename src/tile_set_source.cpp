@@ -107,6 +107,7 @@ void UseFinishedExampleTileSet() {
   g_Framework.HoldFrameCount(false);
   const std::optional<std::pair<std::uint32_t, std::uint32_t>> firstEdgeMap = std::exchange(g_FirstEdgeMapStates, std::nullopt);
   const std::string& path = finished->path;
+  if (!finished->scaled.empty()) std::fprintf(stderr, "wangtiles: %s: %s\n", path.c_str(), finished->scaled.c_str());
   switch (finished->outcome) {
     case FinishedSynthesis::Outcome::kUnreadable:
       std::fprintf(stderr, "wangtiles: %s cannot be the tile set: %s; the tile set stays\n", path.c_str(),

@@ -516,6 +516,20 @@ describe('long work on given pictures', () => {
     await page.close();
   });
 
+  test('a 24-megapixel picture is scaled down to fit, with a line saying so, not refused', async () => {
+    // One colour: a tile set whose tiles all match, shown at once.
+    const picture = join(work, 'camera picture.jpg');
+    execFileSync('convert', ['-size', '6000x4000', 'xc:rgb(200,40,30)', '-quality', '95', picture]);
+    const page = await h.open(browser, server.url, '', { frames: 3 });
+    await h.giveFile(page, picture);
+    await h.settleGivenWork(page, { count: 5 });
+    const [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
+    assert.ok(r > 150 && g < 80 && b < 80, `the plane's middle is ${r}, ${g}, ${b}`);
+    assert.match(await page.$eval('#log', (element) => element.textContent),
+      /camera picture.jpg: scaled down from 6000 x 4000 to 4096 x 2730 texels to fit the limits/);
+    await page.close();
+  });
+
   // The page's worker that makes tiles fails to start, dies, or answers nonsense: the line under the
   // window says so, the tile set stays, and the page goes on.
   for (const [what, script, said] of [
