@@ -5,12 +5,6 @@
 // hands the same work to a Web Worker (src/synthesis_worker.h).
 #include "src/example_tile_set.h"
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -173,11 +167,6 @@ class TileSetWorker {
   }
 
   void Serve() {
-#if defined(__linux__)
-    // Below the frames: the synthesis's threads (which take this thread's nice value) leave the
-    // main thread the cores it needs to draw and to end in time.
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-#endif
     std::unique_lock lock(mutex_);
     for (;;) {
       changed_.wait(lock, [this] { return waiting_.has_value(); });
