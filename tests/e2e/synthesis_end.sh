@@ -32,6 +32,8 @@ ends_with() {
   echo "$1 during the synthesis: exit $rc after $took s"
 }
 
+bound=2
+[ -z "${WANGTILES_SANITIZED:-}" ] || bound=8
 for how in TERM INT HUP Escape X; do
   rm -f "$WORK/displayfd"
   start_display
@@ -41,8 +43,9 @@ for how in TERM INT HUP Escape X; do
     *) expected=0 ;;  # as the close box ends it
   esac
   check "$how: the exit code it has without a synthesis" eq "$rc" "$expected"
-  # Far below the 2048-pixel synthesis's own seconds; the time it took is printed above.
-  check "$how: ends within 2 s (took $took s)" test "$(echo "$took < 2" | bc)" = 1
+  # Far below the 2048-pixel synthesis's own seconds; the time it took is printed above. The
+  # sanitizer build runs several times slower and checks the heap on the way out.
+  check "$how: ends within $bound s (took $took s)" test "$(echo "$took < $bound" | bc)" = 1
   [ "$how" = X ] && check "X: told why" contains "$WORK/err" "the connection to the X server was lost"
   [ "$how" = X ] || kill "$IA_XVFB_PID" 2>/dev/null || true
   wait "$IA_XVFB_PID" 2>/dev/null || true
