@@ -105,6 +105,10 @@ void SetX11LastWordsFd(int fd) { g_lastWordsFd.store(fd); }
 void InstallX11Handlers() {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIOError);
+  // A write to a connection the server has closed then fails instead of raising SIGPIPE, which
+  // ended the process without a word (the server gone while a frame was sent): the connection is
+  // found broken, and the handler above ends the process with exit code 1 and its line.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void WatchX11Window(SDL_Window* window) {

@@ -3,7 +3,8 @@
 // the window are in use. Here an X error is written to stderr once and otherwise ignored (a
 // request on a window destroyed by another client fails harmlessly), a destroyed window is told
 // to the main loop, and a broken connection ends the process at once with exit code 1 and a
-// line on stderr (nothing can be released through a connection that is gone). The same end comes
+// line on stderr (nothing can be released through a connection that is gone), also when a write
+// finds it gone (SIGPIPE is ignored, so the write fails). The same end comes
 // of a fault inside the window system's libraries while they set up a window or a context and
 // the connection is found gone (Mesa's GLX reads replies a broken connection never gave).
 // Relies on Xlib, POSIX sockets and signals, and SDL's window-manager info.
