@@ -1,10 +1,45 @@
 // The text over the scene: frame and device statistics, a status line, the texture mode when it
 // is not the exact lookup (both modes in the split view), what befalls a dropped tile set, and
 // the help or the hint to press F1, all in one sprite batch.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "framework/text_helper.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/split_view.h"
+
+namespace {
+
+// The line cut into lines that each fit `width` pixels in the font, at spaces where it can and
+// within a word too long for a line of its own; a line that fits comes back as it is.
+std::vector<std::string> WrapLine(const gfx::Font* font, const std::string& line, int width) {
+  const auto fits = [&](std::string_view text) {
+    int w = 0, h = 0;
+    font->MeasureText(text, &w, &h);
+    return w <= width;
+  };
+  if (!font || width <= 0 || fits(line)) return {line};
+  std::vector<std::string> lines;
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    if (fits(rest)) {
+      lines.emplace_back(rest);
+      break;
+    }
+    std::size_t cut = 1;  // the most of `rest` that fits, ending at a space where one does
+    while (cut < rest.size() && fits(rest.substr(0, cut + 1))) ++cut;
+    const std::size_t space = rest.substr(0, cut + 1).rfind(' ');
+    if (space != std::string_view::npos && space > 0) cut = space;
+    lines.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  return lines;
+}
+
+}  // namespace
 
 void DrawOverlayText() {
   // The back buffer being drawn: that of the device the objects were made on.
@@ -20,7 +55,11 @@ void DrawOverlayText() {
   text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
   text.DrawTextLine("Put whatever misc status here");
   if (const char* mode = SplitViewShown() ? SplitViewLabel() : TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
-  for (const std::string& line : g_TileSetNote) text.DrawTextLine(line);
+  // A long note is wrapped short of the buttons at the top right (their panel's left edge, plus
+  // the buttons' own inset).
+  const int width = g_pDevice ? g_pDevice->BackBufferWidth() : g_Framework.BackBuffer().width;
+  for (const std::string& note : g_TileSetNote)
+    for (const std::string& line : WrapLine(g_pOverlayFont.get(), note, width - 170 + 35 - 5 - 5)) text.DrawTextLine(line);
 
   if (g_bHelpVisible) {
     text.SetForegroundColor(1.0f, 0.75f, 0.0f, 1.0f);

@@ -410,6 +410,28 @@ describe('options and files', () => {
     await page.close();
   });
 
+  test('a long note wraps short of the buttons, within the canvas', async () => {
+    const work = mkdtempSync(join(tmpdir(), 'wangtiles-web-'));
+    try {
+      const file = join(work, 'a picture with a rather long name that the note has to carry along.png');
+      execFileSync('sh', ['-c', `printf '\\211PNG\\r\\n\\032\\nnot a picture at all' > '${file}'`]);
+      const page = await h.open(browser, server.url, '', { frames: 3 });
+      await page.mouse.move(...(await at(page, 100, 300)));
+      await h.settle(page);
+      const start = await h.readCanvas(page);
+      await h.giveFile(page, file);
+      await h.settleGivenWork(page);
+      const told = await h.readCanvas(page);
+      const BUTTONS = { x: 505, y: 0, w: 135, h: 90 };
+      const NOTES = { x: 0, y: 52, w: 500, h: 80 };
+      assert.ok(differing(start, told, NOTES) > 500, 'the note is shown');
+      assert.equal(differing(start, told, BUTTONS), 0, 'nothing of it over the buttons');
+      await page.close();
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+
   test('a file that is no image leaves the tile set and says so', async () => {
     const work = mkdtempSync(join(tmpdir(), 'wangtiles-web-'));
     try {
