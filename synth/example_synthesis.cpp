@@ -131,16 +131,21 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // repeats with the tile; the cut keeps them where a seam would show. Near the tile's corners the
 // cost rises to kCornerTexelCost, so that each tile's own patch takes the corners over and no
 // picture stands at every corner of the layout.
-constexpr double kSampleTexelCost = 0.07;
+constexpr double kSampleTexelCost = 0.4;
 constexpr double kCornerTexelCost = 1.5;
 // The side of the corner sample's square in each tile corner: the few texels where the edge lines
-// of the two directions meet, which every tile corner must show alike.
-int CornerArm(int t) { return std::clamp(t / 32, 2, 3); }
+// of the two directions meet, which every tile corner must show alike. One texel for small tiles;
+// larger ones keep two or three, which measured less repetition with the tile on planks and rock.
+int CornerArm(int t) { return t <= 64 ? 1 : std::clamp(t / 32, 2, 3); }
 // How many of the best-fitting patches a tile of side t tries with a full cut: four for small
 // tiles, fewer for large ones, whose cuts cost more and whose fits differ less.
 std::size_t CandidateCount(int t) { return std::size_t(std::max(1, 256 / std::max(t, 64))); }
 // How far from a seam its colour step is spread, for tiles of side t.
 int SmoothingReach(int t) { return std::clamp(t / 10, 6, 12); }
+// Within this share of a tile of a corner the spread narrows, down to one texel at the corner:
+// spread wide there, the step between the edge lines and the tile's own patch pulls the patch
+// towards the lines, and every corner of the layout looks alike.
+constexpr double kNarrowReachShare = 0.4;
 
 enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW, kCornerSE, kFirstPatch };
 
@@ -321,6 +326,15 @@ class Synthesis {
       picture.pinnedColour[At(0, k)] = westLine_[kColumnWest[c]][std::size_t(k)];
       picture.pinnedColour[At(t_ - 1, k)] = eastLine_[kColumnEast[c]][std::size_t(k)];
     }
+    const int reach = SmoothingReach(t_);
+    const double zone = std::max(1.0, kNarrowReachShare * t_);
+    picture.reach.resize(label_.size());
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) {
+        const int fromCorner = std::max(std::min(x, t_ - 1 - x), std::min(y, t_ - 1 - y));
+        const double share = std::min(1.0, fromCorner / zone);
+        picture.reach[At(x, y)] = std::uint8_t(std::clamp(int(std::lround(1 + (reach - 1) * share)), 1, reach));
+      }
     const std::vector<std::array<float, 3>> colours = SmoothSeams(picture, SmoothingReach(t_));
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x) {

@@ -40,6 +40,7 @@ std::vector<std::array<float, 3>> SmoothSeams(const PiecedPicture& pic, int reac
     for (int k = 0; k < 4; ++k) {
       const int nx = x + kDx[k], ny = y + kDy[k];
       if (nx < 0 || ny < 0 || nx >= w || ny >= h || distance[at(nx, ny)] >= 0) continue;
+      if (!pic.reach.empty() && distance[i] + 1 >= int(pic.reach[at(nx, ny)])) continue;
       distance[at(nx, ny)] = distance[i] + 1;
       queue.push_back(at(nx, ny));
     }

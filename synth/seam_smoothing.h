@@ -16,6 +16,9 @@ struct PiecedPicture {
   std::vector<int> label;             // which source each texel shows, row by row
   std::vector<std::uint8_t> pinned;   // 1 where the colour must stay as it is
   std::vector<std::array<float, 3>> pinnedColour;  // that colour, row by row; empty: the source's
+  // How far from a seam each texel may still be solved again, row by row (at most the reach
+  // asked for); empty: the reach asked for everywhere.
+  std::vector<std::uint8_t> reach;
   // What source `label` shows at texel (x, y), also a texel beyond the region that shows it.
   std::function<std::array<float, 3>(int label, int x, int y)> colour;
 };
