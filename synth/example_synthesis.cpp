@@ -131,7 +131,7 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // repeats with the tile; the cut keeps them where a seam would show. Near the tile's corners the
 // cost rises to kCornerTexelCost, so that each tile's own patch takes the corners over and no
 // picture stands at every corner of the layout.
-constexpr double kSampleTexelCost = 0.4;
+constexpr double kSampleTexelCost = 0.15;
 constexpr double kCornerTexelCost = 1.5;
 // The side of the corner sample's square in each tile corner: the few texels where the edge lines
 // of the two directions meet, which every tile corner must show alike. One texel for small tiles;
