@@ -18,7 +18,9 @@ check "tilegen --help names --example" contains "$WORK/out" "--example IMAGE"
 check "a tile set from a photograph" eq "$(size_of "$WORK/grass.bmp")" "256 256"
 BIN="$WORK/prefix/bin/wangtiles" run_app -- "tileset:$WORK/grass.bmp" quitafterframe:1 noerrormsgboxes "screenshot:$WORK/grass.png"
 check "the installed program shows it" eq "$rc" 0
-# Grass is green: the plane's middle has more green than red or blue.
-IFS=, read -r r g b <<<"$(pixel "$WORK/grass.png" 320 250)"
+# Grass is green: the plane's middle has more green than red or blue, on the whole (a single
+# pixel may fall on a brown stalk).
+IFS=, read -r r g b <<<"$(convert "$WORK/grass.png" -crop 80x60+280+220 +repage \
+  -format '%[fx:int(255*mean.r)],%[fx:int(255*mean.g)],%[fx:int(255*mean.b)]' info:)"
 check "the plane shows the grass" test "$g" -gt "$r" -a "$g" -gt "$b"
 finish
