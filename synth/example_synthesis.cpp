@@ -491,7 +491,8 @@ class Synthesis {
 
   // The patch for the tile as it stands: the t x t windows of the example that agree best with
   // it over a ring inside its edge line, where the cut will run. Windows within half a tile of
-  // the tile's anchor are searched first, then within a tile, then those of its brightness
+  // the tile's anchor are searched first, then within a tile (in tiles larger than 64 texels,
+  // only windows of its brightness stratum), then those of its brightness
   // stratum anywhere, then all; windows that overlap the diamonds or the corner
   // sample by more than half are passed over while others are left.
   std::vector<Placement> PatchCandidates(int tile, int stratum) const {
@@ -531,11 +532,17 @@ class Synthesis {
     auto edge = [&](int k) { return k <= 0 ? lowest : k >= 16 ? highest : q[std::size_t(k)]; };
     const Placement& anchor = anchors_[std::size_t(tile)];
     const int near = std::max(1, t_ / 2), nearish = t_;
+    // Near the anchor, tiles larger than 64 texels keep to their stratum, so that the example's
+    // dark and bright parts stay in the set as they are rather than drifting to a better fit
+    // nearby; small tiles take any window there (their windows' brightness differs little, and
+    // held to a stratum they fitted worse and kept less of grainy examples' variation).
+    const bool keepStratum = t_ > 64;
+    const double nearLo = keepStratum ? edge(stratum) : lowest, nearHi = keepStratum ? edge(stratum + 1) : highest;
     const Search searches[] = {
         {std::max(0, anchor.dx - near), std::min(maxX, anchor.dx + near), std::max(0, anchor.dy - near),
-         std::min(maxY, anchor.dy + near), lowest, highest, 0.5},
+         std::min(maxY, anchor.dy + near), nearLo, nearHi, 0.5},
         {std::max(0, anchor.dx - nearish), std::min(maxX, anchor.dx + nearish), std::max(0, anchor.dy - nearish),
-         std::min(maxY, anchor.dy + nearish), lowest, highest, 0.5},
+         std::min(maxY, anchor.dy + nearish), nearLo, nearHi, 0.5},
         {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5},
         {0, maxX, 0, maxY, lowest, highest, 1.01}};
     for (const Search& search : searches) {
