@@ -121,7 +121,7 @@ class TileSetWorker {
         // No thread to be had: the work's result is this failure, ready at once.
         waiting_.reset();
         finished_ = FinishedSynthesis{.path = path, .dropped = judge, .outcome = Outcome::kNotMade, .levels = {},
-                                      .error = std::string("no worker thread: ") + e.what()};
+                                      .error = std::string("no worker thread: ") + e.what(), .scaled = {}};
         return;
       }
     }

@@ -437,7 +437,9 @@ TEST(ImageFile, HostileFilesAreRefusedWithTheirReason) {
     EXPECT_TRUE(image.empty());
     // Headers of a legal size whose file cannot hold the picture are refused before its memory
     // (64 MiB for 4096 x 4096) is taken.
-    if (measure) EXPECT_LT(DecodeGrowthKiB(r.file), 16 << 10);
+    if (measure) {
+      EXPECT_LT(DecodeGrowthKiB(r.file), 16 << 10);
+    }
   }
 }
 

@@ -66,7 +66,9 @@ class HalfYellowFrames {
   }
   ~HalfYellowFrames() {
     program_.reset();
-    if (device_) EXPECT_EQ(gfx::ReleaseDevice(device_), gfx::kOk);
+    if (device_) {
+      EXPECT_EQ(gfx::ReleaseDevice(device_), gfx::kOk);
+    }
   }
   bool Ok() const { return device_ && program_; }
   gfx::Device& Device() { return *device_; }
