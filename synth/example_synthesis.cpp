@@ -648,20 +648,30 @@ class Synthesis {
 };
 
 // What the graph cut of one tile holds at once, per texel of the tile (measured: about 45 MB for
-// a 256-texel tile), and how much of it the threads may hold together.
+// a 256-texel tile), and how much the synthesis may hold in all: the example's own planes and
+// the cuts its threads make side by side.
 constexpr double kCutBytesPerTexel = 700;
-constexpr double kCutMemoryBudget = 256.0 * 1024 * 1024;
+constexpr double kSynthesisMemoryBudget = 300.0 * 1024 * 1024;
 
-// The threads that make the tiles of side `tile`: `asked`, or one per core but no more than the
-// cuts' memory budget allows (5 for 256-texel tiles, all 16 for 120), at most the 16 tiles; one
-// in a web page built without threads.
-int WorkerCount(int asked, int tile) {
+// What the example's planes take: its colours' bytes, its luminance and their summed-area table.
+double ExamplePlaneBytes(const Example& e) {
+  return double(e.rgb.size()) * sizeof(e.rgb[0]) + double(e.luma.size()) * sizeof(e.luma[0]) +
+         double(e.lumaSums.size()) * sizeof(e.lumaSums[0]);
+}
+
+// The threads that make the tiles of side `tile` from an example whose planes take
+// `exampleBytes`: `asked`, or one per core but no more than the rest of the memory budget allows
+// (6 for 256-texel tiles from a small example, 1 from a 4096 x 4096 one, all 16 for 120-texel
+// tiles from a small example), at least one, at most the 16 tiles; one in a web page built
+// without threads.
+int WorkerCount(int asked, int tile, double exampleBytes) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 1;
 #endif
   if (asked > 0) return std::min(asked, 16);
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  const int fit = int(kCutMemoryBudget / (kCutBytesPerTexel * double(tile) * double(tile)));
+  const double left = std::max(0.0, kSynthesisMemoryBudget - exampleBytes);
+  const int fit = int(left / (kCutBytesPerTexel * double(tile) * double(tile)));
   return std::clamp(std::min(cores, fit), 1, 16);
 }
 
@@ -730,7 +740,7 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
       if (tells && options.progress && !StopRequested(options.stop)) options.progress(double(done) / 16.0);
     }
   };
-  const int threads = WorkerCount(options.threads, t);
+  const int threads = WorkerCount(options.threads, t, ExamplePlaneBytes(e));
   std::vector<std::thread> workers;
   for (int i = 0; i < threads && threads > 1; ++i) workers.emplace_back(work, false);
   if (workers.empty()) work(true);

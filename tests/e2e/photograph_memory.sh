@@ -5,9 +5,9 @@
 # the program's own included, through example:, tileset: and tilegen --example (a 68-byte PNG
 # took 162 MiB, a 90 MiB file 164 MiB). example: on 4096 x 4096 photographs of fine grain, PNG
 # and JPEG, the largest accepted, stays under 512 MiB (it took 632 MiB: the synthesis held its
-# own float copy of the colours and a copy of the example at its own scale). One whose structures
-# need the largest tiles is printed: its tiles' graph cuts, made side by side, take up to 256 MB
-# more, and it is not yet within 512 MiB.
+# own float copy of the colours and a copy of the example at its own scale), and so does one whose
+# structures need the largest tiles (it took 660 MiB: its tiles' graph cuts, made side by side,
+# took up to 256 MB beside the example's own planes; now the two share one budget).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 TILEGEN=$3/tools/tilegen/tilegen
@@ -95,4 +95,6 @@ convert "$SRC/tests/fixtures/textures/grass_blades.png" -resize 4096x4096! "$WOR
 peak env DISPLAY="$APP_DISPLAY" "$BIN" "example:$WORK/grass_blades_4096.png" quitafterframe:1 noerrormsgboxes
 echo "example:grass_blades_4096.png (4096 x 4096, large structures): exit $rc, peak resident $rss_mib MiB"
 check "example:grass_blades_4096.png: exit 0" eq "$rc" 0
+check "example:grass_blades_4096.png: the set was made" lacks "$WORK/err" "cannot make tiles"
+if memory_checked; then check "example:grass_blades_4096.png stays under 512 MiB" test "$rss_mib" -lt 512; fi
 finish
