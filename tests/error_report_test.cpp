@@ -4,11 +4,39 @@
 #include "framework/error_report.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The words of `text` that begin with a capital but do not begin a sentence or a line.
+std::vector<std::string> CapitalisedWordsInsideSentences(const std::string& text) {
+  std::vector<std::string> words;
+  bool sentenceStart = true;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == ' ') {
+      ++i;
+      continue;
+    }
+    if (c == '\n') {
+      sentenceStart = true;
+      ++i;
+      continue;
+    }
+    std::size_t end = text.find_first_of(" \n", i);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(i, end - i);
+    if (!sentenceStart && std::isupper(static_cast<unsigned char>(word[0]))) {
+      words.push_back(word.substr(0, word.find_first_of(".,;:")));
+    }
+    sentenceStart = word.back() == '.';
+    i = end;
+  }
+  return words;
+}
 
 // Each framework status has its exit code and a message of its own, told apart by its words (the
 // whole texts of two are pinned by the log line below); any other status exits 1 without one.
@@ -48,7 +76,8 @@ TEST(ErrorReport, MapsStatusesToExitCodesAndMessages) {
     const std::string text = message;
     EXPECT_NE(text.find(row.words), std::string::npos) << text;
     EXPECT_EQ(text.back(), '.') << text;
-    for (const char* foreign : {"Direct", "D3D", "SDK"}) EXPECT_EQ(text.find(foreign), std::string::npos) << text;
+    // The only name a message gives inside a sentence is the graphics interface this program uses.
+    for (const std::string& name : CapitalisedWordsInsideSentences(text)) EXPECT_EQ(name, "OpenGL") << text;
     for (const std::string& other : messages) EXPECT_NE(text, other);
     messages.push_back(text);
   }
