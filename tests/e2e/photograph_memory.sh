@@ -81,20 +81,15 @@ for file in small_4096.png small_4096.jpg over_limit.png other.png; do
   if memory_checked; then check "tilegen --example $file stays under 128 MiB" test "$rss_mib" -lt 128; fi
 done
 
-# Photographs of 4096 x 4096 made into tile sets at start-up.
+# Photographs of 4096 x 4096 made into tile sets at start-up: grain, and large structures.
 convert "$SRC/tests/fixtures/textures/granite.png" -resize 4096x4096! "$WORK/granite_4096.png"
 convert "$WORK/granite_4096.png" -quality 92 "$WORK/granite_4096.jpg"
-for file in granite_4096.png granite_4096.jpg; do
+convert "$SRC/tests/fixtures/textures/grass_blades.png" -resize 4096x4096! "$WORK/grass_blades_4096.png"
+for file in granite_4096.png granite_4096.jpg grass_blades_4096.png; do
   peak env DISPLAY="$APP_DISPLAY" "$BIN" "example:$WORK/$file" quitafterframe:1 noerrormsgboxes
   echo "example:$file (4096 x 4096): exit $rc, peak resident $rss_mib MiB"
   check "example:$file: exit 0" eq "$rc" 0
   check "example:$file: the set was made" lacks "$WORK/err" "cannot make tiles"
   if memory_checked; then check "example:$file stays under 512 MiB" test "$rss_mib" -lt 512; fi
 done
-convert "$SRC/tests/fixtures/textures/grass_blades.png" -resize 4096x4096! "$WORK/grass_blades_4096.png"
-peak env DISPLAY="$APP_DISPLAY" "$BIN" "example:$WORK/grass_blades_4096.png" quitafterframe:1 noerrormsgboxes
-echo "example:grass_blades_4096.png (4096 x 4096, large structures): exit $rc, peak resident $rss_mib MiB"
-check "example:grass_blades_4096.png: exit 0" eq "$rc" 0
-check "example:grass_blades_4096.png: the set was made" lacks "$WORK/err" "cannot make tiles"
-if memory_checked; then check "example:grass_blades_4096.png stays under 512 MiB" test "$rss_mib" -lt 512; fi
 finish

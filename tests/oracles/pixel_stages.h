@@ -47,7 +47,7 @@ inline void ShadePixels(const gfx::PixelPipeline& pipe, Pixel program, const gfx
     const float z = Saturate(run[0] + place * step[0]);
     if (pipe.depthTest && !(z <= target.depth[index])) continue;
     // 2. Perspective-correct varyings: (v / w) / (1 / w).
-    float at[1 + gfx::kMaxVaryings], varyings[gfx::kMaxVaryings] = {};
+    float at[1 + gfx::kMaxVaryings] = {}, varyings[gfx::kMaxVaryings] = {};
     for (int i = 0; i <= n; ++i) at[i] = run[1 + i] + place * step[1 + i];
     const float w = 1.0f / at[0];
     for (int i = 0; i < n; ++i) varyings[i] = at[1 + i] * w;
