@@ -36,21 +36,22 @@ struct ChannelStats {
 
 }  // namespace
 
-LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example) {
+LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example, Tiling tiling) {
   LayoutFigures f;
-  const int tw = tileSet.width / 4, th = tileSet.height / 4;
+  const int perSide = TilesPerSide(tiling), tiles = perSide * perSide;
+  const int tw = tileSet.width / perSide, th = tileSet.height / perSide;
   if (tw < 8 || th < 8) return f;
-  auto luma = [&](int tile, int x, int y) { return Luma(tileSet.at((tile % 4) * tw + x, (tile / 4) * th + y)); };
+  auto luma = [&](int tile, int x, int y) { return Luma(tileSet.at((tile % perSide) * tw + x, (tile / perSide) * th + y)); };
 
   // The arrangement: which tile each cell shows, from a random map read as the lookup reads it.
-  const std::vector<int> cell = RandomArrangement(kMapSide, 2003);
-  std::array<double, 16> count{};
+  const std::vector<int> cell = RandomArrangement(kMapSide, 2003, tiling);
+  std::vector<double> count(std::size_t(tiles), 0.0);
   for (int tile : cell) count[std::size_t(tile)] += 1;
   const double cells = double(kMapSide * kMapSide);
 
   // Steps inside cells: each tile's own, as often as it occurs.
   double innerSum = 0, innerCount = 0;
-  for (int tile = 0; tile < 16; ++tile) {
+  for (int tile = 0; tile < tiles; ++tile) {
     double sum = 0, n = 0;
     for (int y = 0; y < th; ++y)
       for (int x = 0; x < tw; ++x) {
@@ -78,7 +79,7 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x) {
       double avg = 0;
-      for (int tile = 0; tile < 16; ++tile) {
+      for (int tile = 0; tile < tiles; ++tile) {
         const double l = luma(tile, x, y);
         sum += count[std::size_t(tile)] * l;
         sq += count[std::size_t(tile)] * l * l;
@@ -137,9 +138,9 @@ LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example
     const double layoutStep = (innerSum + borderSum) / (innerCount + borderCount);
     f.detailRatio = layoutStep / std::max(steps / n, 1e-9);
     ChannelStats layout, source;
-    for (int tile = 0; tile < 16; ++tile)
+    for (int tile = 0; tile < tiles; ++tile)
       for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) layout.Add(tileSet.at((tile % 4) * tw + x, (tile / 4) * th + y), count[std::size_t(tile)]);
+        for (int x = 0; x < tw; ++x) layout.Add(tileSet.at((tile % perSide) * tw + x, (tile / perSide) * th + y), count[std::size_t(tile)]);
     for (std::uint32_t t : example->texels) source.Add(t, 1);
     for (int i = 0; i < 3; ++i) {
       f.meanOffset = std::max(f.meanOffset, std::fabs(layout.Mean(i) - source.Mean(i)));

@@ -1,9 +1,10 @@
-// Figures of how a tile set looks when laid out: the lookup's arrangement of a random 64 x 64 edge
-// map at one texel per pixel, measured on luminance. Tells a faint grid, a repeating pattern and
-// one picture at every cell corner; with the example, whether detail and colour were kept.
-// Relies on the lookup's tables (synth/tile_layout.h); it reads no files.
+// Figures of how a tile set of any kind looks when laid out: the lookup's arrangement of a random
+// 64 x 64 map at one texel per pixel, measured on luminance. Tells a faint grid, a repeating
+// pattern and one picture at every cell corner; with the example, whether detail and colour were
+// kept. Relies on the kinds' packing tables (synth/tilings.h); it reads no files.
 #pragma once
 #include "image/image.h"
+#include "synth/tilings.h"
 
 namespace synth {
 
@@ -20,8 +21,9 @@ struct LayoutFigures {
   double meanOffset = 0, spreadOffset = 0;
 };
 
-// The figures of a 4 x 4 tile set (sides multiples of 4, at least 32); `example` may be null.
-LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example);
+// The figures of a set of `tiling`'s kind (sides multiples of its tiles per side, tiles of at
+// least 8 texels, else all 0); `example` may be null.
+LayoutFigures MeasureLayout(const gfx::Image& tileSet, const gfx::Image* example, Tiling tiling = Tiling::Edge);
 
 // Seams show when the border steps are far from the inner steps.
 inline bool SeamsShow(const LayoutFigures& f) { return f.borderInner < 0.8 || f.borderInner > 1.25; }

@@ -181,9 +181,10 @@ SeamFigures Figures(const SeamLayout& layout, const std::vector<std::uint8_t>& j
   return f;
 }
 
-bool CheckInputs(const gfx::Image& example, const SeamLayout& layout, std::string* error) {
+bool CheckInputs(const gfx::Image& example, const SeamLayout& layout, int tilesPerSide, std::string* error) {
   if (layout.texel.empty()) {
-    *error = "the tile set is too small for the seam figures (sides multiples of 4, tiles of at least 8 texels)";
+    *error = "the tile set is too small for the seam figures (sides multiples of " + std::to_string(tilesPerSide) +
+             ", tiles of at least 8 texels)";
     return false;
   }
   if (example.width < 2 || example.height < 2) {
@@ -195,13 +196,14 @@ bool CheckInputs(const gfx::Image& example, const SeamLayout& layout, std::strin
 
 }  // namespace
 
-SeamLayout LayOut(const gfx::Image& tileSet) {
+SeamLayout LayOut(const gfx::Image& tileSet, Tiling tiling) {
   SeamLayout layout;
-  if (tileSet.width % 4 != 0 || tileSet.height % 4 != 0) return layout;
-  const int tw = tileSet.width / 4, th = tileSet.height / 4;
+  const int n = TilesPerSide(tiling);
+  if (tileSet.width % n != 0 || tileSet.height % n != 0) return layout;
+  const int tw = tileSet.width / n, th = tileSet.height / n;
   if (tw < 8 || th < 8) return layout;
   const int cells = std::clamp(kLayoutSide / std::max(tw, th), 4, 16);
-  const std::vector<int> arrangement = RandomArrangement(cells, kLayoutSeed);
+  const std::vector<int> arrangement = RandomArrangement(cells, kLayoutSeed, tiling);
   layout.width = cells * tw;
   layout.height = cells * th;
   layout.tileWidth = tw;
@@ -210,7 +212,7 @@ SeamLayout LayOut(const gfx::Image& tileSet) {
   for (int y = 0; y < layout.height; ++y)
     for (int x = 0; x < layout.width; ++x) {
       const int tile = arrangement[std::size_t((y / th) * cells + x / tw)];
-      const int sx = (tile % 4) * tw + x % tw, sy = (tile / 4) * th + y % th;
+      const int sx = (tile % n) * tw + x % tw, sy = (tile / n) * th + y % th;
       layout.texel[std::size_t(y) * layout.width + x] = std::int32_t(sy * tileSet.width + sx);
     }
   return layout;
@@ -281,9 +283,9 @@ std::vector<std::uint8_t> JoinedByColours(const SeamLayout& layout, const gfx::I
 }
 
 bool MeasureSeams(const gfx::Image& tileSet, const SourceMap& sources, const gfx::Image& example, SeamFigures* out,
-                  std::string* error) {
-  const SeamLayout layout = LayOut(tileSet);
-  if (!CheckInputs(example, layout, error)) return false;
+                  std::string* error, Tiling tiling) {
+  const SeamLayout layout = LayOut(tileSet, tiling);
+  if (!CheckInputs(example, layout, TilesPerSide(tiling), error)) return false;
   if (sources.width != tileSet.width || sources.height != tileSet.height ||
       sources.x.size() != tileSet.texels.size() || sources.y.size() != tileSet.texels.size()) {
     *error = "the source map is " + std::to_string(sources.width) + " x " + std::to_string(sources.height) +
@@ -294,9 +296,10 @@ bool MeasureSeams(const gfx::Image& tileSet, const SourceMap& sources, const gfx
   return true;
 }
 
-bool FindSeams(const gfx::Image& tileSet, const gfx::Image& example, SeamFigures* out, std::string* error) {
-  const SeamLayout layout = LayOut(tileSet);
-  if (!CheckInputs(example, layout, error)) return false;
+bool FindSeams(const gfx::Image& tileSet, const gfx::Image& example, SeamFigures* out, std::string* error,
+               Tiling tiling) {
+  const SeamLayout layout = LayOut(tileSet, tiling);
+  if (!CheckInputs(example, layout, TilesPerSide(tiling), error)) return false;
   *out = Figures(layout, JoinedByColours(layout, tileSet, example), tileSet, example);
   return true;
 }

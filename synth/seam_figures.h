@@ -1,5 +1,6 @@
-// Figures of the seams a synthesis left in a 4 x 4 tile set, measured where they lie: on the
-// lookup's layout of a random map at one texel per pixel, against the example the set was made from.
+// Figures of the seams a synthesis left in a tile set of any kind (synth/tilings.h), measured where
+// they lie: on the lookup's layout of a random map at one texel per pixel, against the example the
+// set was made from.
 // The joined pairs come from the set's source map, or, with only the example, from the colour pairs
 // that never stand side by side in it. Relies on gfx::Image and synth/source_map.h; reads no files.
 #pragma once
@@ -8,6 +9,7 @@
 #include <vector>
 #include "image/image.h"
 #include "synth/source_map.h"
+#include "synth/tilings.h"
 
 namespace synth {
 
@@ -47,9 +49,10 @@ struct SeamLayout {
   std::vector<std::int32_t> texel;      // width * height indices into the tile set's texels
 };
 
-// The layout of a tile set whose sides are multiples of 4 with tiles of at least 8 texels: enough
-// cells for about 1024 texels a side (4 to 16 cells). Empty for a set too small.
-SeamLayout LayOut(const gfx::Image& tileSet);
+// The layout of a set of `tiling`'s kind whose sides are multiples of its tiles per side with tiles
+// of at least 8 texels: enough cells for about 1024 texels a side (4 to 16 cells). Empty for a set
+// too small or of another size.
+SeamLayout LayOut(const gfx::Image& tileSet, Tiling tiling = Tiling::Edge);
 
 // Which neighbouring pairs of the layout were joined: per layout texel, bit 0 for the pair with its
 // east neighbour, bit 1 for the pair with its south neighbour (wrapping at the layout's sides).
@@ -65,8 +68,9 @@ std::vector<std::uint8_t> JoinedByColours(const SeamLayout& layout, const gfx::I
 // with `error` set when the set is too small for a layout, the source map is not the set's size or
 // the example is smaller than 2 x 2.
 bool MeasureSeams(const gfx::Image& tileSet, const SourceMap& sources, const gfx::Image& example, SeamFigures* out,
-                  std::string* error);
+                  std::string* error, Tiling tiling = Tiling::Edge);
 // The same with only the example: the joined pairs are found from its colours.
-bool FindSeams(const gfx::Image& tileSet, const gfx::Image& example, SeamFigures* out, std::string* error);
+bool FindSeams(const gfx::Image& tileSet, const gfx::Image& example, SeamFigures* out, std::string* error,
+               Tiling tiling = Tiling::Edge);
 
 }  // namespace synth

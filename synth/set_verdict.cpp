@@ -15,16 +15,18 @@ std::string Format(const char* format, double a, double b) {
 
 }  // namespace
 
-bool MeasureSet(const gfx::Image& set, const gfx::Image* example, SetFigures* out, std::string* error) {
+bool MeasureSet(const gfx::Image& set, const gfx::Image* example, SetFigures* out, std::string* error,
+                Tiling tiling) {
   SetFigures f;
-  if (!CheckTileSet(set, &f.steps, error)) return false;
-  f.laidOut = set.width >= 32 && set.height >= 32;
-  if (f.laidOut) f.layout = MeasureLayout(set, example);
+  f.tiling = tiling;
+  if (!CheckTileSet(set, &f.steps, error, tiling)) return false;
+  f.laidOut = set.width >= 8 * TilesPerSide(tiling) && set.height >= 8 * TilesPerSide(tiling);
+  if (f.laidOut) f.layout = MeasureLayout(set, example, tiling);
   if (!example) {
     f.seamsNote = "they need --example, the image the set was made from";
   } else {
     std::string why;
-    f.seamsMeasured = FindSeams(set, *example, &f.seams, &why);
+    f.seamsMeasured = FindSeams(set, *example, &f.seams, &why, tiling);
     if (!f.seamsMeasured) f.seamsNote = why;
   }
   *out = std::move(f);
@@ -33,7 +35,12 @@ bool MeasureSet(const gfx::Image& set, const gfx::Image* example, SetFigures* ou
 
 std::vector<std::string> SetFailures(const SetFigures& f) {
   std::vector<std::string> failures;
-  if (!f.steps.seamless) failures.push_back("SEAMS: borders are rougher than the tiles' insides");
+  if (!f.steps.seamless) {
+    // The new kinds' line also names the tile and the rule its border breaks.
+    std::string line = "SEAMS: borders are rougher than the tiles' insides";
+    if (f.tiling != Tiling::Edge && !f.steps.brokenRule.empty()) line += ": " + f.steps.brokenRule;
+    failures.push_back(line);
+  }
   if (f.laidOut) {
     if (SeamsShow(f.layout))
       failures.push_back(Format("SEAMS: border/inner %.3f is outside 0.8 to 1.25", f.layout.borderInner, 0));

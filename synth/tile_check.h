@@ -1,9 +1,11 @@
-// Measures a 4 x 4 Wang tile set against its matching rules: the colour steps across the borders of
-// every tile pair the lookup can place side by side, next to the steps between neighbours inside tiles.
+// Measures a Wang tile set of any kind (synth/tilings.h) against its matching rules: the colour
+// steps across the borders of every tile pair the lookup can place side by side, next to the steps
+// between neighbours inside tiles, and which tile breaks which rule when the borders show.
 // Relies on gfx::Image; it reads no files and changes nothing.
 #pragma once
 #include <string>
 #include "image/image.h"
+#include "synth/tilings.h"
 
 namespace synth {
 
@@ -20,6 +22,9 @@ struct SeamReport {
   StepStats nearBorder;  // inner steps across the first and last two texel columns and rows of
                          // each tile: the same region as the border steps, one texel further in
   bool seamless = false;
+  // Empty when seamless; else one sentence naming the tile whose border shows most and the rule
+  // of its kind that the border breaks, with its steps.
+  std::string brokenRule;
 };
 
 // The step between two texels: the largest difference of one channel (red, green, blue), 0..255.
@@ -30,11 +35,16 @@ StepStats Summarize(std::vector<int>& steps);
 
 // Seamless when no border step is larger than the largest step inside the tiles, and the border
 // steps are on average at most 1.2 times the inner steps next to the borders. (Percentiles are
-// reported but not judged: the border steps come from only four distinct edge lines, so one
+// reported but not judged: the border steps come from only a few distinct edge lines, so one
 // sharp feature on one of them moves a percentile, not the mean.)
 bool JudgeSeamless(const StepStats& border, const StepStats& inner, const StepStats& nearBorder);
 
-// Checks an image whose sides are multiples of 4 (at least 8). False with `error` set otherwise.
-bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* error);
+// What a set of `tiling`'s kind must measure: sides multiples of its tiles per side (4 or 9), with
+// tiles of at least 2 texels. Empty when `image` does; else the reason.
+std::string TileSetSizeProblem(const gfx::Image& image, Tiling tiling = Tiling::Edge);
+
+// Checks an image as a set of `tiling`'s kind. False with `error` set when its size does not fit
+// the kind (TileSetSizeProblem).
+bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* error, Tiling tiling = Tiling::Edge);
 
 }  // namespace synth
