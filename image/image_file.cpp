@@ -14,11 +14,13 @@
 
 namespace gfx {
 
-Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error) {
+Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error,
+                       std::vector<PngText>* texts) {
   *out = Image();
+  if (texts) texts->clear();
   const unsigned char* b = bytes.data();
   const std::size_t n = bytes.size();
-  if (n >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return DecodePng(b, n, out, error);
+  if (n >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return DecodePng(b, n, out, error, texts);
   if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return DecodeJpeg(b, n, out, error);
   if (n >= 2 && b[0] == 'B' && b[1] == 'M') return DecodeBmp(b, n, out, error);
   if (error) *error = "not a PNG, JPEG or BMP file";
@@ -32,12 +34,13 @@ std::string ImageHeadProblem(const unsigned char* b, std::size_t n, std::uint64_
   return "not a PNG, JPEG or BMP file";
 }
 
-Status ReadImageFile(const std::string& path, Image* out, std::string* error) {
+Status ReadImageFile(const std::string& path, Image* out, std::string* error, std::vector<PngText>* texts) {
   *out = Image();
+  if (texts) texts->clear();
   std::vector<unsigned char> bytes;
   const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error, ImageHeadProblem);
   if (Failed(status)) return status;
-  return DecodeImageFile(bytes, out, error);
+  return DecodeImageFile(bytes, out, error, texts);
 }
 
 void SizeToFit(int width, int height, int* fitWidth, int* fitHeight) {
@@ -84,9 +87,14 @@ Status ReadPictureToFit(const std::string& path, Image* out, std::string* error,
   return kOk;
 }
 
-Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error) {
+Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error,
+                      const std::vector<PngText>& texts) {
   if (image.empty() || image.texels.size() != std::size_t(image.width) * std::size_t(image.height)) {
     if (error) *error = "an empty picture";
+    return kErrInvalidArg;
+  }
+  if (kind != ImageFileKind::kPng && !texts.empty()) {
+    if (error) *error = "a BMP file holds no text entries";
     return kErrInvalidArg;
   }
   // Refused before the picture is encoded: a FIFO, a device, a missing folder.
@@ -99,7 +107,7 @@ Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind
   if (kind == ImageFileKind::kPng) {
     bool opaque = true;
     for (std::uint32_t texel : image.texels) opaque = opaque && AlphaOf(texel) == 0xFF;
-    status = EncodePng(image, !opaque, &file, error);
+    status = EncodePng(image, !opaque, &file, error, texts);
   } else {
     status = EncodeBmp(image, &file);
     if (Failed(status) && error) *error = status == kErrOutOfMemory ? "out of memory" : "picture too large for a BMP";

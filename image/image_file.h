@@ -8,6 +8,7 @@
 #include <vector>
 #include "image/image.h"
 #include "image/image_limits.h"
+#include "image/png_text.h"
 #include "image/status.h"
 
 namespace gfx {
@@ -19,8 +20,10 @@ enum class ImageFileKind { kPng, kBmp };
 // that is no whole, readable PNG, JPEG or BMP within the limits (a file of another kind: "not a
 // PNG, JPEG or BMP file"), kErrFileNotFound for a missing file, kErrFail for a folder, a FIFO or
 // device, or a file that cannot be read, kErrOutOfMemory when memory runs out. On failure `out`
-// is left empty and `error`, when given, holds a one-line reason without the path.
-Status ReadImageFile(const std::string& path, Image* out, std::string* error = nullptr);
+// is left empty and `error`, when given, holds a one-line reason without the path. With `texts`,
+// it receives a PNG file's plain text entries (DecodePng's), and is left empty for any other file.
+Status ReadImageFile(const std::string& path, Image* out, std::string* error = nullptr,
+                     std::vector<PngText>* texts = nullptr);
 
 // Reads a photograph: as ReadImageFile, but a picture beyond the limits and within a photograph's
 // (kMaxPhotographTexels) is decoded and scaled down to the largest size within the limits (triangle
@@ -38,12 +41,15 @@ void SizeToFit(int width, int height, int* fitWidth, int* fitHeight);
 std::string ImageHeadProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes);
 
 // The same for a whole file already in memory.
-Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error = nullptr);
+Status DecodeImageFile(const std::vector<unsigned char>& bytes, Image* out, std::string* error = nullptr,
+                       std::vector<PngText>* texts = nullptr);
 
 // Writes `image` at `path` as a PNG (RGB when every texel is opaque, else RGBA) or a 24-bit BMP
 // (alpha dropped), through image/file_write.h: a failed write leaves an old file at `path` as it
 // was and nothing else behind. kErrFail (kErrOutOfMemory, kErrInvalidArg for an empty image)
-// with a one-line reason without the path.
-Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error = nullptr);
+// with a one-line reason without the path. A PNG carries `texts` as plain text entries (an entry
+// PngTextProblem refuses, or any entry for a BMP: kErrInvalidArg, nothing written).
+Status WriteImageFile(const std::string& path, const Image& image, ImageFileKind kind, std::string* error = nullptr,
+                      const std::vector<PngText>& texts = {});
 
 }  // namespace gfx

@@ -52,24 +52,33 @@ Status Levels(const Image& picture, Image* owned, std::vector<Image>& levels, st
 
 }  // namespace
 
-Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& levels, std::string* error) {
+Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& levels, std::string* error,
+                          FileFacts* facts) {
   levels.clear();
+  if (facts) *facts = FileFacts();
   Image picture;
-  if (const Status status = DecodeImageFile(bytes, &picture, error); Failed(status)) return status;
+  FileFacts read;
+  if (const Status status = DecodeImageFile(bytes, &picture, error, facts ? &read.texts : nullptr); Failed(status))
+    return status;
   bytes = std::vector<unsigned char>();  // the file is no longer needed
-  return Levels(picture, &picture, levels, error);
+  read.width = picture.width;
+  read.height = picture.height;
+  const Status status = Levels(picture, &picture, levels, error);
+  if (Succeeded(status) && facts) *facts = std::move(read);
+  return status;
 }
 
 Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error) {
   return Levels(picture, nullptr, levels, error);
 }
 
-Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error) {
+Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error, FileFacts* facts) {
   levels.clear();
+  if (facts) *facts = FileFacts();
   std::vector<unsigned char> bytes;
   const Status status = ReadRegularFile(path, kMaxImageFileBytes, &bytes, error, ImageHeadProblem);
   if (Failed(status)) return status;
-  return DecodeTextureImage(std::move(bytes), levels, error);
+  return DecodeTextureImage(std::move(bytes), levels, error, facts);
 }
 
 }  // namespace gfx

@@ -7,6 +7,7 @@
 #include <vector>
 #include "image/image.h"
 #include "image/image_limits.h"
+#include "image/png_text.h"
 #include "image/status.h"
 
 namespace gfx {
@@ -17,11 +18,18 @@ namespace gfx {
 // or one beyond the limits of image/image_limits.h), kErrFileNotFound for a missing file,
 // kErrFail for a folder, a FIFO or device, or a file that cannot be read, kErrOutOfMemory when
 // memory runs out. On failure `levels` is left empty and, when `error` is given, it receives a
-// one-line reason, without the path (the caller knows it).
-Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error = nullptr);
+// one-line reason, without the path (the caller knows it). With `facts`, it receives what the
+// file said besides its levels (left as a default FileFacts on failure).
+struct FileFacts {
+  int width = 0, height = 0;   // the picture's own sides, before the stretch
+  std::vector<PngText> texts;  // a PNG file's plain text entries (image/png_codec.h); none for others
+};
+Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error = nullptr,
+                        FileFacts* facts = nullptr);
 
 // The same for a file already in memory (the whole file, as read).
-Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& levels, std::string* error = nullptr);
+Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& levels, std::string* error = nullptr,
+                          FileFacts* facts = nullptr);
 
 // The same levels for a picture already decoded or made in memory (alpha kept as it is):
 // kErrInvalidData for an empty picture, kErrOutOfMemory when memory runs out.

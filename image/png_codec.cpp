@@ -87,19 +87,21 @@ bool SetConversions(png_structp png, png_infop info) {
   return true;
 }
 
-bool ReadPixels(png_structp png, png_infop info, png_bytepp rows) {
+// `endInfo` receives what follows the image data (the text entries there), or null.
+bool ReadPixels(png_structp png, png_infop info, png_bytepp rows, png_infop endInfo) {
   if (setjmp(png_jmpbuf(png))) return false;
   if (png_get_rowbytes(png, info) != png_get_image_width(png, info) * 4) png_error(png, "unexpected row layout");
   png_read_image(png, rows);
-  png_read_end(png, nullptr);  // the rest of the file, to its end chunk, must be whole too
+  png_read_end(png, endInfo);  // the rest of the file, to its end chunk, must be whole too
   return true;
 }
 
 bool WritePixels(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool withAlpha,
-                 png_bytepp rows) {
+                 png_bytepp rows, png_textp texts, int textCount) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (textCount > 0) png_set_text(png, info, texts, textCount);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
@@ -112,6 +114,17 @@ Status Fail(Status status, std::string* error, std::string reason, Image* out) {
   return status;
 }
 
+// The plain text entries libpng kept in `info`, appended to `texts` (those too long passed over).
+void CollectTexts(png_structp png, png_infop info, std::vector<PngText>* texts) {
+  png_textp entries = nullptr;
+  const int count = png_get_text(png, info, &entries, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const png_text& e = entries[i];
+    if (e.compression != PNG_TEXT_COMPRESSION_NONE || !e.key || e.text_length > kMaxPngTextBytes) continue;
+    texts->push_back({e.key, std::string(e.text ? e.text : "", e.text ? e.text_length : 0)});
+  }
+}
+
 // Texels held as R, G, B, A bytes become 0xAARRGGBB words, in place.
 void RgbaToArgb(Image& image) {
   auto* p = reinterpret_cast<const unsigned char*>(image.texels.data());
@@ -122,6 +135,21 @@ void RgbaToArgb(Image& image) {
 }
 
 }  // namespace
+
+std::string PngTextProblem(const PngText& entry) {
+  const std::string& k = entry.keyword;
+  if (k.empty() || k.size() > 79) return "a text keyword of " + std::to_string(k.size()) + " characters (1 to 79 fit)";
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const auto c = static_cast<unsigned char>(k[i]);
+    const bool printable = (c >= 32 && c <= 126) || c >= 161;
+    const bool badSpace = c == ' ' && (i == 0 || i + 1 == k.size() || k[i - 1] == ' ');
+    if (!printable || badSpace) return "the text keyword \"" + k + "\" holds a character a PNG keyword cannot";
+  }
+  if (entry.text.find('\0') != std::string::npos) return "the text of \"" + k + "\" holds a NUL byte";
+  if (entry.text.size() > kMaxPngTextBytes)
+    return "the text of \"" + k + "\" is longer than " + std::to_string(kMaxPngTextBytes) + " bytes";
+  return "";
+}
 
 std::string PngHeaderProblem(const unsigned char* bytes, std::size_t size, std::uint64_t fileBytes) {
   // The first chunk is the header: 8 bytes of signature, the chunk's length and type, then the
@@ -146,8 +174,10 @@ std::string PngHeaderProblem(const unsigned char* bytes, std::size_t size, std::
   return ShortFileProblem(width, height, std::uint64_t(height) * rowBytes / 1032, fileBytes);
 }
 
-Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::string* error) {
+Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::string* error,
+                 std::vector<PngText>* texts) {
   *out = Image();
+  if (texts) texts->clear();
   if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return Fail(kErrInvalidData, error, "not a PNG file", out);
   // The header is checked before libpng reads on.
   if (std::string problem = PngHeaderProblem(bytes, size, size); !problem.empty())
@@ -162,10 +192,12 @@ Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::
   if (!s.info) return Fail(kErrOutOfMemory, error, "out of memory", out);
   png_set_read_fn(s.png, &session, ReadBytes);
   // Text, colour profiles and the like are not used: passed over unread, so that no compressed
-  // chunk unpacks into memory. What is read is bounded per chunk and in count.
+  // chunk unpacks into memory; plain text only when asked for. What is read is bounded per chunk
+  // and in count.
   static const png_byte kIgnored[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0";
   png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-  png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 7);
+  if (texts) png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored + 5, 6);
+  else png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 7);
   png_set_chunk_malloc_max(s.png, 8u << 20);
   png_set_chunk_cache_max(s.png, 1000);
 
@@ -185,26 +217,43 @@ Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::
     return Fail(kErrOutOfMemory, error, "out of memory", out);
   }
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&out->at(0, int(y)));
-  if (!ReadPixels(s.png, s.info, rows.data())) {
+  if (!ReadPixels(s.png, s.info, rows.data(), texts ? s.info : nullptr)) {
     const bool memory = std::strcmp(session.message, "out of memory") == 0 ||
                         std::strcmp(session.message, "Out of memory") == 0;
     return Fail(memory ? kErrOutOfMemory : kErrInvalidData, error,
                 memory ? std::string("out of memory") : std::string("cannot decode PNG: ") + session.message, out);
   }
   RgbaToArgb(*out);
+  if (texts) {
+    try {
+      CollectTexts(s.png, s.info, texts);
+    } catch (const std::bad_alloc&) {
+      texts->clear();
+      return Fail(kErrOutOfMemory, error, "out of memory", out);
+    }
+  }
   return kOk;
 }
 
-Status EncodePng(const Image& image, bool withAlpha, std::vector<unsigned char>* file, std::string* error) {
+Status EncodePng(const Image& image, bool withAlpha, std::vector<unsigned char>* file, std::string* error,
+                 const std::vector<PngText>& texts) {
   if (image.empty()) return kErrInvalidArg;
+  for (const PngText& entry : texts) {
+    if (std::string problem = PngTextProblem(entry); !problem.empty()) {
+      if (error) *error = std::move(problem);
+      return kErrInvalidArg;
+    }
+  }
   PngSession session;
   session.file = file;
   std::vector<unsigned char> pixels;
   std::vector<png_bytep> rows;
+  std::vector<png_text> entries;
   const std::size_t channels = withAlpha ? 4 : 3;
   try {
     pixels.resize(image.texels.size() * channels);
     rows.resize(std::size_t(image.height));
+    entries.resize(texts.size());
   } catch (const std::bad_alloc&) {
     if (error) *error = "out of memory";
     return kErrOutOfMemory;
@@ -218,13 +267,22 @@ Status EncodePng(const Image& image, bool withAlpha, std::vector<unsigned char>*
   }
   for (int y = 0; y < image.height; ++y) rows[std::size_t(y)] = pixels.data() + std::size_t(y) * image.width * channels;
 
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    entries[i] = png_text{};
+    entries[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    entries[i].key = const_cast<png_charp>(texts[i].keyword.c_str());  // libpng copies, never writes
+    entries[i].text = const_cast<png_charp>(texts[i].text.c_str());
+    entries[i].text_length = texts[i].text.size();
+  }
+
   WriteStructs s;
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
   if (!s.png) return kErrOutOfMemory;
   s.info = png_create_info_struct(s.png);
   if (!s.info) return kErrOutOfMemory;
   png_set_write_fn(s.png, &session, WriteBytes, Flush);
-  if (!WritePixels(s.png, s.info, png_uint_32(image.width), png_uint_32(image.height), withAlpha, rows.data())) {
+  if (!WritePixels(s.png, s.info, png_uint_32(image.width), png_uint_32(image.height), withAlpha, rows.data(), entries.data(),
+                   int(entries.size()))) {
     if (error) *error = std::string("cannot encode PNG: ") + session.message;
     return std::strcmp(session.message, "out of memory") == 0 ? kErrOutOfMemory : kErrFail;
   }

@@ -4,7 +4,10 @@
 // by these tables only.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+#include "image/png_text.h"
 
 namespace synth {
 
@@ -13,6 +16,18 @@ enum class Tiling { Edge, Corner, Edge3 };
 // The names the command line and a set's file use: "edge", "corner", "edge3".
 std::string_view TilingName(Tiling tiling);
 std::optional<Tiling> TilingFromName(std::string_view name);
+
+// A set's PNG file names its kind in a plain text entry of this keyword, its text the kind's name;
+// a file without one holds an edge set of two colours.
+inline constexpr char kTilingKeyword[] = "wangtiles:tiling";
+gfx::PngText TilingText(Tiling tiling);
+// The kind that a file's text entries name: edge without the entry. Nothing, with the reason in
+// `error`, when the entry names no kind (or the file names two).
+std::optional<Tiling> TilingOfFile(const std::vector<gfx::PngText>& texts, std::string* error);
+// What is wrong with a `width` x `height` picture as a packed set of `tiling`: sides that do not
+// divide into its grid of tiles (4 x 4, 9 x 9). Empty when nothing is; the two-colour edge set,
+// which the loader has always taken at any size, is never refused.
+std::string TilingSizeProblem(Tiling tiling, int width, int height);
 
 // Tiles per side of the packed image (4, 4, 9) and colours per edge or corner (2, 2, 3).
 constexpr int TilesPerSide(Tiling tiling) { return tiling == Tiling::Edge3 ? 9 : 4; }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "image/bmp_codec.h"
+#include "image/png_codec.h"
 #include "image/image_file.h"
 #include "image/image_load.h"
 #include "tests/image_encoders.h"
@@ -441,6 +442,106 @@ TEST(ImageFile, HostileFilesAreRefusedWithTheirReason) {
       EXPECT_LT(DecodeGrowthKiB(r.file), 16 << 10);
     }
   }
+}
+
+// A chunk of `type` holding `data`, with its length and checksum, inserted into a PNG at `at`.
+void InsertChunk(Bytes& png, std::size_t at, const char* type, const std::string& data) {
+  Bytes chunk(12 + data.size());
+  PutBe(chunk, 0, std::uint32_t(data.size()));
+  std::memcpy(chunk.data() + 4, type, 4);
+  std::memcpy(chunk.data() + 8, data.data(), data.size());
+  PutBe(chunk, 8 + data.size(), Crc32(chunk.data() + 4, 4 + data.size()));
+  png.insert(png.begin() + std::ptrdiff_t(at), chunk.begin(), chunk.end());
+}
+
+// Text entries written beside a picture read back in order with the same picture; entries after
+// the image data count too; compressed text and a text past the limit are passed over; a reader
+// that asks for none gets the picture alone; a BMP or a file without entries gives none.
+TEST(ImageFile, PngTextEntriesReadBackBesideThePicture) {
+  const gfx::Image picture = [] {
+    gfx::Image p(9, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 9; ++x) p.at(x, y) = gfx::PackArgb(0xFF, Value(x, y, 0), Value(x, y, 1), Value(x, y, 2));
+    return p;
+  }();
+  const std::vector<gfx::PngText> written = {{"wangtiles:tiling", "corner"}, {"Comment", "two words, and more"},
+                                             {"Empty", ""}};
+  Bytes file;
+  std::string error;
+  ASSERT_EQ(gfx::EncodePng(picture, false, &file, &error, written), gfx::kOk) << error;
+  Bytes plain;
+  ASSERT_EQ(gfx::EncodePng(picture, false, &plain), gfx::kOk);
+  EXPECT_GT(file.size(), plain.size());
+
+  Bytes spliced = file;
+  const std::size_t iend = spliced.size() - 12;
+  InsertChunk(spliced, iend, "tEXt", std::string("After\0the picture", 17));
+  InsertChunk(spliced, iend, "zTXt", std::string("Packed\0\0x", 10));
+  InsertChunk(spliced, iend, "tEXt", "Long" + std::string(1, '\0') + std::string(gfx::kMaxPngTextBytes + 1, 'x'));
+  struct Row {
+    const char* what;
+    Bytes file;
+    std::vector<gfx::PngText> want;
+  } rows[] = {
+      {"entries before the image data", file, written},
+      {"and after it", spliced, {written[0], written[1], written[2], {"After", "the picture"}}},
+      {"no entries", plain, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    gfx::Image back;
+    std::vector<gfx::PngText> texts = {{"stale", "entry"}};
+    ASSERT_EQ(gfx::DecodeImageFile(r.file, &back, &error, &texts), gfx::kOk) << error;
+    EXPECT_EQ(texts, r.want);
+    EXPECT_EQ(back.texels, picture.texels);
+    gfx::Image alone;
+    ASSERT_EQ(gfx::DecodeImageFile(r.file, &alone), gfx::kOk);
+    EXPECT_EQ(alone.texels, picture.texels);
+    std::vector<gfx::Image> levels;
+    gfx::FileFacts facts;
+    ASSERT_EQ(gfx::DecodeTextureImage(r.file, levels, &error, &facts), gfx::kOk) << error;
+    EXPECT_EQ(facts.texts, r.want);
+    EXPECT_EQ(facts.width, 9);
+    EXPECT_EQ(facts.height, 5);
+    EXPECT_EQ(levels[0].width, 16);  // stretched; the facts keep the file's own sides
+  }
+  Bytes bmp;
+  ASSERT_EQ(gfx::EncodeBmp(picture, &bmp), gfx::kOk);
+  std::vector<gfx::PngText> texts = {{"stale", "entry"}};
+  gfx::Image back;
+  ASSERT_EQ(gfx::DecodeImageFile(bmp, &back, &error, &texts), gfx::kOk);
+  EXPECT_TRUE(texts.empty());
+  Bytes damaged = file;
+  damaged[damaged.size() - 20] ^= 0x55;
+  texts = {{"stale", "entry"}};
+  EXPECT_EQ(gfx::DecodeImageFile(damaged, &back, &error, &texts), gfx::kErrInvalidData);
+  EXPECT_TRUE(texts.empty());
+}
+
+// Entries that a PNG cannot hold are refused before anything is encoded, with the reason.
+TEST(ImageFile, PngTextEntriesAPngCannotHoldAreRefused) {
+  const gfx::Image picture(4, 4);
+  struct Row {
+    gfx::PngText entry;
+    const char* reason;
+  } rows[] = {
+      {{"", "x"}, "a text keyword of 0 characters (1 to 79 fit)"},
+      {{std::string(80, 'k'), "x"}, "a text keyword of 80 characters (1 to 79 fit)"},
+      {{" lead", "x"}, "the text keyword \" lead\" holds a character a PNG keyword cannot"},
+      {{"two  spaces", "x"}, "the text keyword \"two  spaces\" holds a character a PNG keyword cannot"},
+      {{"tab\tkey", "x"}, "the text keyword \"tab\tkey\" holds a character a PNG keyword cannot"},
+      {{"Nul", std::string("a\0b", 3)}, "the text of \"Nul\" holds a NUL byte"},
+      {{"Long", std::string(gfx::kMaxPngTextBytes + 1, 'x')}, "the text of \"Long\" is longer than 4096 bytes"},
+  };
+  for (const Row& r : rows) {
+    Bytes file;
+    std::string error;
+    EXPECT_EQ(gfx::EncodePng(picture, false, &file, &error, {r.entry}), gfx::kErrInvalidArg);
+    EXPECT_EQ(error, r.reason);
+    EXPECT_TRUE(file.empty());
+  }
+  Bytes file;
+  EXPECT_EQ(gfx::EncodePng(picture, false, &file, nullptr, {{"a b", "fine"}, {std::string(79, 'k'), ""}}), gfx::kOk);
 }
 
 // Files packed as tightly as their formats allow are no short files: a flat 1-bit PNG (deflate

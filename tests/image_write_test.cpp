@@ -84,6 +84,24 @@ TEST_F(ImageWrite, FilesReadBackAsWritten) {
 // Each target that cannot take the file is refused with its reason; what was there stays, and
 // no temporary is left. (Earlier, a FIFO made the screenshot hang at exit, tilegen replaced a
 // FIFO or device with a regular file, and a full disk left a truncated file, reported as made.)
+// A PNG's text entries are written with it and read back; a BMP refuses them and writes nothing.
+TEST_F(ImageWrite, PngTextEntriesAreWrittenAndABmpRefusesThem) {
+  const gfx::Image picture = Picture(6, 4, false);
+  const std::vector<gfx::PngText> texts = {{"wangtiles:tiling", "edge3"}};
+  std::string error;
+  ASSERT_EQ(gfx::WriteImageFile(Path("set.png"), picture, gfx::ImageFileKind::kPng, &error, texts), gfx::kOk) << error;
+  gfx::Image back;
+  std::vector<gfx::PngText> read;
+  ASSERT_EQ(gfx::ReadImageFile(Path("set.png"), &back, &error, &read), gfx::kOk) << error;
+  EXPECT_EQ(read, texts);
+  EXPECT_EQ(back.texels, picture.texels);
+  EXPECT_EQ(gfx::WriteImageFile(Path("set.bmp"), picture, gfx::ImageFileKind::kBmp, &error, texts), gfx::kErrInvalidArg);
+  EXPECT_EQ(error, "a BMP file holds no text entries");
+  EXPECT_EQ(gfx::WriteImageFile(Path("bad.png"), picture, gfx::ImageFileKind::kPng, &error, {{"", "x"}}),
+            gfx::kErrInvalidArg);
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"set.png"});
+}
+
 TEST_F(ImageWrite, FailedWritesLoseNothing) {
   const gfx::Image picture = Picture(64, 64, false);
   ASSERT_EQ(::mkfifo(Path("fifo.png").c_str(), 0600), 0);

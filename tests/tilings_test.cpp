@@ -2,7 +2,10 @@
 // a valid tiling of its kind (wrapped), and the two-colour edge kind packs as the lookup's tables do.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 #include <tuple>
 #include "synth/tile_layout.h"
 #include "synth/tilings.h"
@@ -61,4 +64,53 @@ TEST(Tilings, NamesRoundTripAndUnknownNamesAreRefused) {
   for (const char* name : {"", "Edge", "corners", "edge2"}) EXPECT_FALSE(synth::TilingFromName(name)) << name;
 }
 
-}  // namespace
+// A set's file names its kind by one text entry; none is the edge kind, an unknown or a second,
+// different kind is refused with the reason; sides must divide into the kind's grid.
+TEST(Tilings, TheFileNamesItsKindAndItsSizeFitsTheKindsGrid) {
+  using T = std::vector<gfx::PngText>;
+  const std::string unknown = "its wangtiles:tiling entry names an unknown kind of tile set ";
+  struct Row {
+    T texts;
+    std::optional<Tiling> kind;
+    std::string error;
+  } rows[] = {
+      {{}, Tiling::Edge, ""},
+      {{{"Comment", "corner"}}, Tiling::Edge, ""},
+      {{{"wangtiles:tiling", "edge"}}, Tiling::Edge, ""},
+      {{{"wangtiles:tiling", "corner"}}, Tiling::Corner, ""},
+      {{{"Title", "x"}, {"wangtiles:tiling", "edge3"}}, Tiling::Edge3, ""},
+      {{{"wangtiles:tiling", "corner"}, {"wangtiles:tiling", "corner"}}, Tiling::Corner, ""},
+      {{{"wangtiles:tiling", "hexagon"}}, std::nullopt, unknown + "\"hexagon\" (edge, corner or edge3)"},
+      {{{"wangtiles:tiling", "Corner"}}, std::nullopt, unknown + "\"Corner\" (edge, corner or edge3)"},
+      {{{"wangtiles:tiling", "bad\nline" + std::string(40, 'x')}},
+       std::nullopt,
+       unknown + "\"bad?line" + std::string(24, 'x') + "...\" (edge, corner or edge3)"},
+      {{{"wangtiles:tiling", "corner"}, {"wangtiles:tiling", "edge3"}},
+       std::nullopt,
+       "its wangtiles:tiling entries name two kinds of tile set"},
+  };
+  for (const Row& r : rows) {
+    std::string error;
+    EXPECT_EQ(synth::TilingOfFile(r.texts, &error), r.kind) << r.error;
+    EXPECT_EQ(error, r.error);
+  }
+  for (Tiling t : {Tiling::Edge, Tiling::Corner, Tiling::Edge3})
+    EXPECT_EQ(synth::TilingOfFile({synth::TilingText(t)}, nullptr), t);
+
+  struct Size {
+    Tiling tiling;
+    int width, height;
+    std::string problem;
+  } sizes[] = {
+      {Tiling::Edge, 7, 13, ""},
+      {Tiling::Corner, 256, 256, ""},
+      {Tiling::Corner, 258, 256, "its 258 x 256 texels do not divide into the 4 x 4 tiles of its kind (corner)"},
+      {Tiling::Edge3, 576, 576, ""},
+      {Tiling::Edge3, 512, 512, "its 512 x 512 texels do not divide into the 9 x 9 tiles of its kind (edge3)"},
+      {Tiling::Edge3, 576, 585, ""},
+      {Tiling::Edge3, 0, 0, "its 0 x 0 texels do not divide into the 9 x 9 tiles of its kind (edge3)"},
+  };
+  for (const Size& s : sizes) EXPECT_EQ(synth::TilingSizeProblem(s.tiling, s.width, s.height), s.problem);
+}
+
+}  // namespace}  // namespace
