@@ -25,7 +25,7 @@
 #endif
 #include "synth/grid_cut.h"
 #include "synth/seam_smoothing.h"
-#include "synth/tile_layout.h"
+#include "synth/tilings.h"
 
 namespace synth {
 namespace {
@@ -151,10 +151,13 @@ enum Label : int { kWest, kEast, kNorth, kSouth, kCornerNW, kCornerNE, kCornerSW
 
 class Synthesis {
  public:
-  Synthesis(const Example& e, int tile) : e_(e), t_(tile), arm_(CornerArm(tile)) {
+  Synthesis(const Example& e, int tile, Tiling tiling)
+      : e_(e), t_(tile), arm_(CornerArm(tile)), tiling_(tiling), colours_(ColourCount(tiling)),
+        perSide_(TilesPerSide(tiling)) {
     for (auto* lines : {&westLine_, &eastLine_, &northLine_, &southLine_})
-      for (auto& line : *lines) line.resize(std::size_t(tile));
+      lines->assign(std::size_t(colours_), std::vector<std::array<float, 3>>(std::size_t(tile)));
   }
+  int TileCount() const { return perSide_ * perSide_; }
 
   void ChooseSamples(std::mt19937& rng) {
     const RegionMeasure whole = Measure(e_, 0, 0, e_.width, e_.height);
@@ -181,8 +184,12 @@ class Synthesis {
       return sum / float(t_);
     };
     const int lo = half + 1, hiX = e_.width - half - 2, hiY = e_.height - half - 2;
-    for (Placement* p : {&westEast_[0], &northSouth_[0], &westEast_[1], &northSouth_[1]}) {
-      const bool vertical = p == &westEast_[0] || p == &westEast_[1];
+    std::vector<std::pair<Placement*, bool>> diamonds;  // colour by colour, the vertical edges' first
+    for (int colour = 0; colour < colours_; ++colour) {
+      diamonds.push_back({&westEast_[std::size_t(colour)], true});
+      diamonds.push_back({&northSouth_[std::size_t(colour)], false});
+    }
+    for (const auto& [p, vertical] : diamonds) {
       float best = std::numeric_limits<float>::max();
       Placement chosen{(lo + hiX) / 2, (lo + hiY) / 2};
       for (int n = 0; n < 64; ++n) {
@@ -208,7 +215,7 @@ class Synthesis {
     }
     corner_ = chosen;
     used_.push_back(Window{corner_.dx - arm_, corner_.dy - arm_, 2 * arm_});
-    strata_ = WindowMeanQuantiles(t_, 16);
+    strata_ = WindowMeanQuantiles(t_, TileCount());
     SmoothEdgeLines();
   }
 
@@ -218,10 +225,10 @@ class Synthesis {
   // picture two texels wide, the texels on both sides of the edge, with the corner sample pinned.
   void SmoothEdgeLines() {
     const int half = t_ / 2;
-    for (int colour = 0; colour < 2; ++colour) {
+    for (int colour = 0; colour < colours_; ++colour) {
       // West-east: strip texel (0, y) is column t - 1 of the tile west of the edge, (1, y) column 0
       // of the tile east of it; example texel (sx + dx, sy + dy) for the strip's placements.
-      const Placement& d = westEast_[colour];
+      const Placement& d = westEast_[std::size_t(colour)];
       const Placement we[3] = {{corner_.dx - 1, corner_.dy}, {d.dx - 1, d.dy - half}, {corner_.dx - 1, corner_.dy - t_}};
       const std::vector<std::array<float, 3>> line = SmoothStrip(2, t_, we, [&](int, int y) {
         return y < arm_ ? 0 : y >= t_ - arm_ ? 2 : 1;
@@ -232,7 +239,7 @@ class Synthesis {
       }
       // North-south: strip texel (x, 0) is row t - 1 of the tile north of the edge, (x, 1) row 0
       // of the tile south of it.
-      const Placement& n = northSouth_[colour];
+      const Placement& n = northSouth_[std::size_t(colour)];
       const Placement ns[3] = {{corner_.dx, corner_.dy - 1}, {n.dx - half, n.dy - 1}, {corner_.dx - t_, corner_.dy - 1}};
       const std::vector<std::array<float, 3>> row = SmoothStrip(t_, 2, ns, [&](int x, int) {
         return x < arm_ ? 0 : x >= t_ - arm_ ? 2 : 1;
@@ -262,18 +269,19 @@ class Synthesis {
   }
 
   // Tile (c, r), written at (ox, oy) of `out` and of `source`.
-  // Its patch is a window whose brightness lies in `stratum` of 16 (the example's t x t windows in
-  // order of brightness, cut into sixteenths), so that together the tiles show the example's whole
+  // Its patch is a window whose brightness lies in `stratum` of as many as there are tiles (the
+  // example's t x t windows in order of brightness, cut into that many), so that together the tiles show the example's whole
   // range of brightness, bright sky and dark soil as well as the average. A tile depends only on
   // the samples chosen before it, not on other tiles: tiles can be made side by side.
   // False, with nothing written, once `stop` is set.
   bool MakeTile(int c, int r, int stratum, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
-    const int tile = r * 4 + c;
+    const int tile = r * perSide_ + c;
+    const TileEdges edges = EdgesOfTile(tiling_, c, r);
     places_.assign(kFirstPatch, Placement{});
-    const Placement& w = westEast_[kColumnWest[c]];
-    const Placement& ea = westEast_[kColumnEast[c]];
-    const Placement& n = northSouth_[kRowNorth[r]];
-    const Placement& s = northSouth_[kRowSouth[r]];
+    const Placement& w = westEast_[std::size_t(edges.west)];
+    const Placement& ea = westEast_[std::size_t(edges.east)];
+    const Placement& n = northSouth_[std::size_t(edges.north)];
+    const Placement& s = northSouth_[std::size_t(edges.south)];
     const int half = t_ / 2;
     places_[kWest] = {w.dx, w.dy - half};
     places_[kEast] = {ea.dx - t_, ea.dy - half};
@@ -319,12 +327,12 @@ class Synthesis {
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x) picture.pinnedColour[At(x, y)] = picture.colour(label_[At(x, y)], x, y);
     for (int k = 0; k < t_; ++k) {
-      picture.pinnedColour[At(k, 0)] = northLine_[kRowNorth[r]][std::size_t(k)];
-      picture.pinnedColour[At(k, t_ - 1)] = southLine_[kRowSouth[r]][std::size_t(k)];
+      picture.pinnedColour[At(k, 0)] = northLine_[std::size_t(edges.north)][std::size_t(k)];
+      picture.pinnedColour[At(k, t_ - 1)] = southLine_[std::size_t(edges.south)][std::size_t(k)];
     }
     for (int k = 0; k < t_; ++k) {  // west and east lines own the corner texels
-      picture.pinnedColour[At(0, k)] = westLine_[kColumnWest[c]][std::size_t(k)];
-      picture.pinnedColour[At(t_ - 1, k)] = eastLine_[kColumnEast[c]][std::size_t(k)];
+      picture.pinnedColour[At(0, k)] = westLine_[std::size_t(edges.west)][std::size_t(k)];
+      picture.pinnedColour[At(t_ - 1, k)] = eastLine_[std::size_t(edges.east)][std::size_t(k)];
     }
     const int reach = SmoothingReach(t_);
     const double zone = std::max(1.0, kNarrowReachShare * t_);
@@ -399,7 +407,8 @@ class Synthesis {
   double CornerSwitchCost(const Placement& k) const {
     double sum = 0;
     const int half = t_ / 2;
-    for (const Placement& d : westEast_) {
+    for (int colour = 0; colour < colours_; ++colour) {
+      const Placement& d = westEast_[std::size_t(colour)];
       // Column 0 of a tile east of the edge and column t - 1 of the one west of it; a switch at
       // the top end (rows arm - 1 and arm) and at the bottom end.
       const Placement west{d.dx, d.dy - half}, east{d.dx - t_, d.dy - half};
@@ -408,7 +417,8 @@ class Synthesis {
       sum += JoinCost(0, t_ - arm_ - 1, false, west, {k.dx, k.dy - t_});
       sum += JoinCost(t_ - 1, t_ - arm_ - 1, false, east, {k.dx - t_, k.dy - t_});
     }
-    for (const Placement& d : northSouth_) {
+    for (int colour = 0; colour < colours_; ++colour) {
+      const Placement& d = northSouth_[std::size_t(colour)];
       const Placement north{d.dx - half, d.dy}, south{d.dx - half, d.dy - t_};
       sum += JoinCost(arm_ - 1, 0, true, {k.dx, k.dy}, north);
       sum += JoinCost(arm_ - 1, t_ - 1, true, {k.dx, k.dy - t_}, south);
@@ -452,11 +462,11 @@ class Synthesis {
 
  public:
   // Where each tile's patch is sought first (the top-left corner of a t x t window): tile k's
-  // window lies in brightness stratum strata[k] of 16, and as far as it can from the windows of
-  // the tiles before it and of the samples, so that the 16 patches are spread over the example
-  // and over its range of brightness. Chosen once, before the tiles, which then need nothing of
-  // one another.
-  void ChooseAnchors(const std::array<int, 16>& strata) {
+  // window lies in brightness stratum strata[k] of one per tile, and as far as it can from the
+  // windows of the tiles before it and of the samples, so that the tiles' patches are spread over
+  // the example and over its range of brightness. Chosen once, before the tiles, which then need
+  // nothing of one another.
+  void ChooseAnchors(const std::vector<int>& strata) {
     const int maxX = e_.width - t_, maxY = e_.height - t_;
     const int step = std::max(1, int(std::ceil(std::sqrt(double(maxX + 1) * double(maxY + 1) / 3000.0))));
     struct Place {
@@ -468,10 +478,11 @@ class Synthesis {
       for (int x = 0; x <= maxX; x += step) places.push_back({x, y, e_.WindowMean(x, y, t_, t_)});
     std::vector<Placement> taken;
     for (const Window& u : used_) taken.push_back({u.x + u.side / 2 - t_ / 2, u.y + u.side / 2 - t_ / 2});
-    for (int k = 0; k < 16; ++k) {
+    anchors_.assign(std::size_t(TileCount()), Placement{});
+    for (int k = 0; k < TileCount(); ++k) {
       const int stratum = strata[std::size_t(k)];
       const double lo = stratum == 0 ? -1.0 : strata_[std::size_t(stratum)];
-      const double hi = stratum == 15 ? 1e9 : strata_[std::size_t(stratum) + 1];
+      const double hi = stratum == TileCount() - 1 ? 1e9 : strata_[std::size_t(stratum) + 1];
       double farthest = -1;
       Placement chosen{maxX / 2, maxY / 2};
       for (int pass = 0; pass < 2 && farthest < 0; ++pass)  // the stratum's windows, else any
@@ -529,7 +540,7 @@ class Synthesis {
       double allowed;      // overlap allowed with the samples
     };
     // The bound below stratum k and above stratum k - 1, open at both ends of the range.
-    auto edge = [&](int k) { return k <= 0 ? lowest : k >= 16 ? highest : q[std::size_t(k)]; };
+    auto edge = [&](int k) { return k <= 0 ? lowest : k >= TileCount() ? highest : q[std::size_t(k)]; };
     const Placement& anchor = anchors_[std::size_t(tile)];
     const int near = std::max(1, t_ / 2), nearish = t_;
     // Near the anchor, tiles larger than 64 texels keep to their stratum, so that the example's
@@ -636,13 +647,15 @@ class Synthesis {
   const Example& e_;
   int t_;
   int arm_;  // the side of the corner sample's square in each tile corner
-  Placement westEast_[2], northSouth_[2];  // the diamonds' centres in the example
+  Tiling tiling_;
+  int colours_, perSide_;  // colours per edge, tiles per side of the set
+  std::array<Placement, 3> westEast_, northSouth_;  // the diamonds' centres in the example, by colour
   Placement corner_;                       // the corner sample's centre
   // Each colour's edge lines as tiles show them: column 0 and t - 1, row 0 and t - 1.
-  std::array<std::vector<std::array<float, 3>>, 2> westLine_, eastLine_, northLine_, southLine_;
+  std::vector<std::vector<std::array<float, 3>>> westLine_, eastLine_, northLine_, southLine_;
   std::vector<Window> used_;      // the diamonds' and the corner sample's windows
-  std::vector<double> strata_;    // the bounds of the patches' 16 brightness strata (17 values)
-  std::array<Placement, 16> anchors_;  // where each tile's patch is sought first (see ChooseAnchors)
+  std::vector<double> strata_;    // the bounds of the patches' brightness strata, one per tile (and one more)
+  std::vector<Placement> anchors_;  // where each tile's patch is sought first (see ChooseAnchors)
   std::vector<Placement> places_;
   std::vector<int> label_;
 };
@@ -659,20 +672,26 @@ double ExamplePlaneBytes(const Example& e) {
          double(e.lumaSums.size()) * sizeof(e.lumaSums[0]);
 }
 
-// The threads that make the tiles of side `tile` from an example whose planes take
-// `exampleBytes`: `asked`, or one per core but no more than the rest of the memory budget allows
+// What the set being made takes: its texels and their sources.
+double SetBytes(const gfx::Image& set, const SourceMap& map) {
+  return double(set.texels.size()) * sizeof(set.texels[0]) +
+         double(map.x.size() + map.y.size()) * sizeof(map.x[0]);
+}
+
+// The threads that make `tiles` tiles of side `tile` when the example's planes and the set take
+// `heldBytes`: `asked`, or one per core but no more than the rest of the memory budget allows
 // (6 for 256-texel tiles from a small example, 1 from a 4096 x 4096 one, all 16 for 120-texel
-// tiles from a small example), at least one, at most the 16 tiles; one in a web page built
+// tiles from a small example), at least one, at most one per tile; one in a web page built
 // without threads.
-int WorkerCount(int asked, int tile, double exampleBytes) {
+int WorkerCount(int asked, int tile, int tiles, double heldBytes) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 1;
 #endif
-  if (asked > 0) return std::min(asked, 16);
+  if (asked > 0) return std::min(asked, tiles);
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  const double left = std::max(0.0, kSynthesisMemoryBudget - exampleBytes);
+  const double left = std::max(0.0, kSynthesisMemoryBudget - heldBytes);
   const int fit = int(left / (kCutBytesPerTexel * double(tile) * double(tile)));
-  return std::clamp(std::min(cores, fit), 1, 16);
+  return std::clamp(std::min(cores, fit), 1, tiles);
 }
 
 }  // namespace
@@ -694,6 +713,10 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
                std::to_string(need);
     return false;
   }
+  if (options.tiling == Tiling::Corner) {
+    if (error) *error = "corner tiles cannot be made from an example yet";
+    return false;
+  }
   if (options.solid && options.solid->size() != example.texels.size()) {
     if (error) *error = "the example's solidity does not match its size";
     return false;
@@ -705,19 +728,20 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   };
   if (stopped()) return false;
   const Example e(example, options.solid);
-  Synthesis samples(e, t);
+  Synthesis samples(e, t, options.tiling);
   std::mt19937 rng(options.seed);
   if (stopped()) return false;
   samples.ChooseSamples(rng);
-  gfx::Image image(4 * t, 4 * t);
-  SourceMap map(4 * t, 4 * t);
+  const int perSide = TilesPerSide(options.tiling), tiles = samples.TileCount();
+  gfx::Image image(perSide * t, perSide * t);
+  SourceMap map(perSide * t, perSide * t);
   // Each tile its own brightness stratum, shuffled, so that no row or column of the set takes
   // the brightest patches.
-  std::array<int, 16> strata;
-  for (int i = 0; i < 16; ++i) strata[std::size_t(i)] = i;
-  for (std::uint32_t i = 15; i > 0; --i) std::swap(strata[i], strata[rng() % (i + 1)]);  // Fisher-Yates
+  std::vector<int> strata(static_cast<std::size_t>(tiles));
+  for (int i = 0; i < tiles; ++i) strata[std::size_t(i)] = i;
+  for (std::uint32_t i = std::uint32_t(tiles) - 1; i > 0; --i) std::swap(strata[i], strata[rng() % (i + 1)]);  // Fisher-Yates
   samples.ChooseAnchors(strata);
-  // The 16 tiles are independent: each worker takes the next one, with its own copy of the
+  // The tiles are independent: each worker takes the next one, with its own copy of the
   // samples, and writes only the tile's own texels. A stop ends every worker after its step.
   // With one thread the calling thread makes them; with more it waits for the workers and tells
   // the progress as each tile is done.
@@ -727,33 +751,33 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   std::condition_variable tileDone;
   auto work = [&](bool tells) {
     Synthesis s = samples;
-    for (int tile; (tile = next.fetch_add(1)) < 16;) {
-      const int c = tile % 4, r = tile / 4;
+    for (int tile; (tile = next.fetch_add(1)) < tiles;) {
+      const int c = tile % perSide, r = tile / perSide;
       const bool made = !StopRequested(options.stop) &&
                         s.MakeTile(c, r, strata[std::size_t(tile)], image, &map, c * t, r * t, options.stop);
       {
         const std::lock_guard<std::mutex> lock(doneMutex);
-        done += made ? 1 : 16;  // a stopped tile ends the wait at once
+        done += made ? 1 : tiles;  // a stopped tile ends the wait at once
       }
       tileDone.notify_one();
       if (!made) return;
-      if (tells && options.progress && !StopRequested(options.stop)) options.progress(double(done) / 16.0);
+      if (tells && options.progress && !StopRequested(options.stop)) options.progress(double(done) / double(tiles));
     }
   };
-  const int threads = WorkerCount(options.threads, t, ExamplePlaneBytes(e));
+  const int threads = WorkerCount(options.threads, t, tiles, ExamplePlaneBytes(e) + SetBytes(image, map));
   std::vector<std::thread> workers;
   for (int i = 0; i < threads && threads > 1; ++i) workers.emplace_back(work, false);
   if (workers.empty()) work(true);
-  for (int told = workers.empty() ? 16 : 0; told < 16;) {
+  for (int told = workers.empty() ? tiles : 0; told < tiles;) {
     std::unique_lock<std::mutex> lock(doneMutex);
-    tileDone.wait(lock, [&] { return done > told || done >= 16; });
-    const int now = std::min(done, 16);
+    tileDone.wait(lock, [&] { return done > told || done >= tiles; });
+    const int now = std::min(done, tiles);
     lock.unlock();
     for (; told < now && !StopRequested(options.stop); ++told)
-      if (options.progress) options.progress(double(told + 1) / 16.0);
+      if (options.progress) options.progress(double(told + 1) / double(tiles));
     if (StopRequested(options.stop)) break;
   }
-  next = 16;  // after a stop, no worker starts another tile
+  next = tiles;  // after a stop, no worker starts another tile
   for (std::thread& worker : workers) worker.join();
 #if defined(__GLIBC__)
   // The workers' cuts were freed into their threads' own malloc arenas, which glibc keeps; the

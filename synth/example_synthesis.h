@@ -13,11 +13,13 @@
 #include "image/image.h"
 #include "synth/source_map.h"
 #include "synth/stop_flag.h"
+#include "synth/tilings.h"
 
 namespace synth {
 
 struct ExampleSynthesisOptions {
   int tile = 64;           // the tile's side in texels
+  Tiling tiling = Tiling::Edge;  // the kind of set (synth/tilings.h)
   std::uint32_t seed = 1;  // varies which samples are taken
   // Optional, one value per example texel: 1 inside solid things a cut should not join to
   // others (stones), 0 in the gaps between them. Cuts then keep to the gaps where they can.

@@ -98,8 +98,11 @@ int ChooseTileSize(const gfx::Image& example, double* structureSize, std::string
 
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* source, std::string* error,
                  TileSetReport* report) {
-  if (options.size != 0 && (options.size < 16 || options.size % 4 != 0 || options.size > 2048)) {
-    if (error) *error = "the size must be a multiple of 4 from 16 to 2048";
+  const int n = TilesPerSide(options.tiling);
+  if (options.size != 0 && (options.size < 4 * n || options.size % n != 0 || options.size > 512 * n)) {
+    if (error)
+      *error = "the size must be a multiple of " + std::to_string(n) + " from " + std::to_string(4 * n) + " to " +
+               std::to_string(512 * n);
     return false;
   }
   TileSetReport chosen;
@@ -111,14 +114,15 @@ bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* sour
     // At its own scale the example is used as it is, without a copy (64 MiB at 4096 x 4096).
     if (options.scale == 1.0) example = options.example;
     else if (!ScaleExample(*options.example, options.scale, &made, error)) return false;
-    chosen.tile = options.size ? options.size / 4 : ChooseTileSize(*example, &chosen.structureSize, &chosen.warning, options.stop);
+    chosen.tile = options.size ? options.size / n : ChooseTileSize(*example, &chosen.structureSize, &chosen.warning, options.stop);
   } else {
-    chosen.tile = options.size ? options.size / 4 : 64;
+    chosen.tile = options.size ? options.size / n : 64;
     if (!MakeStoneExample(StoneExampleSide(chosen.tile), chosen.tile, options.seed, &made, &stoneCover, error))
       return false;
     synthesis.solid = &stoneCover;  // cuts between stones, not through them
   }
   synthesis.tile = chosen.tile;
+  synthesis.tiling = options.tiling;
   synthesis.seed = options.seed;
   synthesis.threads = options.threads;
   synthesis.progress = options.progress;

@@ -1,5 +1,5 @@
-// Makes a 4 x 4 Wang tile set that obeys the matching rules from an example image, or, without
-// one, from the built-in stone texture. Relies on the example-based synthesis and image/image_resize;
+// Makes a Wang tile set of any kind (synth/tilings.h) that obeys its matching rules from an example
+// image, or, without one, from the built-in stone texture. Relies on the example-based synthesis and image/image_resize;
 // it writes no files.
 #pragma once
 #include <cstdint>
@@ -8,13 +8,16 @@
 #include "image/image.h"
 #include "synth/source_map.h"
 #include "synth/stop_flag.h"
+#include "synth/tilings.h"
 
 namespace synth {
 
 struct TileSetOptions {
-  int size = 0;                         // the image's side, a multiple of 4 from 16 to 2048; 0: four
-                                        // tiles of the size the example's structures need (256 for
-                                        // the stone texture)
+  Tiling tiling = Tiling::Edge;         // the kind of set: 16 edge tiles, 16 corner tiles or 81
+                                        // three-colour edge tiles (synth/tilings.h)
+  int size = 0;                         // the image's side, a multiple of the kind's tiles per side
+                                        // n (4 or 9) from 4 n to 512 n; 0: n tiles of the size the
+                                        // example's structures need (64 texels for the stone texture)
   std::uint32_t seed = 1;               // varies the stone texture and the samples taken
   const gfx::Image* example = nullptr;  // null: the built-in stone texture
   double scale = 1;                     // example pixels per tile-set texel is 1 / scale
@@ -55,8 +58,8 @@ double StructureSize(const gfx::Image& example, const StopFlag* stop = nullptr);
 // False with `error` set when the scaled size is out of reach.
 bool ScaleExample(const gfx::Image& example, double scale, gfx::Image* out, std::string* error);
 
-// The tile set as an image of 4 x 4 tiles, alpha 0xFF. False with `error` set on bad options or
-// an example too small for the tiles, or kStoppedError once options.stop is set.
+// The tile set as an image of n x n tiles of its kind, alpha 0xFF. False with `error` set on bad
+// options or an example too small for the tiles, or kStoppedError once options.stop is set.
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* error);
 // The same, with where each texel came from in the example the synthesis took (the caller's at
 // its scale, or the stone picture).

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "synth/stone_example.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
+#include "synth/tilings.h"
 
 #ifndef WANGTILES_VERSION
 #error "WANGTILES_VERSION must be defined by the build"
@@ -140,10 +142,10 @@ bool LoadExample(const std::string& path, double scale, gfx::Image* out) {
 // Prints every figure of a set and the verdict on them; true when it passes. The same for a set
 // just made (-o) and a set read from a file (--check).
 bool PrintFigures(const std::string& path, const gfx::Image& image, const gfx::Image& example,
-                  const std::string& examplePath) {
+                  const std::string& examplePath, synth::Tiling tiling) {
   synth::SetFigures f;
   std::string error;
-  if (!synth::MeasureSet(image, example.empty() ? nullptr : &example, &f, &error)) {
+  if (!synth::MeasureSet(image, example.empty() ? nullptr : &example, &f, &error, tiling)) {
     std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -182,19 +184,20 @@ bool PrintFigures(const std::string& path, const gfx::Image& image, const gfx::I
   return failures.empty();
 }
 
-int Check(const std::string& path, const std::string& examplePath, double scale) {
+int Check(const std::string& path, const std::string& examplePath, double scale, synth::Tiling tiling) {
   gfx::Image image, example;
   if (!ReadImage(path, &image)) return 2;
   if (!examplePath.empty() && !LoadExample(examplePath, scale, &example)) return 2;
   std::string error;
   synth::SeamReport report;
-  if (!synth::CheckTileSet(image, &report, &error)) {
+  if (!synth::CheckTileSet(image, &report, &error, tiling)) {
     std::fprintf(stderr, "tilegen: %s: %s\n", path.c_str(), error.c_str());
     return 2;
   }
-  std::printf("%s: %d x %d, tiles %d x %d\n", path.c_str(), image.width, image.height, image.width / 4,
-              image.height / 4);
-  return PrintFigures(path, image, example, examplePath) ? 0 : 1;
+  const int n = synth::TilesPerSide(tiling);
+  std::printf("%s: %d x %d, tiles %d x %d\n", path.c_str(), image.width, image.height, image.width / n,
+              image.height / n);
+  return PrintFigures(path, image, example, examplePath, tiling) ? 0 : 1;
 }
 
 // The preview's largest side: a picture the program's own loader still takes.
@@ -215,8 +218,9 @@ int Preview(const std::string& tileSetPath, long n, std::uint32_t seed, const st
 // Makes the set (from the example, or the stone texture when it is empty), writes it and prints
 // the figures of its seams; a line of progress on stderr now and then once it takes a second.
 int MakeSet(const gfx::Image& example, const std::string& examplePath, int size, std::uint32_t seed,
-            const std::string& out) {
+            const std::string& out, synth::Tiling tiling) {
   synth::TileSetOptions options;
+  options.tiling = tiling;
   options.size = size;
   options.seed = seed;
   if (!example.empty()) options.example = &example;
@@ -240,7 +244,7 @@ int MakeSet(const gfx::Image& example, const std::string& examplePath, int size,
   if (!report.warning.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", examplePath.c_str(), report.warning.c_str());
   if (!WriteImage(out, tiles)) return 2;
   std::printf("%s: %d x %d, tiles of %d texels\n", out.c_str(), tiles.width, tiles.height, report.tile);
-  PrintFigures(out, tiles, example, examplePath);  // the figures only: the set is made either way
+  PrintFigures(out, tiles, example, examplePath, tiling);  // the figures only: the set is made either way
   return 0;
 }
 
@@ -253,6 +257,7 @@ int Fail(const char* message) {
 
 static int Run(int argc, char** argv) {
   long size = 0, seed = 1, previewN = 0;
+  synth::Tiling tiling = synth::Tiling::Edge;
   double scale = 1;
   bool scaleGiven = false;
   std::string example, out, check, previewSet, previewOut, stoneOut;
@@ -266,13 +271,20 @@ static int Run(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--size") {
-      if (!ParseInt(value("--size"), 16, 2048, &size) || size % 4 != 0)
-        return Fail("--size must be a multiple of 4 from 16 to 2048");
+      if (!ParseInt(value("--size"), 1, 1 << 20, &size)) size = -1;
     } else if (a == "--seed") {
       if (!ParseInt(value("--seed"), 0, 0x7FFFFFFF, &seed)) return Fail("--seed must be a number from 0 to 2147483647");
     } else if (a == "--scale") {
       if (!ParseScale(value("--scale"), &scale)) return Fail("--scale must be a number from 1/64 to 64");
       scaleGiven = true;
+    } else if (a == "--tiling") {
+      const char* name = value("--tiling");
+      const std::optional<synth::Tiling> kind = synth::TilingFromName(name);
+      if (!kind) {
+        std::fprintf(stderr, "tilegen: unknown tiling %s (edge, corner or edge3)\n", name);
+        return 2;
+      }
+      tiling = *kind;
     } else if (a == "--example") {
       example = value("--example");
     } else if (a == "--stone-example") {
@@ -297,7 +309,11 @@ static int Run(int argc, char** argv) {
     }
   }
   if (scaleGiven && example.empty()) return Fail("--scale needs --example");
-  if (!check.empty()) return Check(check, example, scale);
+  if (const int n = synth::TilesPerSide(tiling); size != 0 && (size < 4 * n || size > 512 * n || size % n != 0)) {
+    std::fprintf(stderr, "tilegen: --size must be a multiple of %d from %d to %d\n", n, 4 * n, 512 * n);
+    return 2;
+  }
+  if (!check.empty()) return Check(check, example, scale, tiling);
   if (!stoneOut.empty()) {
     if (KindOf(stoneOut) == FileKind::kOther) return Fail("--stone-example must name a .png or .bmp file");
     if (!CanWrite(stoneOut)) return 2;
@@ -323,7 +339,7 @@ static int Run(int argc, char** argv) {
   if (!example.empty()) {
     if (!LoadExample(example, scale, &exampleImage)) return 2;
   }
-  return MakeSet(exampleImage, example, int(size), std::uint32_t(seed), out);
+  return MakeSet(exampleImage, example, int(size), std::uint32_t(seed), out, tiling);
 }
 
 int main(int argc, char** argv) {
