@@ -40,6 +40,10 @@ void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection);
 // The same in `mode`, which goes back to exact when its textures cannot be made.
 enum class TextureMode;
 void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode);
+// Whether every part of the plane can be drawn in its own mode on `device` now: the textures its
+// modes read are made or taken from their worker, as the frame's drawing does (a mode whose
+// textures cannot be made goes back to exact, and is told, as there).
+bool ShownModesReady(gfx::Device* device);
 // The OpenGL device's first frame of a mode compiles its program for drawing: the frame draws the
 // modes not yet drawn on the device, one a frame, where nobody sees it, once the input has been
 // quiet for a while. Any message to the window ends the quiet; a new device has drawn none.
@@ -72,7 +76,8 @@ struct TileSetImages {
 TileSetImages LoadTileSetImages();
 // With example:FILE, the first device's creation: the set is made from that picture on the
 // worker while the frames show the set there is, with "Making tiles from NAME..." on the overlay,
-// and frames count towards quitafterframe only from the made set's first frame on. The made set's
+// and frames count towards quitafterframe only from the made set's first frame in the modes asked
+// for on (a large set's mode textures are made on a worker after it arrives). The made set's
 // device draws the edge map the first device drew from `randomStateBefore` (unless other maps were
 // drawn since), so its frames are those the set would have had from the start.
 void StartExampleAtStartUp(std::uint32_t randomStateBefore);
@@ -85,6 +90,9 @@ void UseDroppedTileSet(const std::string& path);
 // set or a made set is shown through a new device; a file that cannot be read or made into tiles
 // is told on stderr and in g_TileSetNote, and the set stays.
 void UseFinishedExampleTileSet();
+// Called every frame update after it: once example:FILE's set is on the device with the textures
+// of the modes shown, frames count again (from this one).
+void CountFramesOnceModesShow();
 // Called every frame update with a steady clock's time in seconds: a refusal's note leaves the
 // overlay once it has been shown for kRefusalNoteSeconds.
 void PassTileSetNote(double time);

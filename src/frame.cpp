@@ -10,6 +10,7 @@
 
 void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
   UseFinishedExampleTileSet();  // a set made from a dropped photograph, once it is ready
+  CountFramesOnceModesShow();
   // A refused file's note leaves after a while of the user's time (the frame clock may be paused
   // or fixed per frame).
   PassTileSetNote(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -100,18 +101,33 @@ void ForgetDrawnModes() {
   g_QuietFrames = 0;
 }
 
-// The plane through the tiling effect in `mode`, inside a scene.
-void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode) {
-  if (!g_pTileEffect) return;
-  // The filtered modes' textures are made the first time such a mode is drawn on this device;
-  // if they cannot be made, the plane goes back to the exact mode.
-  TextureMode& shown = &mode == &g_TextureMode ? g_ShownMode : g_ShownCompareMode;
+namespace {
+
+// The filtered modes' textures are made the first time such a mode is drawn on this device;
+// if they cannot be made, the plane goes back to the exact mode. Whether `mode` can be drawn now.
+bool ModeReady(gfx::Device* device, TextureMode& mode) {
   bool ready = true;
   if (mode != TextureMode::Exact && gfx::Failed(EnsureModeTextures(device, mode, &ready))) {
     std::fprintf(stderr, "wangtiles: cannot make the textures of the %s mode; back to exact\n", TextureModeName(mode));
     mode = TextureMode::Exact;
     ready = true;
   }
+  return ready;
+}
+
+}  // namespace
+
+bool ShownModesReady(gfx::Device* device) {
+  if (!device || !g_pTileEffect) return true;
+  const bool ready = ModeReady(device, g_TextureMode);
+  return SplitViewShown() ? ModeReady(device, *g_CompareMode) && ready : ready;
+}
+
+// The plane through the tiling effect in `mode`, inside a scene.
+void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode) {
+  if (!g_pTileEffect) return;
+  TextureMode& shown = &mode == &g_TextureMode ? g_ShownMode : g_ShownCompareMode;
+  const bool ready = ModeReady(device, mode);
   if (ready) shown = mode;
   else if (MissingModeTextures(ModeTextureKindsOf(shown)).any()) shown = TextureMode::Exact;
   DrawPlaneWith(device, worldViewProjection, shown);

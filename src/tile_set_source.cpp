@@ -88,11 +88,14 @@ constexpr bool kGivenFilesGo = false;
 #endif
 // The random state before and after the first device's edge map while example:FILE's set is made.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> g_FirstEdgeMapStates;
+// example:FILE's set is on its device, and frames count once the modes shown are ready.
+bool g_bFramesWaitForModes = false;
 }  // namespace
 
 void StartExampleAtStartUp(std::uint32_t randomStateBefore) {
   if (g_ExamplePath.empty()) return;
   g_FirstEdgeMapStates = {randomStateBefore, g_nRandState};
+  g_bFramesWaitForModes = false;
   StartTileSetWork(g_ExamplePath, false);
   ShowProgress("Making tiles from " + FileName(g_ExamplePath) + "...");
   g_Framework.HoldFrameCount(true);  // a script's frames are the made set's
@@ -104,8 +107,10 @@ void UseFinishedExampleTileSet() {
   if (std::optional<std::string> started = TakeStartedSynthesis()) ShowProgress("Making tiles from " + FileName(*started) + "...");
   std::optional<FinishedSynthesis> finished = TakeFinishedSynthesis();
   if (!finished) return;
-  g_Framework.HoldFrameCount(false);
   const std::optional<std::pair<std::uint32_t, std::uint32_t>> firstEdgeMap = std::exchange(g_FirstEdgeMapStates, std::nullopt);
+  if (firstEdgeMap && !finished->dropped && finished->outcome == FinishedSynthesis::Outcome::kMade)
+    g_bFramesWaitForModes = true;
+  else g_Framework.HoldFrameCount(false);
   const std::string& path = finished->path;
   if (!finished->scaled.empty()) std::fprintf(stderr, "wangtiles: %s: %s\n", path.c_str(), finished->scaled.c_str());
   switch (finished->outcome) {
@@ -138,6 +143,12 @@ void UseFinishedExampleTileSet() {
       g_Framework.RemakeDevice();
       return;
   }
+}
+
+void CountFramesOnceModesShow() {
+  if (!g_bFramesWaitForModes || !ShownModesReady(g_pDevice)) return;
+  g_bFramesWaitForModes = false;
+  g_Framework.HoldFrameCount(false);
 }
 
 void PassTileSetNote(double time) {

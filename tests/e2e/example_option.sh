@@ -23,7 +23,14 @@ with open(sys.argv[1], 'wb') as f:
     f.write(row * h)
 PY
 
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ] || { echo "  $1 and $2 differ" >&2; return 1; }; }
+# Frames are compared whole but for the frame rate's figure, the one part that reads the clock:
+# a frame that follows a slow one (a device made on a loaded machine) shows a rate above 0.
+RATE_FIGURE="3,5 33,18"
+same() {
+  convert "$1" -fill black -draw "rectangle $RATE_FIGURE" "$WORK/_a.png"
+  convert "$2" -fill black -draw "rectangle $RATE_FIGURE" "$WORK/_b.png"
+  [ "$(compare -metric AE "$WORK/_a.png" "$WORK/_b.png" null: 2>&1)" = 0 ] || { echo "  $1 and $2 differ" >&2; return 1; }
+}
 differ() { ! same "$1" "$2" 2>/dev/null || { echo "  $1 and $2 are the same" >&2; return 1; }; }
 
 shot() {  # shot NAME args... : one frame of the program into $WORK/NAME.png
@@ -42,12 +49,23 @@ for device in forcehal forceref; do
   check "$device: the first frame shows a set other than the default" differ "$WORK/made-$device.png" "$WORK/default-$device.png"
   check "$device: the set is tilegen's from the same photograph" same "$WORK/made-$device.png" "$WORK/tilegen-$device.png"
 done
-# The other texture modes read the made set too.
+# The other texture modes read the made set too. A large set (a 512-pixel photograph of long
+# layers gets tiles of 168 texels, a 1024 x 1024 set) has its mode textures made on a worker after
+# it arrives: the frames a script counts start once they are up.
 for mode in filtered stochastic; do
   shot "made-$mode" "mode:$mode" "example:$ROCK"
   shot "tilegen-$mode" "mode:$mode" "tileset:$WORK/rock_set.png"
   check "mode $mode shows the made set" same "$WORK/made-$mode.png" "$WORK/tilegen-$mode.png"
 done
+LAYERS=$SRC/tests/fixtures/textures/layered_rock.png
+"$TILEGEN" --example "$LAYERS" -o "$WORK/layers_set.png" 2>/dev/null
+check "the layers' set is large" eq "$(size_of "$WORK/layers_set.png")" "672 672"
+shot made-large "mode:stochastic" "example:$LAYERS"
+shot tilegen-large "mode:stochastic" "tileset:$WORK/layers_set.png"
+shot tilegen-large-exact "tileset:$WORK/layers_set.png"
+check "mode stochastic shows a large made set" same "$WORK/made-large.png" "$WORK/tilegen-large.png"
+for shot in tilegen-large tilegen-large-exact; do convert "$WORK/$shot.png" -crop 220x180+210+165 +repage "$WORK/$shot-plane.png"; done
+check "  (whose plane is drawn in that mode)" differ "$WORK/tilegen-large-plane.png" "$WORK/tilegen-large-exact-plane.png"
 shot gnu "--example=$ROCK"
 check "--example=FILE" same "$WORK/gnu.png" "$WORK/made-forcehal.png"
 shot both "tileset:$WORK/green.bmp" "example:$ROCK"

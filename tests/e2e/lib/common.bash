@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts: runs the real program on a private Xvfb server of the script's
 # own, reads pixels of its screenshots with ImageMagick, and counts failures.
 # Usage in a script: source this file with the program, source and build folders as arguments.
+# With WANGTILES_E2E_KEEP set, a run with a failed check (or that ends in an error) keeps its
+# folder of screenshots and logs, and names it on stderr.
 
 BIN=$1
 SRC=$2
@@ -10,11 +12,15 @@ APP_DISPLAY=
 # Every private server this script started goes at its end, also one started inside a subshell
 # (which cannot set XVFB_PID here): their ids are kept in a file as well.
 _common_cleanup() {
-  local pid
+  local status=$? pid
   for pid in $XVFB_PID $(cat "$WORK/app_xvfb.pids" 2>/dev/null); do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   done
-  rm -rf "$WORK"
+  if [ -n "${WANGTILES_E2E_KEEP:-}" ] && { [ "$status" -ne 0 ] || [ "${failures:-0}" -ne 0 ]; }; then
+    echo "kept $WORK" >&2
+  else
+    rm -rf "$WORK"
+  fi
 }
 trap _common_cleanup EXIT
 export WANGTILES_DATA_DIR="$SRC/media"
