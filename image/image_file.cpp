@@ -58,11 +58,12 @@ void SizeToFit(int width, int height, int* fitWidth, int* fitHeight) {
   *fitHeight = std::clamp(int(height * best), 1, kMaxImageSide);
 }
 
-Status ReadPictureToFit(const std::string& path, Image* out, std::string* error, std::string* scaled) {
+Status ReadPictureToFit(const std::string& path, Image* out, std::string* error, std::string* scaled,
+                        std::vector<PngText>* texts) {
   scaled->clear();
   {
     PhotographLimits photograph;
-    const Status status = ReadImageFile(path, out, error);
+    const Status status = ReadImageFile(path, out, error, texts);
     if (Failed(status)) return status;
   }
   int width = 0, height = 0;
@@ -73,11 +74,13 @@ Status ReadPictureToFit(const std::string& path, Image* out, std::string* error,
     fitted = Image(width, height);
   } catch (const std::bad_alloc&) {
     *out = Image();
+    if (texts) texts->clear();
     if (error) *error = "out of memory";
     return kErrOutOfMemory;
   }
   if (!ResizeImage(*out, &fitted)) {
     *out = Image();
+    if (texts) texts->clear();
     if (error) *error = "out of memory";
     return kErrOutOfMemory;
   }

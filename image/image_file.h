@@ -27,8 +27,10 @@ Status ReadImageFile(const std::string& path, Image* out, std::string* error = n
 
 // Reads a photograph: as ReadImageFile, but a picture beyond the limits and within a photograph's
 // (kMaxPhotographTexels) is decoded and scaled down to the largest size within the limits (triangle
-// filter), `scaled` then saying from what size to what; else `scaled` is left empty.
-Status ReadPictureToFit(const std::string& path, Image* out, std::string* error, std::string* scaled);
+// filter), `scaled` then saying from what size to what; else `scaled` is left empty. `texts` as
+// ReadImageFile's.
+Status ReadPictureToFit(const std::string& path, Image* out, std::string* error, std::string* scaled,
+                        std::vector<PngText>* texts = nullptr);
 
 // The largest size of the shape of a `width` x `height` picture within the limits (its own where
 // it is within them already).

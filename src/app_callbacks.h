@@ -7,6 +7,7 @@
 #include "framework/framework.h"
 #include "framework/gui.h"
 #include "image/image.h"
+#include "synth/tilings.h"
 #include <glm/mat4x4.hpp>
 
 // The callbacks below and the start-up choices, as the framework runs them.
@@ -72,6 +73,7 @@ struct TileSetImages {
   std::vector<gfx::Image> levels;  // empty for the set made from an example
   std::string loadError;
   bool madeFromExample = false;  // the set is g_ExampleTileSet (a large set is not copied)
+  synth::Tiling tiling = synth::Tiling::Edge;  // the set's kind, judged (example_tile_set.h)
 };
 TileSetImages LoadTileSetImages();
 // With example:FILE, the first device's creation: the set is made from that picture on the

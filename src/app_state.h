@@ -17,6 +17,7 @@
 #include "image/image.h"
 #include "gfx/sprite.h"
 #include "src/texture_mode.h"
+#include "synth/tilings.h"
 
 // Control ids.
 inline constexpr int ID_FULLSCREEN_BUTTON = 1;
@@ -62,6 +63,14 @@ extern std::string g_ExamplePath;
 // The tile set made from an example (example:FILE or a dropped photograph), as texture levels:
 // shown instead of the file while not empty.
 extern std::vector<gfx::Image> g_ExampleTileSet;
+// The kind of the set shown (synth/tilings.h): its file's, or the made set's; edge at start.
+// It decides which lookup the exact and filtered modes draw with and what the random edge map's
+// texture holds (the edge map itself, or the tile map made from it).
+extern synth::Tiling g_TileSetTiling;
+// The kind of g_ExampleTileSet, and the kind that example:FILE and dropped photographs are made
+// into (tiling:NAME; edge unless given).
+extern synth::Tiling g_ExampleTileSetTiling;
+extern synth::Tiling g_MadeTiling;
 // The overlay's lines about the tile set (a synthesis running, a dropped file refused); empty
 // unless a file was dropped.
 extern std::vector<std::string> g_TileSetNote;

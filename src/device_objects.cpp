@@ -13,6 +13,7 @@
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
 #include "src/tile_effect.h"
+#include "synth/wang_lookup.h"
 
 gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   gfx::Status status = device->CreateTexture(int(g_nTexSize), int(g_nTexSize), 1, gfx::Format::A8R8G8B8, &g_pRandTexture);
@@ -20,6 +21,8 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   gfx::Image map{int(g_nTexSize), int(g_nTexSize)};
   status = FillRandomEdgeMap(map);
   if (gfx::Failed(status)) return status;
+  // A corner or three-colour set reads the tile map made from the same random values.
+  if (g_TileSetTiling != synth::Tiling::Edge) return g_pRandTexture->Upload(0, MakeTileMap(map, g_TileSetTiling));
   return g_pRandTexture->Upload(0, map);
 }
 
@@ -134,6 +137,7 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
       std::fprintf(stderr, "wangtiles: %s: %s\n", tileSet.path.c_str(), tileSet.loadError.c_str());
     return tileSet.loaded;
   }
+  g_TileSetTiling = tileSet.tiling;
   // Each image is freed once it is on the device: a large tile set is not held twice.
   status = tileSet.madeFromExample ? gfx::CreateTextureFromImages(*device, g_ExampleTileSet, &g_pWangTexture)
                                    : gfx::CreateTextureFromImages(*device, std::move(tileSet.levels), &g_pWangTexture);

@@ -20,24 +20,57 @@
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
 
-bool IsTileSetPicture(const std::vector<gfx::Image>& levels) {
-  if (levels.empty()) return false;
+namespace {
+
+// The level a set is judged on: its largest of at most 256 texels a side.
+std::size_t JudgedLevel(const std::vector<gfx::Image>& levels) {
   std::size_t judged = 0;
   while (judged + 1 < levels.size() && std::max(levels[judged].width, levels[judged].height) > 256) ++judged;
+  return judged;
+}
+
+}  // namespace
+
+bool IsTileSetPicture(const std::vector<gfx::Image>& levels) {
+  if (levels.empty()) return false;
   synth::SeamReport report;
-  if (!synth::CheckTileSet(levels[judged], &report, nullptr)) return true;  // too small to tell
+  if (!synth::CheckTileSet(levels[JudgedLevel(levels)], &report, nullptr)) return true;  // too small to tell
   return report.seamless;
 }
 
-bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error, std::string* scaled) {
-  return gfx::Succeeded(gfx::ReadPictureToFit(path, picture, error, scaled));
+bool NamesItsTiling(const std::vector<gfx::PngText>& texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const gfx::PngText& t) { return t.keyword == synth::kTilingKeyword; });
+}
+
+bool JudgeTileSetKind(const std::vector<gfx::PngText>& texts, const gfx::Image& picture, synth::Tiling* tiling,
+                      std::string* error) {
+  const std::optional<synth::Tiling> kind = synth::TilingOfFile(texts, error);
+  if (!kind) return false;
+  *tiling = *kind;
+  if (!NamesItsTiling(texts)) return true;
+  if (std::string problem = synth::TilingSizeProblem(*kind, picture.width, picture.height); !problem.empty()) {
+    if (error) *error = std::move(problem);
+    return false;
+  }
+  // Judged at the file's own size: a stretched or scaled copy would blur its borders into steps.
+  synth::SeamReport report;
+  if (!synth::CheckTileSet(picture, &report, nullptr, *kind)) return true;  // too small to tell
+  if (report.seamless) return true;
+  if (error) *error = report.brokenRule;
+  return false;
+}
+
+bool ReadExamplePicture(const std::string& path, gfx::Image* picture, std::string* error, std::string* scaled,
+                        std::vector<gfx::PngText>* texts) {
+  return gfx::Succeeded(gfx::ReadPictureToFit(path, picture, error, scaled, texts));
 }
 
 bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* levels, std::string* error,
-                        const synth::StopFlag* stop) {
+                        const synth::StopFlag* stop, synth::Tiling tiling) {
   synth::TileSetOptions options;
   options.example = &example;
   options.stop = stop;
+  (void)tiling;
   gfx::Image made;
   if (!synth::MakeTileSet(options, &made, error)) return false;
   return gfx::Succeeded(gfx::MakeTextureLevels(made, *levels, error));
@@ -51,6 +84,7 @@ struct Work {
   std::uint64_t number = 0;
   std::string path;
   bool judge = false;
+  synth::Tiling tiling = synth::Tiling::Edge;  // of a set made
 };
 
 // The first part of the work: the file read and, for a drop, judged. Sets *result when nothing is
@@ -59,18 +93,24 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
   FinishedSynthesis finished;
   finished.path = work.path;
   finished.dropped = work.judge;
-  if (!ReadExamplePicture(work.path, picture, &finished.error, scaled)) {
+  std::vector<gfx::PngText> texts;
+  if (!ReadExamplePicture(work.path, picture, &finished.error, scaled, work.judge ? &texts : nullptr)) {
     finished.outcome = work.judge ? Outcome::kUnreadable : Outcome::kNotMade;
     *result = std::move(finished);
     return;
   }
   if (!work.judge) return;
+  // A file that names its kind is a tile set of that kind, or none at all: never a photograph.
+  const bool named = NamesItsTiling(texts);
   std::vector<gfx::Image> levels;
-  if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error))) {
+  if (named && !JudgeTileSetKind(texts, *picture, &finished.tiling, &finished.error)) {
+    finished.outcome = Outcome::kUnreadable;
+    *result = std::move(finished);
+  } else if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error))) {
     if (finished.error.empty()) finished.error = "it cannot be loaded";
     finished.outcome = Outcome::kUnreadable;
     *result = std::move(finished);
-  } else if (IsTileSetPicture(levels)) {
+  } else if (named || IsTileSetPicture(levels)) {
     finished.outcome = Outcome::kTileSet;
     finished.levels = std::move(levels);
     finished.scaled = *scaled;
@@ -83,16 +123,18 @@ FinishedSynthesis Make(const Work& work, gfx::Image picture, const synth::StopFl
   FinishedSynthesis finished;
   finished.path = work.path;
   finished.dropped = work.judge;
-  finished.outcome = MakeExampleTileSet(picture, &finished.levels, &finished.error, stop) ? Outcome::kMade
-                                                                                          : Outcome::kNotMade;
+  finished.tiling = work.tiling;
+  finished.outcome = MakeExampleTileSet(picture, &finished.levels, &finished.error, stop, work.tiling)
+                         ? Outcome::kMade
+                         : Outcome::kNotMade;
   return finished;
 }
 
 }  // namespace
 
 FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth::StopFlag* stop,
-                                const std::function<void()>& making) {
-  const Work work{0, path, judge};
+                                const std::function<void()>& making, synth::Tiling tiling) {
+  const Work work{0, path, judge, tiling};
   std::optional<FinishedSynthesis> result;
   gfx::Image picture;
   std::string scaled;
@@ -109,9 +151,9 @@ namespace {
 
 class TileSetWorker {
  public:
-  void Start(const std::string& path, bool judge) {
+  void Start(const std::string& path, bool judge, synth::Tiling tiling) {
     std::unique_lock lock(mutex_);
-    const Work work{++newest_, path, judge};
+    const Work work{++newest_, path, judge, tiling};
     Forget();
     waiting_ = work;
     if (!thread_.joinable()) {
@@ -175,7 +217,7 @@ class TileSetWorker {
       running_ = work.number;
       stop_ = false;
       lock.unlock();
-      FinishedSynthesis result = DoTileSetWork(work.path, work.judge, &stop_, [&] { SetMaking(work); });
+      FinishedSynthesis result = DoTileSetWork(work.path, work.judge, &stop_, [&] { SetMaking(work); }, work.tiling);
       lock.lock();
       if (work.number == newest_ && !stop_) finished_ = std::move(result);
       running_ = 0;
@@ -210,9 +252,9 @@ TileSetWorker& g_Worker = *new TileSetWorker;
 
 // Without threads the work is the Web Worker's; its answers come between the page's frames, so
 // there is nothing the page's one thread could wait for.
-void StartTileSetWork(const std::string& path, bool judge) {
+void StartTileSetWork(const std::string& path, bool judge, synth::Tiling tiling) {
   if constexpr (kSynthesisInWebWorker) StartWorkerTask(path, judge ? WorkerTask::kGivenFile : WorkerTask::kExample);
-  else g_Worker.Start(path, judge);
+  else g_Worker.Start(path, judge, tiling);
 }
 std::optional<std::string> TakeStartedSynthesis() {
   if constexpr (kSynthesisInWebWorker) return TakeWorkerStarted();

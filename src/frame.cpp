@@ -39,7 +39,8 @@ unsigned g_DrawnModes = 0;  // a bit per mode drawn on this device
 void DrawPlaneWith(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode drawn) {
   g_DrawnModes |= 1u << unsigned(drawn);
   float n = float(g_nTexSize);
-  g_pTileEffect->SetTechnique(TextureModeTechnique(drawn));
+  g_pTileEffect->SetTechnique(TextureModeTechnique(drawn, g_TileSetTiling));
+  g_pTileEffect->SetFloat("g_fInvTilesPerSide", 1.0f / float(synth::TilesPerSide(g_TileSetTiling)));
   g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
   g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
   g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());

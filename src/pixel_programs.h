@@ -26,5 +26,9 @@ gfx::CpuPixelFunction RepeatPixelSpan;
 gfx::CpuPixelFunction HexPixelSpan;
 // Stochastic tiling: the Gaussian form and its tables; N, the lod bias and the colour matrix.
 gfx::CpuPixelFunction StochasticPixelSpan;
+// The exact and the filtered lookup of a corner or three-colour set: the tile set (its chain) and
+// the tile map; N, 1 / the set's tiles a side (and the lod bias).
+gfx::CpuPixelFunction TileMapPixelSpan;
+gfx::CpuPixelFunction FilteredTileMapPixelSpan;
 
 }  // namespace programs

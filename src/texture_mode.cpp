@@ -25,7 +25,11 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 const char* TextureModeName(TextureMode mode) { return Row(mode).name; }
 const char* TextureModeLabel(TextureMode mode) { return Row(mode).label; }
-const char* TextureModeTechnique(TextureMode mode) { return Row(mode).technique; }
+const char* TextureModeTechnique(TextureMode mode, synth::Tiling tiling) {
+  if (tiling != synth::Tiling::Edge && mode == TextureMode::Exact) return "TileMapTechnique";
+  if (tiling != synth::Tiling::Edge && mode == TextureMode::Filtered) return "FilteredTileMapTechnique";
+  return Row(mode).technique;
+}
 
 TextureMode NextTextureMode(TextureMode mode) {
   return static_cast<TextureMode>((static_cast<int>(mode) + 1) % kTextureModeCount);

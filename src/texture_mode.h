@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string_view>
+#include "synth/tilings.h"
 
 enum class TextureMode { Exact, Filtered, Repeat, Hex, Stochastic };
 inline constexpr int kTextureModeCount = 5;
@@ -18,5 +19,7 @@ TextureMode NextTextureMode(TextureMode mode);
 // The overlay line naming the mode and its filtering, e.g. "Texture: filtered (mip-mapped, 8x
 // anisotropic)"; null for exact, which shows no line.
 const char* TextureModeLabel(TextureMode mode);
-// The technique of the tiling effect that draws the mode.
-const char* TextureModeTechnique(TextureMode mode);
+// The technique of the tiling effect that draws the mode for a set of `tiling`'s kind: the exact
+// and filtered lookups of the corner and three-colour sets read their tile map; the other modes
+// read the packed set whatever its kind.
+const char* TextureModeTechnique(TextureMode mode, synth::Tiling tiling = synth::Tiling::Edge);

@@ -1,7 +1,8 @@
 // The effect's data: parameters in declaration order with their registers, sampler states, and
 // the techniques WangTechnique (the lookup) and SimpleTechnique (one plain texture read), then
 // those of the filtered texture modes: FilteredWangTechnique, RepeatTechnique, HexTechnique,
-// StochasticTechnique.
+// StochasticTechnique; and the exact and filtered lookup of the corner and three-colour sets,
+// TileMapTechnique and FilteredTileMapTechnique.
 #include "src/tile_effect.h"
 
 #include <initializer_list>
@@ -69,6 +70,9 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"HistogramTableTexture", ParameterType::Texture, -1, -1, nullptr, {}},
       {"HistogramTableSampler", ParameterType::Sampler, -1, -1, "HistogramTableTexture",
        {Filter::Linear, Filter::Linear, Filter::None, AddressMode::Clamp, AddressMode::Clamp}},
+      // The corner and three-colour sets' lookups: 1 / the set's tiles a side (their tile map is
+      // read through RandSampler).
+      {"g_fInvTilesPerSide", ParameterType::Float, -1, slots::kInvTilesPerSide.reg, nullptr, {}},
   };
 
   using namespace slots;
@@ -81,6 +85,9 @@ gfx::EffectDesc MakeTileEffectDesc() {
       {"HexTechnique", {PlanePass(kHexFragGlsl, programs::HexPixelSpan, true, {kTileChain})}},
       {"StochasticTechnique",
        {PlanePass(kStochasticFragGlsl, programs::StochasticPixelSpan, true, {kGaussian, kHistogramTables})}},
+      {"TileMapTechnique", {PlanePass(kWangTileMapFragGlsl, programs::TileMapPixelSpan, false, {kTileSet, kEdgeMap})}},
+      {"FilteredTileMapTechnique",
+       {PlanePass(kWangTileMapFilteredFragGlsl, programs::FilteredTileMapPixelSpan, true, {kTileChain, kEdgeMap})}},
   };
   return desc;
 }

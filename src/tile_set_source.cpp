@@ -73,10 +73,22 @@ TileSetImages LoadTileSetImages() {
   if (!g_ExampleTileSet.empty()) {
     tileSet.found = tileSet.loaded = gfx::kOk;
     tileSet.madeFromExample = true;  // its levels are g_ExampleTileSet's, not copied
+    tileSet.tiling = g_ExampleTileSetTiling;
     return tileSet;
   }
   tileSet.found = LocateTileSet(&tileSet.path, &tileSet.searchReport, &tileSet.missingFile);
-  if (gfx::Succeeded(tileSet.found)) tileSet.loaded = gfx::LoadTextureImage(tileSet.path, tileSet.levels, &tileSet.loadError);
+  if (gfx::Failed(tileSet.found)) return tileSet;
+  gfx::FileFacts facts;
+  tileSet.loaded = gfx::LoadTextureImage(tileSet.path, tileSet.levels, &tileSet.loadError, &facts);
+  if (gfx::Failed(tileSet.loaded) || !NamesItsTiling(facts.texts)) return tileSet;
+  // A file that names its kind is judged on its own picture, read again (the levels are
+  // stretched); one that is not of the kind it names cannot be shown, as an unreadable one.
+  gfx::Image picture;
+  if (gfx::Succeeded(gfx::ReadImageFile(tileSet.path, &picture, &tileSet.loadError)) &&
+      JudgeTileSetKind(facts.texts, picture, &tileSet.tiling, &tileSet.loadError))
+    return tileSet;
+  tileSet.loaded = gfx::kErrInvalidData;
+  tileSet.levels.clear();
   return tileSet;
 }
 
@@ -96,12 +108,12 @@ void StartExampleAtStartUp(std::uint32_t randomStateBefore) {
   if (g_ExamplePath.empty()) return;
   g_FirstEdgeMapStates = {randomStateBefore, g_nRandState};
   g_bFramesWaitForModes = false;
-  StartTileSetWork(g_ExamplePath, false);
+  StartTileSetWork(g_ExamplePath, false, g_MadeTiling);
   ShowProgress("Making tiles from " + FileName(g_ExamplePath) + "...");
   g_Framework.HoldFrameCount(true);  // a script's frames are the made set's
 }
 
-void UseDroppedTileSet(const std::string& path) { StartTileSetWork(path, true); }
+void UseDroppedTileSet(const std::string& path) { StartTileSetWork(path, true, g_MadeTiling); }
 
 void UseFinishedExampleTileSet() {
   if (std::optional<std::string> started = TakeStartedSynthesis()) ShowProgress("Making tiles from " + FileName(*started) + "...");
@@ -132,6 +144,7 @@ void UseFinishedExampleTileSet() {
       // A page removes a file given to it once it has been read: there the set is kept in memory
       // for the devices to come, as a made one is.
       if (kGivenFilesGo) g_ExampleTileSet = std::move(finished->levels);
+      g_ExampleTileSetTiling = finished->tiling;
       g_TileSetPath = path;
       g_Framework.RemakeDevice();
       return;
@@ -140,6 +153,7 @@ void UseFinishedExampleTileSet() {
         g_nRandState = firstEdgeMap->first;
       g_TileSetNote.clear();
       g_ExampleTileSet = std::move(finished->levels);
+      g_ExampleTileSetTiling = finished->tiling;
       g_Framework.RemakeDevice();
       return;
   }

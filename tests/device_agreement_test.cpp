@@ -11,6 +11,7 @@
 #include "src/random_edge_map.h"
 #include "tests/app_fixture.h"
 #include "tests/app_frames.h"
+#include "tests/kind_sets.h"
 #include "tests/plane_frames.h"
 #include "tests/test_devices.h"
 
@@ -84,7 +85,8 @@ namespace {
 // Every texture mode, the plane alone: at least 99.5 % of the plane's pixels within 4/255 on
 // both devices (the exact lookup: 99.9 % within 2/255), in the default and a grazing view and in
 // two views of few, large tiles, where the reads a mode blends differ most (a blend changed on
-// one device shows there); a zoomed-out view is printed beside them.
+// one device shows there); a zoomed-out view is printed beside them. The same for the exact and
+// filtered lookups of a corner and a three-colour set.
 TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
   OpenGlDevice gl(640, 480);
   if (!gl.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -116,6 +118,25 @@ TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
         EXPECT_GE(share4, 99.5) << TextureModeName(mode) << ", " << view.name;
       }
     }
+  }
+  // The corner and three-colour sets, in the modes that read them through their tile map, held
+  // to the same figures.
+  for (synth::Tiling tiling : {synth::Tiling::Corner, synth::Tiling::Edge3}) {
+    const test::ShownKindSet shown(test::MakeKindTileSet(tiling, tiling == synth::Tiling::Edge3 ? 14 : 16), tiling);
+    for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered})
+      for (const PlaneView& view : views) {
+        if (view.wheelNotches != 0) continue;
+        const gfx::Image a = RenderPlane(*gl.device, view, mode);
+        const gfx::Image b = RenderPlane(*reference, view, mode);
+        ASSERT_EQ(a.texels.size(), b.texels.size());
+        const FrameAgreement agreement = CompareFrames(a, b);
+        std::printf("%-6s %-9s %-22s %7ld plane pixels: %.3f %% within 2/255, %.3f %% within 4/255\n",
+                    std::string(synth::TilingName(tiling)).c_str(), TextureModeName(mode), view.name, agreement.plane,
+                    agreement.Share2(), agreement.Share4());
+        EXPECT_GT(agreement.plane, 50000);
+        if (mode == TextureMode::Exact) EXPECT_GE(agreement.Share2(), 99.9) << view.name;
+        else EXPECT_GE(agreement.Share4(), 99.5) << synth::TilingName(tiling) << ", " << view.name;
+      }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 #include "gfx/font.h"
@@ -16,6 +17,7 @@
 #include "src/tile_effect.h"
 #include "tests/app_fixture.h"
 #include "tests/app_frames.h"
+#include "tests/kind_sets.h"
 #include "tests/oracles/pixel_programs.h"
 #include "tests/simd_targets.h"
 
@@ -37,11 +39,15 @@ struct EyeScene {
   glm::vec3 eye;
   bool wireframe;
   TextureMode mode = TextureMode::Exact;
+  synth::Tiling tiling = synth::Tiling::Edge;  // a set of another kind: tests/kind_sets.h's
 };
 
 // The application's whole frame on `device` seen from the scene's eye; with `plain`, the plane
 // drawn with the tiling effect's plain per-pixel programs.
 gfx::Image RenderApp(gfx::Device& device, const EyeScene& scene, bool plain) {
+  std::optional<test::ShownKindSet> kindSet;
+  if (scene.tiling != synth::Tiling::Edge)
+    kindSet.emplace(test::MakeKindTileSet(scene.tiling, scene.tiling == synth::Tiling::Edge3 ? 14 : 16), scene.tiling);
   return RenderAppFrame(device, scene.mode, scene.tileGridSize, scene.wireframe, 7, [&] {
     g_ViewCamera.SetViewParams(scene.eye, {0, 0, 0});
     if (plain) {
@@ -76,7 +82,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePlainPrograms) {
       {"N = 256, far", 256, {0, 6, -9}, false},
   };
   std::vector<std::string> names;
-  names.reserve(4 * std::size(filteredViews));
+  names.reserve(4 * std::size(filteredViews) + 12);
   for (TextureMode mode : {TextureMode::Filtered, TextureMode::Repeat, TextureMode::Hex, TextureMode::Stochastic})
     for (EyeScene view : filteredViews) {
       names.push_back(std::string(TextureModeName(mode)) + ", " + view.name);
@@ -84,6 +90,21 @@ TEST(SpanPrograms, ApplicationFramesEqualThePlainPrograms) {
       view.mode = mode;
       scenes.push_back(view);
     }
+  // The corner and three-colour sets' lookups, exact and filtered.
+  const EyeScene kindViews[] = {
+      {"starting view", 32, {0, 3, -3}, false},
+      {"oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false},
+      {"grazing", 32, {0, 0.6f, -2.2f}, false},
+  };
+  for (synth::Tiling tiling : {synth::Tiling::Corner, synth::Tiling::Edge3})
+    for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered})
+      for (EyeScene view : kindViews) {
+        names.push_back(std::string(synth::TilingName(tiling)) + " set, " + TextureModeName(mode) + ", " + view.name);
+        view.name = names.back().c_str();
+        view.mode = mode;
+        view.tiling = tiling;
+        scenes.push_back(view);
+      }
   const std::uint32_t savedState = g_nRandState, savedSize = g_nTexSize;
   auto oracle = MakeRef(320, 240, 1);
   ASSERT_NE(oracle, nullptr);

@@ -1,5 +1,5 @@
 // What the pixel programs of programs/ share, a vector of pixels at a time: the Wang lookup's tile
-// choice (as wang_tile_choice.glsl has it), the filtered modes' mip-mapped, anisotropic reads (as
+// choice (as wang_tile_choice.glsl has it) and the tile map's (tile_map_choice.glsl), the filtered modes' mip-mapped, anisotropic reads (as
 // filtered_read.glsl: each lane's footprint, its trilinear probes and their mean) and the frame
 // of their programs, and the triangle grid of hex and stochastic tiling (as triangle_grid.glsl).
 // Included once per processor target by each program's file (program_unit.cpp.in), after
@@ -60,6 +60,22 @@ HWY_INLINE void WangTileCoordSpan(const gfx::CpuSampler& edges, hn::Vec<SpanTag>
   const auto fx = hn::Sub(su, hn::Floor(su)), fy = hn::Sub(sv, hn::Floor(sv));
   tileU = hn::Add(hn::Mul(quarter, fx), hn::Mul(column, quarter));
   tileV = hn::Add(hn::Mul(quarter, fy), hn::Mul(row, quarter));
+}
+
+// ComputeTileMapCoord lane by lane: where in the tile set of a corner or three-colour set the
+// lookup reads for (u, v), the tile map naming each cell's tile.
+HWY_INLINE void TileMapCoordSpan(const gfx::CpuSampler& tileMap, hn::Vec<SpanTag> u, hn::Vec<SpanTag> v, float n,
+                                 float invTilesPerSide, hn::Vec<SpanTag>& tileU, hn::Vec<SpanTag>& tileV) {
+  const SpanTag d;
+  const auto texSize = hn::Set(d, n), inv = hn::Set(d, invTilesPerSide);
+  const auto byteScale = hn::Set(d, 255.0f), half = hn::Set(d, 0.5f);
+  const auto tile = SampleSpan(d, tileMap, u, v);
+  const auto column = hn::Floor(hn::Add(hn::Mul(tile.r, byteScale), half));
+  const auto row = hn::Floor(hn::Add(hn::Mul(tile.g, byteScale), half));
+  const auto su = hn::Mul(u, texSize), sv = hn::Mul(v, texSize);
+  const auto fx = hn::Sub(su, hn::Floor(su)), fy = hn::Sub(sv, hn::Floor(sv));
+  tileU = hn::Add(hn::Mul(inv, fx), hn::Mul(column, inv));
+  tileV = hn::Add(hn::Mul(inv, fy), hn::Mul(row, inv));
 }
 
 // ---- The filtered reads ---------------------------------------------------------------------
@@ -210,21 +226,21 @@ HWY_INLINE bool ClearWithoutTexels(const gfx::CpuSampler& s, gfx::CpuSpanColour&
 }
 
 // The frame of a filtered mode's program: nothing where its texture has no texels; else for each
-// vector of lanes the plane coordinate (u, v), the same scaled to the tile set (su, sv: N / 4
-// tiles of it per unit of the plane) and the footprint of a read of `texture` there, from which
-// `shade` makes the lanes' colours.
+// vector of lanes the plane coordinate (u, v), the same scaled to the tile set (su, sv: `scale`
+// of it per unit of the plane, N / 4 for a set of 4 tiles a side) and the footprint of a read of
+// `texture` there, from which `shade` makes the lanes' colours.
 struct FilteredLanes {
   V u, v, su, sv;
   SpanFootprint footprint;
 };
 
 template <class Shade>
-HWY_INLINE void FilteredProgram(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
-                                const glm::vec4* c, const gfx::CpuSampler& texture, gfx::CpuSpanColour& out,
-                                const Shade& shade) {
+HWY_INLINE void FilteredProgramAtScale(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx,
+                                       const gfx::CpuPixelSpan& ddy, const glm::vec4* c, const gfx::CpuSampler& texture,
+                                       gfx::CpuSpanColour& out, float scale, const Shade& shade) {
   if (ClearWithoutTexels(texture, out)) return;
   const SpanTag d;
-  const float scale = 0.25f * slots::kTexSize.Of(c), bias = kModeLodBias + slots::kLodBias.Of(c);
+  const float bias = kModeLodBias + slots::kLodBias.Of(c);
   const V s4 = hn::Set(d, scale);
   for (std::size_t k = 0; k < gfx::kSpanPixels; k += hn::Lanes(d)) {
     FilteredLanes lanes;
@@ -233,6 +249,13 @@ HWY_INLINE void FilteredProgram(const gfx::CpuPixelSpan& in, const gfx::CpuPixel
     lanes.footprint = FootprintSpan(ddx, ddy, k, scale, bias, texture);
     StoreRgba(shade(lanes), out, k);
   }
+}
+
+template <class Shade>
+HWY_INLINE void FilteredProgram(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
+                                const glm::vec4* c, const gfx::CpuSampler& texture, gfx::CpuSpanColour& out,
+                                const Shade& shade) {
+  FilteredProgramAtScale(in, ddx, ddy, c, texture, out, 0.25f * slots::kTexSize.Of(c), shade);
 }
 
 // ---- The triangle grid ----------------------------------------------------------------------

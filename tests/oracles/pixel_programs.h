@@ -2,7 +2,8 @@
 // device's span programs (src/programs/) are held to, byte for byte: the same arithmetic as their
 // GLSL (src/shaders/): the exact lookup and the plain read, then the filtered modes: the Wang
 // lookup read through the wrapped mip chain, the whole set repeated, and hex and stochastic tiling
-// of it, every read oracle::SampleGrad with the gradients of the continuous plane coordinate.
+// of it, every read oracle::SampleGrad with the gradients of the continuous plane coordinate; and
+// the corner and three-colour sets' lookups through their tile map.
 // PerPixel makes any of them a device program; PlainTileEffectDesc is the effect with these.
 #pragma once
 #include <algorithm>
@@ -28,6 +29,15 @@ inline glm::vec4 FilteredWangPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, f
                                    float lodBias, const gfx::CpuSampler& edges, const gfx::CpuSampler& tileSet) {
   const WangTileCoord t = ComputeWangTileCoord(uv.x, uv.y, texSize, invTexSize, edges);
   const float scale = 0.25f * texSize;
+  return SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
+}
+
+// The tile map's choice of tile for a corner or three-colour set, then its wrapped chain read at
+// the gradients of (u, v) scaled to the tile set (N / (tiles a side) tiles of it per unit).
+inline glm::vec4 FilteredTileMapPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float invTilesPerSide,
+                                      float lodBias, const gfx::CpuSampler& tileMap, const gfx::CpuSampler& tileSet) {
+  const WangTileCoord t = ComputeTileMapCoord(uv.x, uv.y, texSize, invTilesPerSide, tileMap);
+  const float scale = invTilesPerSide * texSize;
   return SampleGrad(tileSet, {t.u, t.v}, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
@@ -188,6 +198,19 @@ inline glm::vec4 StochasticPixelProgram(const float* v, const float* ddx, const 
   return StochasticPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, colour, s[0], s[1]);
 }
 
+// The corner and three-colour sets' lookups: c0.x = N, c7.x = 1 / the set's tiles a side, c2.x
+// = lod bias; s0 the tile set (its chain), s1 the tile map.
+inline glm::vec4 TileMapPixelProgram(const float* v, const float*, const float*, const glm::vec4* c,
+                                     const gfx::CpuSampler* s) {
+  const WangTileCoord t = ComputeTileMapCoord(v[0], v[1], c[0].x, c[7].x, s[1]);
+  return s[0].Sample(t.u, t.v);
+}
+
+inline glm::vec4 FilteredTileMapPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
+                                             const gfx::CpuSampler* s) {
+  return FilteredTileMapPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[7].x, c[2].x, s[1], s[0]);
+}
+
 // A device program that runs `program` pixel by pixel over the span's lanes: a Pixel, or one
 // that reads no differences, glm::vec4 (const float* varyings, const glm::vec4* c, const gfx::CpuSampler* s).
 template <auto program>
@@ -215,6 +238,8 @@ inline gfx::CpuPixelProgram PlainProgramOf(gfx::CpuPixelProgram program) {
       {programs::RepeatPixelSpan, PerPixel<RepeatPixelProgram>},
       {programs::HexPixelSpan, PerPixel<HexPixelProgram>},
       {programs::StochasticPixelSpan, PerPixel<StochasticPixelProgram>},
+      {programs::TileMapPixelSpan, PerPixel<TileMapPixelProgram>},
+      {programs::FilteredTileMapPixelSpan, PerPixel<FilteredTileMapPixelProgram>},
   };
   for (const auto& [span, plain] : known)
     if (span == program) return plain;
