@@ -74,13 +74,78 @@ double StructureSize(const gfx::Image& example, const StopFlag* stop) {
   return size;
 }
 
+double StructureLength(const gfx::Image& example, const StopFlag* stop) {
+  const int side = std::min(example.width, example.height);
+  if (side < 8) return 0;
+  // The luminance in blocks of f x f texels, so that a large example is measured on at most
+  // about 512 x 512 of them, then smoothed by a 5 x 5 box: fine grain and noise, which decorrelate
+  // within a texel or two, no longer hide the longer things they lie on.
+  const int f = std::max(1, side / 512), w = example.width / f, h = example.height / f;
+  std::vector<float> blocks(std::size_t(w) * std::size_t(h), 0.0f);
+  for (int y = 0; y < h * f; ++y)
+    for (int x = 0; x < w * f; ++x) {
+      const std::uint32_t t = example.at(x, y);
+      blocks[std::size_t(y / f) * std::size_t(w) + std::size_t(x / f)] +=
+          float(0.299 * gfx::RedOf(t) + 0.587 * gfx::GreenOf(t) + 0.114 * gfx::BlueOf(t));
+    }
+  if (StopRequested(stop)) return 0;
+  std::vector<float> across(blocks.size()), luma(blocks.size());
+  auto box = [&](const std::vector<float>& in, std::vector<float>& out, bool horizontal) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float sum = 0;
+        for (int k = -2; k <= 2; ++k)
+          sum += horizontal ? in[std::size_t(y) * std::size_t(w) + std::size_t(std::clamp(x + k, 0, w - 1))]
+                            : in[std::size_t(std::clamp(y + k, 0, h - 1)) * std::size_t(w) + std::size_t(x)];
+        out[std::size_t(y) * std::size_t(w) + std::size_t(x)] = sum / 5.0f;
+      }
+  };
+  box(blocks, across, true);
+  box(across, luma, false);
+  double mean = 0;
+  for (float l : luma) mean += l;
+  mean /= double(luma.size());
+  double variance = 0;
+  for (float& l : luma) l = float(l - mean), variance += double(l) * l;
+  variance /= double(luma.size());
+  if (variance < 1e-6) return 0;
+  // Along 24 directions, the first lag at which the autocorrelation falls below 0.05; the
+  // longest of them, up to the largest chosen tile (or half the example).
+  const int step = w * h > 128 * 128 ? 2 : 1;
+  const int lags = std::min(std::min(w, h) / 2, kLargestChosenTile / f);
+  int longest = 0;
+  for (int d = 0; d < 24; ++d) {
+    const double angle = d * std::acos(-1.0) / 24, c = std::cos(angle), s = std::sin(angle);
+    int lag = 1;
+    for (; lag < lags; ++lag) {
+      if (StopRequested(stop)) return 0;
+      const int ox = int(std::lround(lag * c)), oy = int(std::lround(lag * s));
+      double sum = 0;
+      long n = 0;
+      for (int y = std::max(0, -oy); y < h && y + oy < h; y += step)
+        for (int x = std::max(0, -ox); x < w && x + ox < w; x += step, ++n)
+          sum += double(luma[std::size_t(y) * std::size_t(w) + std::size_t(x)]) *
+                 luma[std::size_t(y + oy) * std::size_t(w) + std::size_t(x + ox)];
+      if (sum / double(std::max(1L, n)) / variance < 0.05) break;
+    }
+    longest = std::max(longest, lag);
+  }
+  return double(longest * f);
+}
+
 int ChooseTileSize(const gfx::Image& example, double* structureSize, std::string* warning, const StopFlag* stop) {
   const double structure = StructureSize(example, stop);
   if (structureSize) *structureSize = structure;
   const int side = std::min(example.width, example.height);
-  // The largest tile the example holds three times each way, and the one its structures need.
+  // The largest tile the example holds three times each way, and the one its structures need:
+  // two and a half times their size, and, where the example holds three tiles of at least twice
+  // the smallest tile's side, four and a half times their length along the longest axis, so that
+  // long furrows, blades and strata fit into a tile whole. (In a smaller example the larger tile
+  // leaves its 16 patches too little room to differ: on 256-pixel examples 80-texel tiles
+  // measured a plainer lattice than 64-texel ones.)
   const int largest = std::clamp(side / 3 / kTileStep * kTileStep, kSmallestChosenTile, kLargestChosenTile);
-  const int needed = int(std::ceil(2.5 * structure / kTileStep)) * kTileStep;
+  const double length = largest >= 2 * kSmallestChosenTile ? StructureLength(example, stop) : 0.0;
+  const int needed = int(std::ceil(std::max(2.5 * structure, 4.5 * length) / kTileStep)) * kTileStep;
   const int tile = std::clamp(needed, kSmallestChosenTile, largest);
   if (warning) {
     warning->clear();

@@ -42,7 +42,8 @@ inline constexpr int kTileStep = 8;
 
 // The tile side for an example: the largest multiple of 8 that the example holds three times
 // each way (so that the tiles' patches can differ), but no larger than two and a half times the
-// example's structures (see StructureSize) need, never below 64 and never above 256. `warning` (when given) is
+// example's structures (see StructureSize) and four and a half times their length (see
+// StructureLength) need, never below 64 and never above 256. `warning` (when given) is
 // set when the example holds fewer than three such tiles each way, naming both sizes, or when its
 // structures are larger than the tile can hold twice.
 // A set `stop` ends the measurement early (the size then means nothing).
@@ -53,6 +54,13 @@ int ChooseTileSize(const gfx::Image& example, double* structureSize = nullptr, s
 // first falls below 0.1, the larger of the horizontal and the vertical one (at most half the
 // example's side). A wall of 60-texel stones measures about 50; fine grain a few texels.
 double StructureSize(const gfx::Image& example, const StopFlag* stop = nullptr);
+
+// How far the example's things reach along their longest axis, in texels: on its luminance
+// smoothed over 5 x 5 texels (blocks of texels for an example larger than 1024 pixels), the
+// longest of the lags, along 24 directions, at which the autocorrelation first falls below 0.05,
+// at most 256. Long furrows of bark measure about 36 though their width decorrelates within 10;
+// fine grain about 13.
+double StructureLength(const gfx::Image& example, const StopFlag* stop = nullptr);
 
 // The example as the synthesis takes it: resized by `scale` (itself when scale is 1).
 // False with `error` set when the scaled size is out of reach.

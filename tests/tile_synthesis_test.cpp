@@ -305,7 +305,8 @@ TEST(TileSynthesis, TileSizeFollowsTheExample) {
     const char* warning;  // a part of the warning, or "" for none
   } rows[] = {
       {"fine grain", LoadFixture("granite.png"), 64, ""},
-      {"a wall of 60-pixel stones", LoadFixture("stone_wall.png"), 120, ""},
+      {"a wall of 60-pixel stones, with long courses of mortar", LoadFixture("stone_wall.png"), 168, ""},
+      {"bark: thin furrows, long along their slant", LoadFixture("bark.png"), 168, ""},
       {"cobbles larger than a third of a 512 example's side / 2.5", LoadFixture("cobbles.png"), 168, "structures"},
       {"strata longer than the example", LoadFixture("layered_rock.png"), 168, "structures"},
       {"a 256 example of soft patches: the largest tile it holds three times", LoadFixture("moss.png"), 80, ""},
