@@ -41,6 +41,16 @@ struct Example {
   float meanStep = 0;                          // mean colour distance between neighbours
   std::vector<double> lumaSums;                // summed-area table of luma, (width + 1) x (height + 1)
   const std::vector<float>* solid = nullptr;  // see ExampleSynthesisOptions::solid
+  // 1 where the example shows a rare colour: its 3 x 3 mean falls in one of the least filled
+  // cells of a 16 x 16 x 16 colour grid, which together hold about kRareShare of the texels (a
+  // pale stone among grey ones, a bright fern in dark leaves, a crack's dark line). What is rare
+  // catches the eye wherever it recurs.
+  std::vector<std::uint8_t> rare;
+  // The rare texels counted in blocks of kBlock x kBlock texels, row by row.
+  static constexpr int kBlock = 4;
+  int blocksWide = 0, blocksHigh = 0;
+  std::vector<std::uint16_t> rareInBlock;
+  double colourVariance = 0;  // the sum of the three channels' variances
 
   Example(const gfx::Image& image, const std::vector<float>* solidity)
       : width(image.width), height(image.height), solid(solidity) {
@@ -61,6 +71,7 @@ struct Example {
         if (y + 1 < height) sum += Distance(Rgb(Index(x, y)), Rgb(Index(x, y + 1))), ++pairs;
       }
     meanStep = float(sum / double(std::max(1L, pairs)));
+    FindRareColours();
     lumaSums.assign(std::size_t(width + 1) * std::size_t(height + 1), 0.0);
     for (int y = 0; y < height; ++y) {
       double row = 0;
@@ -70,6 +81,45 @@ struct Example {
             lumaSums[std::size_t(y) * std::size_t(width + 1) + std::size_t(x + 1)] + row;
       }
     }
+  }
+  static constexpr double kRareShare = 0.05;
+  void FindRareColours() {
+    std::vector<std::uint16_t> cellOf(rgb.size());
+    std::vector<std::uint32_t> count(4096, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        int sum[3] = {0, 0, 0}, n = 0;
+        for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 1); ++j)
+          for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 1); ++i, ++n)
+            for (int c = 0; c < 3; ++c) sum[c] += rgb[Index(i, j)][std::size_t(c)];
+        const int cell = (sum[0] / n / 16) * 256 + (sum[1] / n / 16) * 16 + sum[2] / n / 16;
+        cellOf[Index(x, y)] = std::uint16_t(cell);
+        ++count[std::size_t(cell)];
+      }
+    // The emptiest cells in turn, while they hold no more than kRareShare of the texels.
+    std::vector<int> cells;
+    for (int c = 0; c < 4096; ++c)
+      if (count[std::size_t(c)] > 0) cells.push_back(c);
+    std::sort(cells.begin(), cells.end(), [&](int a, int b) { return count[std::size_t(a)] < count[std::size_t(b)]; });
+    std::vector<std::uint8_t> rareCell(4096, 0);
+    double taken = 0;
+    for (int c : cells) {
+      taken += count[std::size_t(c)];
+      if (taken > kRareShare * double(rgb.size())) break;
+      rareCell[std::size_t(c)] = 1;
+    }
+    rare.resize(rgb.size());
+    for (std::size_t i = 0; i < rgb.size(); ++i) rare[i] = rareCell[cellOf[i]];
+    blocksWide = (width + kBlock - 1) / kBlock, blocksHigh = (height + kBlock - 1) / kBlock;
+    rareInBlock.assign(std::size_t(blocksWide) * std::size_t(blocksHigh), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        rareInBlock[std::size_t(y / kBlock) * std::size_t(blocksWide) + std::size_t(x / kBlock)] += rare[Index(x, y)];
+    double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
+    for (const auto& c : rgb)
+      for (int k = 0; k < 3; ++k) sum[k] += c[std::size_t(k)], sq[k] += double(c[std::size_t(k)]) * c[std::size_t(k)];
+    const double n = double(std::max<std::size_t>(1, rgb.size()));
+    for (int k = 0; k < 3; ++k) colourVariance += std::max(0.0, sq[k] / n - (sum[k] / n) * (sum[k] / n));
   }
   // The mean luminance of the w x h window at (x, y), which must lie inside the example.
   double WindowMean(int x, int y, int w, int h) const {
@@ -132,6 +182,13 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // cost rises to kCornerTexelCost, so that each tile's own patch takes the corners over and no
 // picture stands at every corner of the layout.
 constexpr double kSampleTexelCost = 0.15;
+// What a diamond's share of rare texels near its edge line adds to its score (1 for the share
+// they hold in the whole example): a typical diamond scores about 1.
+constexpr float kRareWeight = 10.0f;
+// What another tile's rare texels in a patch's window add to its fit, per texel of the ring it is
+// fitted over, for a window all of such texels: in units of the example's colour variance (a
+// random window's ring misfits by about twice that).
+constexpr double kForeignRareCost = 10.0;
 constexpr double kCornerTexelCost = 1.5;
 // The side of the corner sample's square in each tile corner: the few texels where the edge lines
 // of the two directions meet, which every tile corner must show alike. One texel for small tiles;
@@ -195,7 +252,8 @@ class Synthesis {
       for (int n = 0; n < 64; ++n) {
         const int cx = lo + int(rng() % std::uint32_t(hiX - lo + 1)), cy = lo + int(rng() % std::uint32_t(hiY - lo + 1));
         const float line = std::fabs(lineStep(cx, cy, vertical) - stepAcross[vertical]) / stepAcross[vertical];
-        const float score = typical(cx, cy) + 3.0f * line + 10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
+        const float score = typical(cx, cy) + 3.0f * line + kRareWeight * float(RareNearLine(cx, cy, vertical)) +
+                            10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
         if (score < best) best = score, chosen = {cx, cy};
       }
       *p = chosen;
@@ -428,6 +486,24 @@ class Synthesis {
     return sum;
   }
 
+  // The share of rare texels (see Example::rare) in the diamond centred at (cx, cy) whose
+  // diagonal is the edge line (vertical, or horizontal), weighted by nearness to that line, where
+  // the cut keeps the diamond's texels most: what stands there shows at every edge of its colour.
+  double RareNearLine(int cx, int cy, bool vertical) const {
+    const int half = t_ / 2;
+    const double reach = std::max(2.0, t_ / 4.0);
+    double sum = 0, weights = 0;
+    for (int y = -half; y < half; ++y)
+      for (int x = -half; x < half; ++x) {
+        if (std::abs(x) + std::abs(y) > half) continue;
+        const double w = std::max(0.0, 1.0 - std::abs(vertical ? x : y) / reach);
+        if (w <= 0) continue;
+        sum += w * e_.rare[e_.Index(cx + x, cy + y)];
+        weights += w;
+      }
+    return weights > 0 ? sum / weights : 0.0;
+  }
+
   // The example's mean luminance step between horizontal (or vertical) neighbours.
   float MeanLumaStep(bool horizontal) const {
     double sum = 0;
@@ -496,6 +572,25 @@ class Synthesis {
       anchors_[std::size_t(k)] = chosen;
       taken.push_back(chosen);
     }
+    // Each block of the example belongs to the tile whose anchor window's centre lies nearest,
+    // or to none where a sample's window lies nearer: a rare thing there is the owner's alone.
+    const int samples = int(used_.size());
+    blockOwner_.assign(std::size_t(e_.blocksWide) * std::size_t(e_.blocksHigh), kNoOwner);
+    for (int by = 0; by < e_.blocksHigh; ++by)
+      for (int bx = 0; bx < e_.blocksWide; ++bx) {
+        const double x = (bx + 0.5) * Example::kBlock, y = (by + 0.5) * Example::kBlock;
+        double nearest = 1e300;
+        std::uint8_t owner = kNoOwner;
+        for (int k = 0; k < samples + TileCount(); ++k) {
+          const double cx = k < samples ? used_[std::size_t(k)].x + used_[std::size_t(k)].side / 2.0
+                                        : anchors_[std::size_t(k - samples)].dx + t_ / 2.0;
+          const double cy = k < samples ? used_[std::size_t(k)].y + used_[std::size_t(k)].side / 2.0
+                                        : anchors_[std::size_t(k - samples)].dy + t_ / 2.0;
+          const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+          if (d < nearest) nearest = d, owner = k < samples ? kNoOwner : std::uint8_t(k - samples);
+        }
+        blockOwner_[std::size_t(by) * std::size_t(e_.blocksWide) + std::size_t(bx)] = owner;
+      }
   }
 
  private:
@@ -503,9 +598,11 @@ class Synthesis {
   // The patch for the tile as it stands: the t x t windows of the example that agree best with
   // it over a ring inside its edge line, where the cut will run. Windows within half a tile of
   // the tile's anchor are searched first, then within a tile (in tiles larger than 64 texels,
-  // only windows of its brightness stratum), then those of its brightness
-  // stratum anywhere, then all; windows that overlap the diamonds or the corner
-  // sample by more than half are passed over while others are left.
+  // only windows of its brightness stratum), then those of its brightness stratum anywhere,
+  // each only where the window lies nearer the tile's anchor than any other's; then those of
+  // its stratum wherever they lie, then all. Windows that overlap the diamonds or the corner
+  // sample by more than half are passed over while others are left, and windows holding other
+  // tiles' rare things fit worse.
   std::vector<Placement> PatchCandidates(int tile, int stratum) const {
     const int band = std::max(2, t_ / 4);
     struct RingTexel {
@@ -521,8 +618,29 @@ class Synthesis {
     std::vector<RingTexel> coarseRing;
     for (std::size_t i = 0; i < ring.size(); i += 4) coarseRing.push_back(ring[i]);
 
+    // The rare texels of other tiles' parts of the example (or of the samples'), summed over
+    // blocks: a window that holds them would show one rare thing in two tiles.
+    const int bw = e_.blocksWide, bh = e_.blocksHigh;
+    std::vector<std::int32_t> foreign(std::size_t(bw + 1) * std::size_t(bh + 1), 0);
+    for (int by = 0; by < bh; ++by) {
+      std::int32_t row = 0;
+      for (int bx = 0; bx < bw; ++bx) {
+        const std::size_t b = std::size_t(by) * std::size_t(bw) + std::size_t(bx);
+        if (blockOwner_[b] != tile) row += e_.rareInBlock[b];
+        foreign[std::size_t(by + 1) * std::size_t(bw + 1) + std::size_t(bx + 1)] =
+            foreign[std::size_t(by) * std::size_t(bw + 1) + std::size_t(bx + 1)] + row;
+      }
+    }
+    auto foreignRare = [&](int px, int py) {
+      const int x0 = px / Example::kBlock, y0 = py / Example::kBlock;
+      const int x1 = std::min(bw, (px + t_) / Example::kBlock), y1 = std::min(bh, (py + t_) / Example::kBlock);
+      auto at = [&](int x, int y) { return foreign[std::size_t(y) * std::size_t(bw + 1) + std::size_t(x)]; };
+      return double(at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0));
+    };
+    // What a foreign rare texel adds to a window's ring error of `texels` texels.
+    const double foreignCost = kForeignRareCost * e_.colourVariance / (double(t_) * double(t_));
     auto error = [&](const std::vector<RingTexel>& texels, int px, int py, double bound) {
-      double sum = 0;
+      double sum = foreignCost * double(texels.size()) * foreignRare(px, py);
       for (const RingTexel& r : texels) {
         const std::array<float, 3> v = e_.Rgb(e_.Index(px + r.x, py + r.y));
         const float dr = v[0] - r.colour[0], dg = v[1] - r.colour[1], db = v[2] - r.colour[2];
@@ -538,6 +656,7 @@ class Synthesis {
       int x0, x1, y0, y1;  // the windows' top-left corners searched
       double lo, hi;       // their brightness
       double allowed;      // overlap allowed with the samples
+      bool own;            // only windows nearer the tile's anchor than any other tile's
     };
     // The bound below stratum k and above stratum k - 1, open at both ends of the range.
     auto edge = [&](int k) { return k <= 0 ? lowest : k >= TileCount() ? highest : q[std::size_t(k)]; };
@@ -551,17 +670,19 @@ class Synthesis {
     const double nearLo = keepStratum ? edge(stratum) : lowest, nearHi = keepStratum ? edge(stratum + 1) : highest;
     const Search searches[] = {
         {std::max(0, anchor.dx - near), std::min(maxX, anchor.dx + near), std::max(0, anchor.dy - near),
-         std::min(maxY, anchor.dy + near), nearLo, nearHi, 0.5},
+         std::min(maxY, anchor.dy + near), nearLo, nearHi, 0.5, true},
         {std::max(0, anchor.dx - nearish), std::min(maxX, anchor.dx + nearish), std::max(0, anchor.dy - nearish),
-         std::min(maxY, anchor.dy + nearish), nearLo, nearHi, 0.5},
-        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5},
-        {0, maxX, 0, maxY, lowest, highest, 1.01}};
+         std::min(maxY, anchor.dy + nearish), nearLo, nearHi, 0.5, true},
+        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5, true},
+        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5, false},
+        {0, maxX, 0, maxY, lowest, highest, 1.01, false}};
     for (const Search& search : searches) {
       const double allowed = search.allowed;
       const double places = double(search.x1 - search.x0 + 1) * double(search.y1 - search.y0 + 1);
       const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
       auto admitted = [&](int px, int py) {
         if (px < search.x0 || px > search.x1 || py < search.y0 || py > search.y1) return false;
+        if (search.own && !NearestAnchorIs(tile, px, py)) return false;
         const double mean = e_.WindowMean(px, py, t_, t_);
         return mean >= search.lo && mean <= search.hi && UsedOverlap(Window{px, py, t_}) <= allowed;
       };
@@ -598,6 +719,16 @@ class Synthesis {
       return out;
     }
     return {Placement{0, 0}};
+  }
+
+  // Whether the window at (px, py) lies nearer tile's anchor than any other tile's: each tile
+  // seeks its patch in a part of the example of its own, so that no two tiles take one window.
+  bool NearestAnchorIs(int tile, int px, int py) const {
+    auto distance = [&](const Placement& a) { return double(px - a.dx) * (px - a.dx) + double(py - a.dy) * (py - a.dy); };
+    const double own = distance(anchors_[std::size_t(tile)]);
+    for (int k = 0; k < TileCount(); ++k)
+      if (k != tile && distance(anchors_[std::size_t(k)]) < own) return false;
+    return true;
   }
 
   // What the tile as it stands costs: every joined pair, and every texel kept from a sample.
@@ -656,6 +787,8 @@ class Synthesis {
   std::vector<Window> used_;      // the diamonds' and the corner sample's windows
   std::vector<double> strata_;    // the bounds of the patches' brightness strata, one per tile (and one more)
   std::vector<Placement> anchors_;  // where each tile's patch is sought first (see ChooseAnchors)
+  static constexpr std::uint8_t kNoOwner = 0xFF;
+  std::vector<std::uint8_t> blockOwner_;  // per block of the example: the tile it belongs to (see ChooseAnchors)
   std::vector<Placement> places_;
   std::vector<int> label_;
 };
