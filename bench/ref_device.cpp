@@ -5,7 +5,7 @@
 // Rounds alternate between the two configurations of a case; each prints both frame rates and the
 // ratio of frame times, and the summary at the end the ratios' median over the rounds with the
 // least and the greatest round. The reference device's frame in each mode is also set against
-// exact's, and its frame drawn into memory
+// exact's (on all cores and on one), and its frame drawn into memory
 // the window shows against copied into the window's surface at present (whole frames, and the
 // present alone). Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_ref_device
@@ -218,10 +218,13 @@ int main(int argc, char** argv) {
           {gfx::DeviceType::Reference, mode}, {gfx::DeviceType::Hardware, mode}, pinned, "ref", "gl");
     }
   }
-  for (int m = 1; m < kTextureModeCount; ++m) {
-    const auto mode = static_cast<TextureMode>(m);
-    add(std::string("ReferenceModeVersusExact/1920x1080_filling/") + TextureModeName(mode), kFill1080,
-        {gfx::DeviceType::Reference, mode}, kRefExact, false, TextureModeName(mode), "exact");
+  for (bool pinned : {false, true}) {
+    for (int m = 1; m < kTextureModeCount; ++m) {
+      const auto mode = static_cast<TextureMode>(m);
+      add(std::string("ReferenceModeVersusExact/1920x1080_filling/") + TextureModeName(mode) +
+              (pinned ? "/one_core" : "/all_cores"),
+          kFill1080, {gfx::DeviceType::Reference, mode}, kRefExact, pinned, TextureModeName(mode), "exact");
+    }
   }
   // The reference device's frame drawn into memory the window shows, against drawn into its own
   // and copied into the window's at present.

@@ -3,6 +3,8 @@
 // processor target this machine runs (Highway's dispatch: AVX-512, AVX2, SSE4 or scalar), each
 // a gfx::CpuPixelProgram. Plain per-pixel forms that they are held to: tests/oracles.
 #pragma once
+#include <cstddef>
+
 #include "gfx/cpu_span.h"
 
 // The filtered modes' reads: at most 8 probes along the footprint, and a third of a level sharper
@@ -30,5 +32,11 @@ gfx::CpuPixelFunction StochasticPixelSpan;
 // the tile map; N, 1 / the set's tiles a side (and the lod bias).
 gfx::CpuPixelFunction TileMapPixelSpan;
 gfx::CpuPixelFunction FilteredTileMapPixelSpan;
+
+// std::log2 of count floats as the filtered reads take their level of detail, a vector at a time
+// (programs/log2_lanes-inl.h); for the test that holds it to the library bit for bit.
+void Log2OfFloats(const float* in, float* out, std::size_t count);
+// Whether it computes in lanes on the best target (not where it calls the library for every lane).
+bool Log2OfFloatsInLanes();
 
 }  // namespace programs

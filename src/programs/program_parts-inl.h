@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include "gfx/cpu_sampler_span-inl.h"
+#include "log2_lanes-inl.h"
 #include "src/pixel_programs.h"
 #include "tile_slots.h"
 
@@ -168,11 +169,11 @@ const float kHalfLog2[kModeMaxAnisotropy + 1] = {0.0f,
                                                  0.5f * std::log2(8.0f)};
 
 // The footprint of lanes [k, k + Lanes) of a read of `s` at the varyings' differences times
-// `scale`, as filtered_read.glsl makes it, vector by vector but for the logarithm
-// (the library's, lane by lane), and the level held as SampleTrilinear holds it.
+// `scale`, as filtered_read.glsl makes it, and the level held as SampleTrilinear holds it.
 HWY_INLINE SpanFootprint FootprintSpan(const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy, std::size_t k,
                                        float scale, float bias, const gfx::CpuSampler& s) {
   const SpanTag d;
+  const hn::RebindToSigned<SpanTag> di;
   const int last = s.levels ? s.levelCount - 1 : 0;
   SpanFootprint f;
   const V s4 = hn::Set(d, scale);
@@ -193,19 +194,16 @@ HWY_INLINE SpanFootprint FootprintSpan(const gfx::CpuPixelSpan& ddx, const gfx::
   hn::Store(probes, d, f.probes);
   hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxu, dyu), probes)), d, f.stepX);
   hn::Store(hn::IfThenElseZero(anisotropic, hn::Div(hn::IfThenElse(xMajor, dxv, dyv), probes)), d, f.stepY);
-  HWY_ALIGN float footprints[kMaxLanes];
-  hn::Store(footprint, d, footprints);
-  for (std::size_t j = 0; j < hn::Lanes(d); ++j) {
-    const float lod = std::log2(footprints[j]) + bias;
-    const int count = int(f.probes[j]);
-    float held = lod;
-    if (!(held > 0.0f)) held = 0.0f;
-    held = std::min(held, float(std::max(last, 0)));
-    f.base[j] = int(std::floor(held));
-    f.fraction[j] = held - float(f.base[j]);
-    f.row[j] = lod + kHalfLog2[count];
-    f.mostProbes = std::max(f.mostProbes, count);
-  }
+  const V lod = hn::Add(Log2Lanes(d, footprint), hn::Set(d, bias));
+  // Held to [0, last] (NaN to 0), then split into its level and the fraction towards the next.
+  V held = hn::IfThenElseZero(hn::Gt(lod, hn::Zero(d)), lod);
+  held = StdMin(held, hn::Set(d, float(std::max(last, 0))));
+  const V level = hn::Floor(held);
+  hn::Store(hn::ConvertTo(di, level), di, f.base);
+  hn::Store(hn::Sub(held, level), d, f.fraction);
+  const auto count = hn::ConvertTo(di, probes);  // 1 to 8
+  hn::Store(hn::Add(lod, hn::GatherIndex(d, kHalfLog2, count)), d, f.row);
+  f.mostProbes = hn::GetLane(hn::MaxOfLanes(di, count));
   return f;
 }
 
