@@ -194,6 +194,9 @@ constexpr double kCornerTexelCost = 1.5;
 // of the two directions meet, which every tile corner must show alike. One texel for small tiles;
 // larger ones keep two or three, which measured less repetition with the tile on planks and rock.
 int CornerArm(int t) { return t <= 64 ? 1 : std::clamp(t / 32, 2, 3); }
+// How far from the middle of a corner tile's edge the join between its two corners' samples may
+// run: an eighth of the tile, so that each sample still reaches about the tile's centre.
+int CornerJoinBand(int t) { return std::max(2, t / 8); }
 // How many of the best-fitting patches a tile of side t tries with a full cut: four for small
 // tiles, fewer for large ones, whose cuts cost more and whose fits differ less.
 std::size_t CandidateCount(int t) { return std::size_t(std::max(1, 256 / std::max(t, 64))); }
@@ -211,12 +214,17 @@ class Synthesis {
   Synthesis(const Example& e, int tile, Tiling tiling)
       : e_(e), t_(tile), arm_(CornerArm(tile)), tiling_(tiling), colours_(ColourCount(tiling)),
         perSide_(TilesPerSide(tiling)) {
-    for (auto* lines : {&westLine_, &eastLine_, &northLine_, &southLine_})
-      lines->assign(std::size_t(colours_), std::vector<std::array<float, 3>>(std::size_t(tile)));
+    // An edge kind's lines by colour; the corner kind's by the two corners they join.
+    const std::size_t lines = tiling == Tiling::Corner ? 4 : std::size_t(colours_);
+    for (auto* line : {&westLine_, &eastLine_, &northLine_, &southLine_})
+      line->assign(lines, std::vector<std::array<float, 3>>(std::size_t(tile)));
+    for (auto* second : {&westSecond_, &eastSecond_, &northSecond_, &southSecond_})
+      second->assign(lines, std::vector<std::uint8_t>(std::size_t(tile), 0));
   }
   int TileCount() const { return perSide_ * perSide_; }
 
   void ChooseSamples(std::mt19937& rng) {
+    if (tiling_ == Tiling::Corner) return ChooseCornerSamples(rng);
     const RegionMeasure whole = Measure(e_, 0, 0, e_.width, e_.height);
     const float spread = std::max(whole.spread, 1.0f), detail = std::max(whole.detail, 0.5f);
     const int half = t_ / 2;
@@ -326,14 +334,9 @@ class Synthesis {
     return SmoothSeams(strip, SmoothingReach(t_));
   }
 
-  // Tile (c, r), written at (ox, oy) of `out` and of `source`.
-  // Its patch is a window whose brightness lies in `stratum` of as many as there are tiles (the
-  // example's t x t windows in order of brightness, cut into that many), so that together the tiles show the example's whole
-  // range of brightness, bright sky and dark soil as well as the average. A tile depends only on
-  // the samples chosen before it, not on other tiles: tiles can be made side by side.
-  // False, with nothing written, once `stop` is set.
-  bool MakeTile(int c, int r, int stratum, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
-    const int tile = r * perSide_ + c;
+  // An edge kind's tile (c, r) as it starts: its diamonds' triangles and the corner sample's
+  // squares. Returns the colours of its edges, which index its edge lines.
+  TileEdges StartEdgeTile(int c, int r) {
     const TileEdges edges = EdgesOfTile(tiling_, c, r);
     places_.assign(kFirstPatch, Placement{});
     const Placement& w = westEast_[std::size_t(edges.west)];
@@ -353,6 +356,185 @@ class Synthesis {
     label_.assign(std::size_t(t_) * std::size_t(t_), 0);
     for (int y = 0; y < t_; ++y)
       for (int x = 0; x < t_; ++x) label_[At(x, y)] = HomeLabel(x, y);
+    return edges;
+  }
+
+  // Corner tiles: one sample of the example per corner colour, a t x t square centred on the
+  // corner, which reaches the centres of the four tiles around it. The two are chosen by
+  // brightness, one from each half of the example's t x t windows in order of brightness and
+  // each as varied as the example, apart from each other; then the edge lines that join them.
+  void ChooseCornerSamples(std::mt19937& rng) {
+    const RegionMeasure whole = Measure(e_, 0, 0, e_.width, e_.height);
+    const float spread = std::max(whole.spread, 1.0f), detail = std::max(whole.detail, 0.5f);
+    const int half = t_ / 2, reach = half + CornerJoinBand(t_);
+    // Centres from which the sample reaches past the joins along the edges, where the example
+    // allows; else from which it reaches the tiles' centres.
+    int lo = reach + 1, hiX = e_.width - reach - 2, hiY = e_.height - reach - 2;
+    if (hiX < lo || hiY < lo) lo = half + 1, hiX = e_.width - half - 2, hiY = e_.height - half - 2;
+    const std::vector<double> quartiles = WindowMeanQuantiles(t_, 4);
+    // Every border shows the steps across the lines through a sample's centre, and their
+    // brightness: they should be the example's usual ones, or the borders stand out as lines.
+    const float stepAcross[2] = {std::max(MeanLumaStep(false), 0.5f), std::max(MeanLumaStep(true), 0.5f)};
+    constexpr int kMiddle = 12;  // the block the layout's corner figures read
+    for (int colour = 0; colour < 2; ++colour) {
+      const double target = quartiles[std::size_t(1 + 2 * colour)];  // the middle of its half
+      double best = std::numeric_limits<double>::max();
+      Placement chosen{(lo + hiX) / 2, (lo + hiY) / 2};
+      for (int n = 0; n < 64; ++n) {
+        const int cx = lo + int(rng() % std::uint32_t(hiX - lo + 1)), cy = lo + int(rng() % std::uint32_t(hiY - lo + 1));
+        const RegionMeasure m = Measure(e_, cx - half, cy - half, t_, t_);
+        double lines = 0;
+        for (int vertical = 0; vertical < 2; ++vertical) {
+          const LineMeasure l = MeasureLine(cx, cy, vertical == 1);
+          lines += std::fabs(l.step - stepAcross[vertical]) / stepAcross[vertical] +
+                   std::fabs(l.mean - float(target)) / spread;
+        }
+        // Its middle stands at every corner of its colour: nothing there may stand out.
+        const RegionMeasure middle = Measure(e_, cx - kMiddle / 2, cy - kMiddle / 2, kMiddle, kMiddle);
+        const double standsOut =
+            (std::fabs(middle.mean - whole.mean) + std::max(0.0f, middle.spread - whole.spread)) / spread;
+        const double score = std::fabs(m.mean - target) / spread + std::fabs(m.spread - whole.spread) / spread +
+                             std::fabs(m.detail - whole.detail) / detail + 1.5 * lines + 3.0 * standsOut +
+                             10.0 * UsedOverlap(Window{cx - half, cy - half, t_});
+        if (score < best) best = score, chosen = {cx, cy};
+      }
+      cornerSamples_[std::size_t(colour)] = chosen;
+      used_.push_back(Window{chosen.dx - half, chosen.dy - half, t_});
+    }
+    strata_ = WindowMeanQuantiles(t_, TileCount());
+    JoinCornerLines();
+  }
+
+  // The mean luminance step across the line of t texels centred on (cx, cy) between the
+  // example's columns cx - 1 and cx (vertical) or rows cy - 1 and cy, and its mean luminance.
+  struct LineMeasure {
+    float step = 0, mean = 0;
+  };
+  LineMeasure MeasureLine(int cx, int cy, bool vertical) const {
+    LineMeasure m;
+    const int half = t_ / 2;
+    for (int k = -half; k < half; ++k) {
+      const std::size_t a = vertical ? e_.Clamped(cx - 1, cy + k) : e_.Clamped(cx + k, cy - 1);
+      const std::size_t b = vertical ? e_.Clamped(cx, cy + k) : e_.Clamped(cx + k, cy);
+      m.step += std::fabs(e_.luma[a] - e_.luma[b]);
+      m.mean += 0.5f * (e_.luma[a] + e_.luma[b]);
+    }
+    m.step /= float(t_);
+    m.mean /= float(t_);
+    return m;
+  }
+
+  // The edge lines of corner tiles, one per pair of corner colours and direction: the line from
+  // the first corner to the second shows the first's sample, then the second's, joined once by a
+  // cut across the line near its middle and smoothed. Every tile with those two corners on that
+  // edge then shows the same texels there, and the tiles on both sides meet without a step. Each
+  // line is solved as a strip two texels wide, the texels on both sides of the edge.
+  void JoinCornerLines() {
+    const int band = CornerJoinBand(t_);
+    for (int first = 0; first < 2; ++first)
+      for (int second = 0; second < 2; ++second) {
+        const std::size_t pair = std::size_t(2 * first + second);
+        const Placement& a = cornerSamples_[std::size_t(first)];
+        const Placement& b = cornerSamples_[std::size_t(second)];
+        // Vertical: strip texel (0, y) is column t - 1 of the tile west of the edge, (1, y) column
+        // 0 of the tile east of it; the first corner above, the second below.
+        std::vector<std::uint8_t> takes;
+        const std::vector<std::array<float, 3>> line =
+            JoinStrip(2, t_, {a.dx - 1, a.dy}, {b.dx - 1, b.dy - t_}, band, &takes);
+        for (int y = 0; y < t_; ++y) {
+          eastLine_[pair][std::size_t(y)] = line[std::size_t(y) * 2];
+          westLine_[pair][std::size_t(y)] = line[std::size_t(y) * 2 + 1];
+          eastSecond_[pair][std::size_t(y)] = takes[std::size_t(y) * 2];
+          westSecond_[pair][std::size_t(y)] = takes[std::size_t(y) * 2 + 1];
+        }
+        // Horizontal: strip texel (x, 0) is row t - 1 of the tile north of the edge, (x, 1) row 0
+        // of the tile south of it; the first corner to the west, the second to the east.
+        const std::vector<std::array<float, 3>> row =
+            JoinStrip(t_, 2, {a.dx, a.dy - 1}, {b.dx - t_, b.dy - 1}, band, &takes);
+        for (int x = 0; x < t_; ++x) {
+          southLine_[pair][std::size_t(x)] = row[std::size_t(x)];
+          northLine_[pair][std::size_t(x)] = row[std::size_t(t_ + x)];
+          southSecond_[pair][std::size_t(x)] = takes[std::size_t(x)];
+          northSecond_[pair][std::size_t(x)] = takes[std::size_t(t_ + x)];
+        }
+      }
+  }
+
+  // A strip along its longer side (width or height t) whose first half shows `first` and second
+  // half `second`, joined by the cheapest cut within `band` texels of its middle, then smoothed;
+  // `second` is set to 1 where a texel shows the second placement.
+  std::vector<std::array<float, 3>> JoinStrip(int width, int height, Placement first, Placement second, int band,
+                                              std::vector<std::uint8_t>* takes) const {
+    const bool vertical = height > width;
+    const int length = vertical ? height : width;
+    std::vector<Keep> keep(std::size_t(width) * std::size_t(height), Keep::kFree);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int along = vertical ? y : x;
+        if (along < length / 2 - band) keep[std::size_t(y * width + x)] = Keep::kOld;
+        if (along >= length / 2 + band) keep[std::size_t(y * width + x)] = Keep::kNew;
+      }
+    *takes = CutGrid(width, height, keep, std::vector<double>(keep.size(), 0.0), [&](int x, int y, bool horizontal) {
+      PairCost c;
+      c.cut = JoinCost(x, y, horizontal, first, second);
+      return c;
+    });
+    const Placement placements[2] = {first, second};
+    PiecedPicture strip;
+    strip.width = width;
+    strip.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int along = vertical ? y : x;
+        strip.label.push_back((*takes)[std::size_t(y * width + x)]);
+        // The few texels at each end stay as their sample shows them: all four lines that meet
+        // at a corner show its sample there alike.
+        strip.pinned.push_back(along < 2 || along >= length - 2 ? 1 : 0);
+      }
+    strip.colour = [&](int label, int x, int y) { return Colour(placements[label], x, y); };
+    return SmoothSeams(strip, SmoothingReach(t_));
+  }
+
+  // A corner tile (c, r) as it starts: the four quarters of its corners' samples, and its edge
+  // lines as their pairs of corners show them. Returns the lines' indices (west: 2 nw + sw, east:
+  // 2 ne + se, north: 2 nw + ne, south: 2 sw + se).
+  TileEdges StartCornerTile(int c, int r) {
+    const TileCorners k = CornersOfTile(c, r);
+    places_.assign(kFirstPatch, Placement{});
+    const Placement &nw = cornerSamples_[std::size_t(k.nw)], &ne = cornerSamples_[std::size_t(k.ne)];
+    const Placement &sw = cornerSamples_[std::size_t(k.sw)], &se = cornerSamples_[std::size_t(k.se)];
+    places_[kCornerNW] = {nw.dx, nw.dy};
+    places_[kCornerNE] = {ne.dx - t_, ne.dy};
+    places_[kCornerSW] = {sw.dx, sw.dy - t_};
+    places_[kCornerSE] = {se.dx - t_, se.dy - t_};
+    for (int side = kWest; side <= kSouth; ++side) places_[std::size_t(side)] = places_[kCornerNW];  // not shown
+    const TileEdges lines{2 * k.nw + k.sw, 2 * k.ne + k.se, 2 * k.nw + k.ne, 2 * k.sw + k.se};
+    label_.assign(std::size_t(t_) * std::size_t(t_), 0);
+    const int half = t_ / 2;
+    for (int y = 0; y < t_; ++y)
+      for (int x = 0; x < t_; ++x) label_[At(x, y)] = y < half ? (x < half ? kCornerNW : kCornerNE) : (x < half ? kCornerSW : kCornerSE);
+    for (int i = 0; i < t_; ++i) {
+      const std::size_t k2 = std::size_t(i);
+      label_[At(i, 0)] = northSecond_[std::size_t(lines.north)][k2] ? kCornerNE : kCornerNW;
+      label_[At(i, t_ - 1)] = southSecond_[std::size_t(lines.south)][k2] ? kCornerSE : kCornerSW;
+    }
+    for (int i = 0; i < t_; ++i) {  // west and east lines own the corner texels
+      const std::size_t k2 = std::size_t(i);
+      label_[At(0, i)] = westSecond_[std::size_t(lines.west)][k2] ? kCornerSW : kCornerNW;
+      label_[At(t_ - 1, i)] = eastSecond_[std::size_t(lines.east)][k2] ? kCornerSE : kCornerNE;
+    }
+    return lines;
+  }
+
+  // Tile (c, r), written at (ox, oy) of `out` and of `source`.
+  // Its patch is a window whose brightness lies in `stratum` of one per tile (the example's t x t
+  // windows in order of brightness, cut into as many), so that together the tiles show the
+  // example's whole range of brightness, bright sky and dark soil as well as the average. A tile depends only on
+  // the samples chosen before it, not on other tiles: tiles can be made side by side.
+  // False, with nothing written, once `stop` is set.
+  bool MakeTile(int c, int r, int stratum, gfx::Image& out, SourceMap* source, int ox, int oy, const StopFlag* stop) {
+    const int tile = r * perSide_ + c;
+    const TileEdges edges = tiling_ == Tiling::Corner ? StartCornerTile(c, r) : StartEdgeTile(c, r);
 
     // The candidate whose cut costs least.
     std::vector<int> bestLabels;
@@ -784,7 +966,10 @@ class Synthesis {
   Placement corner_;                       // the corner sample's centre
   // Each colour's edge lines as tiles show them: column 0 and t - 1, row 0 and t - 1.
   std::vector<std::vector<std::array<float, 3>>> westLine_, eastLine_, northLine_, southLine_;
-  std::vector<Window> used_;      // the diamonds' and the corner sample's windows
+  std::array<Placement, 2> cornerSamples_;  // corner tiles: each corner colour's sample's centre
+  // Corner tiles: where each line shows its second corner's sample (1) rather than its first's.
+  std::vector<std::vector<std::uint8_t>> westSecond_, eastSecond_, northSecond_, southSecond_;
+  std::vector<Window> used_;      // the diamonds' and the corner samples' windows
   std::vector<double> strata_;    // the bounds of the patches' brightness strata, one per tile (and one more)
   std::vector<Placement> anchors_;  // where each tile's patch is sought first (see ChooseAnchors)
   static constexpr std::uint8_t kNoOwner = 0xFF;
@@ -844,10 +1029,6 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
       *error = "the example is " + std::to_string(example.width) + " x " + std::to_string(example.height) +
                " pixels; tiles of " + std::to_string(t) + " texels need at least " + std::to_string(need) + " x " +
                std::to_string(need);
-    return false;
-  }
-  if (options.tiling == Tiling::Corner) {
-    if (error) *error = "corner tiles cannot be made from an example yet";
     return false;
   }
   if (options.solid && options.solid->size() != example.texels.size()) {

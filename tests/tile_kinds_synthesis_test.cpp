@@ -74,7 +74,7 @@ TEST(TileKindsSynthesis, SetsOfEachKindObeyTheirRulesExactly) {
     Tiling tiling;
     int size;  // 0: the chooser's
     int side;  // the set's side expected, 0: n tiles of the chosen size
-  } rows[] = {{Tiling::Edge3, 288, 288}, {Tiling::Edge3, 0, 0}};
+  } rows[] = {{Tiling::Edge3, 288, 288}, {Tiling::Edge3, 0, 0}, {Tiling::Corner, 256, 256}, {Tiling::Corner, 0, 0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(synth::TilingName(r.tiling)) + " " + std::to_string(r.size));
     synth::TileSetOptions options;
@@ -109,6 +109,137 @@ TEST(TileKindsSynthesis, SetsOfEachKindObeyTheirRulesExactly) {
     std::string error;
     EXPECT_FALSE(synth::MakeTileSet(options, &set, &error));
     EXPECT_EQ(error, r.error);
+  }
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// Sets of each new kind made from examples of every kind at their default tile size, measured on
+// their own kind's layout: the rules hold exactly, and the seams and the lattice hide, per set and
+// as medians (what the verdict says of a set is printed under it). Each set's figures are printed, then the median and
+// the worst of each; the bounds are what the synthesis reaches, the targets where it reaches them
+// (corner tiles: corner/centre spread median 0.8 and lattice peak median 0.04 are not reached: see
+// docs/tile-sets.md).
+TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
+  const struct {
+    const char* kind;
+    const char* name;
+  } examples[] = {
+      {"grainy", "granite.png"},           {"grainy", "sand.png"},        {"objects", "stone_pebbles.png"},
+      {"objects", "cobbles.png"},          {"large objects", "stone_wall.png"}, {"structured", "cracks.png"},
+      {"structured", "layered_rock.png"},  {"structured", "bark.png"},    {"long structures", "planks.png"},
+      {"soft patches", "moss.png"},        {"photograph", "grass_blades.png"}, {"photograph", "leaf_veins.png"},
+      {"photograph", "foliage.png"},
+  };
+  struct Bounds {
+    Tiling tiling;
+    double cornerSpread, latticePeak, periodicShare, seamContrast;  // medians: at least, at most, ...
+  } kinds[] = {
+      {Tiling::Corner, 0.55, 0.09, 0.13, 1.1},
+      {Tiling::Edge3, 0.6, 0.05, 0.08, 1.1},
+  };
+  for (const Bounds& k : kinds) {
+    const std::string name(synth::TilingName(k.tiling));
+    SCOPED_TRACE(name);
+    std::vector<double> contrast, share, lattice, periodic, corner, low, length;
+    for (const auto& x : examples) {
+      SCOPED_TRACE(x.name);
+      const gfx::Image example = LoadFixture(x.name);
+      ASSERT_FALSE(example.empty()) << "fixture missing";
+      synth::TileSetOptions options;
+      options.example = &example;
+      options.tiling = k.tiling;
+      gfx::Image set;
+      synth::TileSetReport report;
+      std::string error;
+      ASSERT_TRUE(synth::MakeTileSet(options, &set, nullptr, &error, &report)) << error;
+      ExpectExactRules(set, k.tiling);
+      synth::SetFigures f;
+      ASSERT_TRUE(synth::MeasureSet(set, &example, &f, &error, k.tiling)) << error;
+      ASSERT_TRUE(f.seamsMeasured) << f.seamsNote;
+      const synth::SeamFigures& s = f.seams;
+      const synth::LayoutFigures& l = f.layout;
+      std::printf("%-6s %-15s %-17s %3d px, tiles %3d: seam contrast %.2f, p95 %4.1f %%, correlation length %.2f, "
+                  "lattice %+.3f, periodic %4.1f %%, corner/centre %.2f, low-frequency %.2f, mean offset %4.1f\n",
+                  name.c_str(), x.kind, x.name, example.width, report.tile, s.seamContrast, 100 * s.seamP95Share,
+                  s.correlationLength, s.latticePeak, 100 * l.periodicShare, l.cornerSpread,
+                  s.lowFrequencyDeviation, l.meanOffset);
+      contrast.push_back(s.seamContrast);
+      share.push_back(s.seamP95Share);
+      lattice.push_back(s.latticePeak);
+      periodic.push_back(l.periodicShare);
+      corner.push_back(l.cornerSpread);
+      low.push_back(s.lowFrequencyDeviation);
+      length.push_back(s.correlationLength);
+      for (const std::string& failure : synth::SetFailures(f)) std::printf("       verdict: %s\n", failure.c_str());
+      EXPECT_GT(s.joinedPairs, 0);
+      EXPECT_LE(s.seamContrast, 1.5);
+      EXPECT_LE(s.seamP95Share, 0.15);
+      EXPECT_LE(s.latticePeak, 0.25);
+      EXPECT_LE(l.periodicShare, 0.25);
+      EXPECT_GE(l.cornerSpread, 0.2);
+      EXPECT_GE(l.borderInner, 0.7);
+      EXPECT_LE(l.borderInner, 1.25);
+    }
+    auto most = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("%s median (worst): seam contrast %.2f (%.2f), p95 share %.1f %% (%.1f %%), lattice %+.3f (%+.3f), "
+                "periodic %.1f %% (%.1f %%), corner/centre %.2f (%.2f), low-frequency %.2f (%.2f), correlation length "
+                "%.2f (%.2f)\n",
+                name.c_str(), Median(contrast), most(contrast), 100 * Median(share), 100 * most(share), Median(lattice),
+                most(lattice), 100 * Median(periodic), 100 * most(periodic), Median(corner), least(corner), Median(low),
+                least(low), Median(length), least(length));
+    EXPECT_GE(Median(corner), k.cornerSpread);
+    EXPECT_LE(Median(lattice), k.latticePeak);
+    EXPECT_LE(Median(periodic), k.periodicShare);
+    EXPECT_LE(Median(contrast), k.seamContrast);
+    EXPECT_LE(Median(share), 0.07);
+  }
+}
+
+// However many threads make a set of a new kind, it is the same; a stop after a few of its tiles
+// (from the progress, on the calling thread alone) ends the synthesis with no tile after it and
+// the output as it was; and the progress counts every tile of the kind.
+TEST(TileKindsSynthesis, ThreadsAndStopsWorkForEveryKind) {
+  const gfx::Image example = LoadFixture("stone_wall.png");
+  ASSERT_FALSE(example.empty());
+  for (Tiling tiling : {Tiling::Corner, Tiling::Edge3}) {
+    SCOPED_TRACE(std::string(synth::TilingName(tiling)));
+    const int n = synth::TilesPerSide(tiling);
+    gfx::Image sets[2];
+    int told = 0;
+    for (int i = 0; i < 2; ++i) {
+      synth::TileSetOptions options;
+      options.example = &example;
+      options.tiling = tiling;
+      options.size = 96 * n;
+      options.threads = i == 0 ? 1 : 0;
+      if (i == 0) options.progress = [&](double) { ++told; };
+      ASSERT_TRUE(synth::MakeTileSet(options, &sets[i], nullptr));
+    }
+    EXPECT_EQ(told, n * n);
+    EXPECT_TRUE(sets[0].texels == sets[1].texels);
+
+    synth::StopFlag stop{false};
+    int tiles = 0;
+    synth::TileSetOptions options;
+    options.example = &example;
+    options.tiling = tiling;
+    options.size = 96 * n;
+    options.threads = 1;
+    options.stop = &stop;
+    options.progress = [&](double) {
+      if (++tiles == 3) stop = true;
+    };
+    gfx::Image set(4, 4, 0xFF123456u);
+    std::string error;
+    EXPECT_FALSE(synth::MakeTileSet(options, &set, &error));
+    EXPECT_EQ(error, synth::kStoppedError);
+    EXPECT_EQ(tiles, 3);
+    EXPECT_EQ(set.width, 4);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "synth/stone_example.h"
 #include "synth/tile_check.h"
 #include "synth/tile_synthesis.h"
+#include "synth/random_arrangement.h"
 #include "synth/tilings.h"
 
 #ifndef WANGTILES_VERSION
@@ -32,7 +33,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tilegen [--size N] [--seed S] [--example IMAGE [--scale S]] -o OUT.bmp|OUT.png\n"
+    "usage: tilegen [--tiling KIND] [--size N] [--seed S] [--example IMAGE [--scale S]] -o OUT.bmp|OUT.png\n"
     "       tilegen --check FILE [--example IMAGE [--scale S]]\n"
     "       tilegen --preview TILESET N OUT.png [--seed S]\n"
     "       tilegen --stone-example OUT.png [--seed S]\n"
@@ -42,40 +43,62 @@ const char kUsage[] =
     "            three times each way, in steps of 8 texels, or smaller (from 64) where its things\n"
     "            are small (a warning when the example holds fewer than three tiles each way or its\n"
     "            structures are larger), and 256 x 256 for the stone texture\n"
+    "  --tiling  the kind of set: edge (the default: 16 tiles of two edge colours, 4 x 4), corner\n"
+    "            (16 tiles chosen by the two colours of their four corners, 4 x 4) or edge3 (81\n"
+    "            tiles of three edge colours, 9 x 9; --size then a multiple of 9 from 36 to 4608).\n"
+    "            A corner or edge3 set is written as PNG with its kind in a wangtiles:tiling text\n"
+    "            entry, which --check and --preview read; a file without one holds an edge set\n"
     "  --example makes the tiles from an image (PNG, JPEG or BMP), one example pixel per\n"
     "            texel; --scale S resizes the example by S first. Without it: the stone texture.\n"
-    "            Each edge colour is one diamond of the example, and each tile's inside a patch\n"
-    "            of its own sixteenth of the example's brightness range joined to them by a graph\n"
-    "            cut; the seams' remaining colour steps are spread over a few texels\n"
+    "            Each edge colour is one diamond of the example (corner tiles: each corner colour\n"
+    "            one square of it centred on the corner), and each tile's inside a patch of its own\n"
+    "            share of the example's brightness range joined to them by a graph cut; the seams'\n"
+    "            remaining colour steps are spread over a few texels\n"
     "  --stone-example writes the stone texture the default set is made from (check the\n"
     "            default set's seams against it)\n"
-    "  --check   measures a tile set: steps across every legal tile pair's border against the\n"
-    "            steps inside tiles, and, laid out for a random 64 x 64 map, border/inner,\n"
-    "            periodic share and corner/centre spread (the 12 x 12 blocks at the cell corners\n"
-    "            against those at the cells' centres, 1.0 = as varied); with --example also the\n"
-    "            detail ratio and the colour offsets; exit 0 when it passes, 1 when not, 2 on bad\n"
-    "            input. With --example (the image the set was made from) also the seams, on a\n"
-    "            layout of the set at one texel per pixel, where neighbouring texels whose two\n"
-    "            colours never stand side by side in the example were joined: seam contrast (their\n"
-    "            mean luminance step over the example's, 1.0 = invisible), seam p95 share (the\n"
-    "            share of them stepping more than 95 % of the example's steps, 5 % = invisible),\n"
-    "            correlation length (layout over example, below 1 = structures cut short), lattice\n"
-    "            peak (autocorrelation at one tile's lag, layout minus example, above 0 = a grid)\n"
-    "            and low-frequency deviation (after a radius-16 box blur, layout over example).\n"
-    "            Fails on seams (seam contrast above 1.5, seam p95 share above 15 %) and on a\n"
-    "            lattice (lattice peak above 0.25, periodic share above 25 %, corner/centre\n"
-    "            spread below 0.2), naming the figure\n"
+    "  --check   measures a tile set as the kind its file names: steps across every legal tile\n"
+    "            pair's border against the steps inside tiles, and, laid out for a random 64 x 64\n"
+    "            map of its kind, border/inner, periodic share and corner/centre spread (the\n"
+    "            12 x 12 blocks at the cell corners against those at the cells' centres, 1.0 = as\n"
+    "            varied); with --example also the detail ratio and the colour offsets; exit 0 when\n"
+    "            it passes, 1 when not, 2 on bad input. With --example (the image the set was made\n"
+    "            from) also the seams, on a layout of the set at one texel per pixel, where\n"
+    "            neighbouring texels whose two colours never stand side by side in the example\n"
+    "            were joined: seam contrast (their mean luminance step over the example's, 1.0 =\n"
+    "            invisible), seam p95 share (the share of them stepping more than 95 % of the\n"
+    "            example's steps, 5 % = invisible), correlation length (layout over example, below\n"
+    "            1 = structures cut short), lattice peak (autocorrelation at one tile's lag, layout\n"
+    "            minus example, above 0 = a grid) and low-frequency deviation (after a radius-16\n"
+    "            box blur, layout over example). Fails on seams (seam contrast above 1.5, seam p95\n"
+    "            share above 15 %) and on a lattice (lattice peak above 0.25, periodic share above\n"
+    "            25 %, corner/centre spread below 0.2), naming the figure\n"
     "  --preview renders an N x N random arrangement (N from 1 to 256) of TILESET with the\n"
-    "            lookup, each tile as large as the set's, the picture at most 4096 pixels a side\n"
+    "            lookup (a corner or edge3 set: its kind's arrangement, texel for texel), each\n"
+    "            tile as large as the set's, the picture at most 4096 pixels a side\n"
     "  --help, --version  print and exit\n";
 
 // Reads a PNG, JPEG or BMP file; false with the file's name and the reason on stderr.
-bool ReadImage(const std::string& path, gfx::Image* out) {
+bool ReadImage(const std::string& path, gfx::Image* out, std::vector<gfx::PngText>* texts = nullptr) {
   std::string error;
-  if (gfx::Failed(gfx::ReadImageFile(path, out, &error))) {
+  if (gfx::Failed(gfx::ReadImageFile(path, out, &error, texts))) {
     std::fprintf(stderr, "tilegen: cannot read %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
+  return true;
+}
+
+// Reads a tile set and the kind its file names (edge without a word of it); false with the
+// file's name and the reason on stderr when it cannot be read or names no kind.
+bool ReadTileSet(const std::string& path, gfx::Image* out, synth::Tiling* tiling) {
+  std::vector<gfx::PngText> texts;
+  if (!ReadImage(path, out, &texts)) return false;
+  std::string error;
+  const std::optional<synth::Tiling> kind = synth::TilingOfFile(texts, &error);
+  if (!kind) {
+    std::fprintf(stderr, "tilegen: cannot read %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  *tiling = *kind;
   return true;
 }
 
@@ -89,11 +112,11 @@ FileKind KindOf(const std::string& path) {
 
 // Writes the image, opaque, as the name's extension says; an older file stays as it was when the
 // write fails. False with the file's name and the reason on stderr.
-bool WriteImage(const std::string& path, gfx::Image image) {
+bool WriteImage(const std::string& path, gfx::Image image, const std::vector<gfx::PngText>& texts = {}) {
   for (std::uint32_t& texel : image.texels) texel |= 0xFF000000u;
   std::string error;
   const gfx::ImageFileKind kind = KindOf(path) == FileKind::kPng ? gfx::ImageFileKind::kPng : gfx::ImageFileKind::kBmp;
-  if (gfx::Failed(gfx::WriteImageFile(path, image, kind, &error))) {
+  if (gfx::Failed(gfx::WriteImageFile(path, image, kind, &error, texts))) {
     std::fprintf(stderr, "tilegen: cannot write %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -184,9 +207,10 @@ bool PrintFigures(const std::string& path, const gfx::Image& image, const gfx::I
   return failures.empty();
 }
 
-int Check(const std::string& path, const std::string& examplePath, double scale, synth::Tiling tiling) {
+int Check(const std::string& path, const std::string& examplePath, double scale) {
   gfx::Image image, example;
-  if (!ReadImage(path, &image)) return 2;
+  synth::Tiling tiling = synth::Tiling::Edge;
+  if (!ReadTileSet(path, &image, &tiling)) return 2;
   if (!examplePath.empty() && !LoadExample(examplePath, scale, &example)) return 2;
   std::string error;
   synth::SeamReport report;
@@ -195,17 +219,48 @@ int Check(const std::string& path, const std::string& examplePath, double scale,
     return 2;
   }
   const int n = synth::TilesPerSide(tiling);
-  std::printf("%s: %d x %d, tiles %d x %d\n", path.c_str(), image.width, image.height, image.width / n,
-              image.height / n);
+  if (tiling == synth::Tiling::Edge)
+    std::printf("%s: %d x %d, tiles %d x %d\n", path.c_str(), image.width, image.height, image.width / n,
+                image.height / n);
+  else
+    std::printf("%s: %d x %d, %s set of %d x %d tiles of %d x %d\n", path.c_str(), image.width, image.height,
+                std::string(synth::TilingName(tiling)).c_str(), n, n, image.width / n, image.height / n);
   return PrintFigures(path, image, example, examplePath, tiling) ? 0 : 1;
 }
 
 // The preview's largest side: a picture the program's own loader still takes.
 constexpr int kMaxPreviewSide = 4096;
 
+// A set of another kind than the two-colour edge one, laid out for a random arrangement of its
+// kind (synth/random_arrangement.h), each tile as large as the set's up to kMaxPreviewSide.
+gfx::Image LayOutKind(const gfx::Image& tiles, synth::Tiling tiling, int cells, std::uint32_t seed) {
+  const int perSide = synth::TilesPerSide(tiling), tw = tiles.width / perSide, th = tiles.height / perSide;
+  const std::vector<int> arrangement = synth::RandomArrangement(cells, seed, tiling);
+  const int side = std::min(cells * std::max(tw, th), std::max(cells, kMaxPreviewSide));
+  gfx::Image plane(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      // The cell and the place in it at the pixel's centre, read at the nearest texel.
+      const double u = (x + 0.5) * cells / side, v = (y + 0.5) * cells / side;
+      const int i = std::min(cells - 1, int(u)), j = std::min(cells - 1, int(v));
+      const int tile = arrangement[std::size_t(j * cells + i)];
+      const int tx = std::min(tw - 1, int((u - i) * tw)), ty = std::min(th - 1, int((v - j) * th));
+      plane.at(x, y) = tiles.at((tile % perSide) * tw + tx, (tile / perSide) * th + ty);
+    }
+  return plane;
+}
+
 int Preview(const std::string& tileSetPath, long n, std::uint32_t seed, const std::string& outPath) {
   gfx::Image tiles;
-  if (!ReadImage(tileSetPath, &tiles)) return 2;
+  synth::Tiling tiling = synth::Tiling::Edge;
+  if (!ReadTileSet(tileSetPath, &tiles, &tiling)) return 2;
+  if (tiling != synth::Tiling::Edge) {
+    if (std::string problem = synth::TileSetSizeProblem(tiles, tiling); !problem.empty()) {
+      std::fprintf(stderr, "tilegen: %s: %s\n", tileSetPath.c_str(), problem.c_str());
+      return 2;
+    }
+    return WriteImage(outPath, LayOutKind(tiles, tiling, int(n), seed)) ? 0 : 2;
+  }
   std::mt19937 rng(seed);
   gfx::Image map{int(n), int(n)};
   for (std::uint32_t& t : map.texels) t = gfx::PackArgb(0, rng() & 0xFF, rng() & 0xFF, 0);
@@ -242,7 +297,10 @@ int MakeSet(const gfx::Image& example, const std::string& examplePath, int size,
     return 2;
   }
   if (!report.warning.empty()) std::fprintf(stderr, "tilegen: %s: %s\n", examplePath.c_str(), report.warning.c_str());
-  if (!WriteImage(out, tiles)) return 2;
+  // A set of another kind says so in its file; the two-colour edge set's file stays as it was.
+  std::vector<gfx::PngText> texts;
+  if (tiling != synth::Tiling::Edge) texts.push_back(synth::TilingText(tiling));
+  if (!WriteImage(out, tiles, texts)) return 2;
   std::printf("%s: %d x %d, tiles of %d texels\n", out.c_str(), tiles.width, tiles.height, report.tile);
   PrintFigures(out, tiles, example, examplePath, tiling);  // the figures only: the set is made either way
   return 0;
@@ -259,7 +317,7 @@ static int Run(int argc, char** argv) {
   long size = 0, seed = 1, previewN = 0;
   synth::Tiling tiling = synth::Tiling::Edge;
   double scale = 1;
-  bool scaleGiven = false;
+  bool scaleGiven = false, tilingGiven = false;
   std::string example, out, check, previewSet, previewOut, stoneOut;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -285,6 +343,7 @@ static int Run(int argc, char** argv) {
         return 2;
       }
       tiling = *kind;
+      tilingGiven = true;
     } else if (a == "--example") {
       example = value("--example");
     } else if (a == "--stone-example") {
@@ -313,7 +372,8 @@ static int Run(int argc, char** argv) {
     std::fprintf(stderr, "tilegen: --size must be a multiple of %d from %d to %d\n", n, 4 * n, 512 * n);
     return 2;
   }
-  if (!check.empty()) return Check(check, example, scale, tiling);
+  if (tilingGiven && out.empty()) return Fail("--tiling is for -o: --check and --preview read the kind from the file");
+  if (!check.empty()) return Check(check, example, scale);
   if (!stoneOut.empty()) {
     if (KindOf(stoneOut) == FileKind::kOther) return Fail("--stone-example must name a .png or .bmp file");
     if (!CanWrite(stoneOut)) return 2;
@@ -333,6 +393,8 @@ static int Run(int argc, char** argv) {
     return 2;
   }
   if (KindOf(out) == FileKind::kOther) return Fail("-o must name a .bmp or .png file");
+  if (tiling != synth::Tiling::Edge && KindOf(out) != FileKind::kPng)
+    return Fail("-o must name a .png file for a corner or edge3 set: a BMP file cannot say its kind");
   if (!CanWrite(out)) return 2;
 
   gfx::Image exampleImage;
