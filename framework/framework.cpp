@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -97,7 +98,9 @@ gfx::Status Framework::Start(const AppDesc& desc, int argc, char** argv) {
   frameCountHeld_ = false;
   gfx::Status status = Init(argc, argv);
   if (answered_) return gfx::kOk;
-  // The work that needs no device goes on while the window and the device are made.
+  // The work that needs no device goes on while the window and the device are made, for the pixel
+  // scale the window system starts with.
+  pixelScale_ = platform_->PixelScale();
   if (gfx::Succeeded(status)) StartPreparation();
   if (gfx::Succeeded(status)) status = CreateAppWindow();
   if (gfx::Succeeded(status)) status = CreateAppDevice();
@@ -109,7 +112,7 @@ void Framework::StartPreparation() {
   // Without threads the work is done where FinishPreparation first waits for it.
   const std::launch launch = gfx::kCanStartThreads ? std::launch::async : std::launch::deferred;
   preparation_ = std::async(launch, [this] {
-    preparedGuiFont_ = gfx::PrepareGlyphAtlas(kGuiFontDesc);
+    preparedGuiFont_ = gfx::PrepareGlyphAtlas(gfx::AtPixelScale(kGuiFontDesc, PixelScale()));
     if (app_.prepare) app_.prepare(app_.context);
   });
 }
@@ -179,7 +182,12 @@ gfx::Status Framework::CreateAppWindow() {
   title_ = std::string(app_.title ? app_.title : "wangtiles").substr(0, 255);
   // A size beyond the display cannot be shown (and far beyond it cannot be made at all): it is
   // cut to the display's, with a line that says so.
-  if (const std::optional<DisplayMode> desktop = platform_->DesktopMode(options_.adapter.value_or(app_.adapter))) {
+  if (std::optional<DisplayMode> desktop = platform_->DesktopMode(options_.adapter.value_or(app_.adapter))) {
+    // (The display's pixels in the window system's units, those of the size asked for.)
+    if (const float scale = platform_->PixelScale(); scale != 1.0f) {
+      desktop->width = int(float(desktop->width) / scale);
+      desktop->height = int(float(desktop->height) / scale);
+    }
     const int askedWidth = options_.width > 0 ? options_.width : kDefaultClientWidth;
     const int askedHeight = options_.height > 0 ? options_.height : kDefaultClientHeight;
     if (askedWidth > desktop->width || askedHeight > desktop->height) {
@@ -244,12 +252,16 @@ gfx::Status Framework::CreateAppDevice() {
     ReportStatus(gfx::kWarnSwitchedToRef);
   }
 
+  // The size asked for is in the window system's units, the back buffer's in pixels.
+  const auto inPixels = [scale = platform_->PixelScale()](int side) {
+    return scale == 1.0f ? side : int(std::lround(float(side) * scale));
+  };
   DeviceSettings settings{
       .adapterOrdinal = combo.adapterOrdinal,
       .deviceType = combo.deviceType,
       .adapterFormat = combo.adapterFormat,
-      .backBufferWidth = std::max(request.width, kMinClientSide),
-      .backBufferHeight = std::max(request.height, kMinClientSide),
+      .backBufferWidth = inPixels(std::max(request.width, kMinClientSide)),
+      .backBufferHeight = inPixels(std::max(request.height, kMinClientSide)),
       .backBufferFormat = combo.backBufferFormat,
       .windowed = request.windowed,
       .presentInterval = request.windowed ? PresentInterval::Immediate : PresentInterval::Default,
@@ -314,6 +326,8 @@ void Framework::ApplyWindowOrFallBack(const DeviceSettings& settings) {
     ApplyWindowForSettings(settings_);
   }
   if (settings_.windowed) platform_->ClientSize(&settings_.backBufferWidth, &settings_.backBufferHeight);
+  pixelScale_ = platform_->PixelScale();
+  settingsDialog_.SetScale(PixelScale());
 }
 
 gfx::Status Framework::FailDeviceCreation(gfx::Status status, OnFailure onFailure) {
@@ -353,10 +367,12 @@ gfx::Status Framework::CreateDeviceFromSettings(const DeviceSettings& settings, 
   // The first device's wait for the start-up work, and the GUI font's atlas it made.
   FinishPreparation();
   std::string fontError;
-  if (std::optional<gfx::PreparedGlyphAtlas> prepared = std::exchange(preparedGuiFont_, std::nullopt)) {
+  const gfx::FontDesc guiFontDesc = gfx::AtPixelScale(kGuiFontDesc, PixelScale());
+  std::optional<gfx::PreparedGlyphAtlas> prepared = std::exchange(preparedGuiFont_, std::nullopt);
+  if (prepared && prepared->desc.height == guiFontDesc.height) {
     status = gfx::Font::Create(*device_, std::move(*prepared), &guiFont_, &fontError);
   } else {
-    status = gfx::Font::Create(*device_, kGuiFontDesc, &guiFont_, &fontError);
+    status = gfx::Font::Create(*device_, guiFontDesc, &guiFont_, &fontError);
   }
   if (gfx::Failed(status)) {
     std::fprintf(stderr, "wangtiles: %s\n", fontError.c_str());
@@ -429,6 +445,13 @@ gfx::Status Framework::ResetDevice(const DeviceSettings& settings, OnFailure onF
   }
   UpdateStatistics();
   wireframe_ = false;  // a reset device draws solid again
+  // A new pixel scale (another screen density, a size past the largest frame) takes a font of its
+  // own; the old one serves if the new cannot be made.
+  if (const gfx::FontDesc wanted = gfx::AtPixelScale(kGuiFontDesc, PixelScale());
+      guiFont_ && guiFont_->Desc().height != wanted.height) {
+    std::unique_ptr<gfx::Font> font;
+    if (gfx::Succeeded(gfx::Font::Create(*device_, wanted, &font))) guiFont_ = std::move(font);
+  }
   if (guiFont_) guiFont_->OnResetDevice();
   gfx::Sprite::Create(*device_, &guiSprite_);
   if (app_.deviceReset) {

@@ -3,6 +3,7 @@
 // their fixed orders), runs the main loop with its hotkeys, keeps the frame and device statistics
 // and reports errors with exit codes. The application hands it plain functions; one instance.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -151,6 +152,9 @@ class Framework {
   gfx::Device* Device() const { return device_.get(); }
   const DeviceSettings& Settings() const { return settings_; }
   BackBufferDesc BackBuffer() const;
+  // The back buffer's pixels to a unit of the overlay's and the GUI's places (Platform::PixelScale
+  // as of the last device creation or reset; 1 on the desktop).
+  float PixelScale() const { return pixelScale_.load(std::memory_order_relaxed); }
   std::string_view FrameStats() const { return frameRate_->Line(); }
   const std::string& DeviceStats() const { return deviceStats_; }
   bool IsWindowed() const { return settings_.windowed; }
@@ -223,6 +227,7 @@ class Framework {
   std::string title_ = "wangtiles";
   bool windowShown_ = false;
   int windowedWidth_ = 640, windowedHeight_ = 480;  // client size to return to from full screen
+  std::atomic<float> pixelScale_ = 1.0f;  // read by the start-up work while the window is made
 
   DeviceSettings settings_;
   std::unique_ptr<gfx::Device> device_;

@@ -3,6 +3,7 @@
 // Does no OS-level mouse capture: the window asks HasCapture() and captures for the panel.
 #include "framework/gui.h"
 
+#include <cmath>
 #include <utility>
 #include "framework/gui_style.h"
 
@@ -37,6 +38,7 @@ void Control::TakeFocus() { dialog_.focus_ = this; }
 void Control::DropFocus() {
   if (dialog_.focus_ == this) dialog_.focus_ = nullptr;
 }
+float Control::Scale() const { return dialog_.scale_; }
 void Control::TakeCapture() { dialog_.capture_ = this; }
 void Control::DropCapture() {
   if (dialog_.capture_ == this) dialog_.capture_ = nullptr;
@@ -80,8 +82,10 @@ void Button::CancelPress() {
 }
 
 void Button::Render(gfx::Sprite& sprite, gfx::Font& font, float originX, float originY, bool hovered) {
-  const gfx::RectF r = style::Rect(originX + static_cast<float>(X()), originY + static_cast<float>(Y()),
-                                   static_cast<float>(Width()), static_cast<float>(Height()));
+  const float scale = Scale(), line = style::LineWidth(scale);
+  const gfx::RectF r = style::Scaled(style::Rect(originX + static_cast<float>(X()), originY + static_cast<float>(Y()),
+                                                 static_cast<float>(Width()), static_cast<float>(Height())),
+                                     scale);
   std::uint32_t fill = style::kButtonFill;
   if (pressed_ && pointerInside_) {
     fill = style::kButtonPressed;
@@ -89,10 +93,11 @@ void Button::Render(gfx::Sprite& sprite, gfx::Font& font, float originX, float o
     fill = style::kButtonHover;
   }
   sprite.DrawRect(r, fill);
-  style::DrawFrame(sprite, r, style::kBorder);
-  // A pressed button's label sinks by a pixel.
-  const float sink = (pressed_ && pointerInside_) ? 1.0f : 0.0f;
-  style::DrawCentredText(sprite, font, text_, {r.left, r.top + sink, r.right, r.bottom + sink}, style::kText);
+  style::DrawFrame(sprite, r, style::kBorder, line);
+  // A pressed button's label sinks by a line's width.
+  const float sink = (pressed_ && pointerInside_) ? line : 0.0f;
+  style::DrawCentredText(sprite, font, text_, {r.left, r.top + sink, r.right, r.bottom + sink}, style::kText, false,
+                         line);
 }
 
 // ---- Static -------------------------------------------------------------------------------
@@ -105,9 +110,11 @@ Static::Static(Dialog& dialog, int id, std::string_view text, int x, int y, int 
 void Static::SetText(std::string_view text) { text_.assign(FirstCharacters(text, kMaxCharacters)); }
 
 void Static::Render(gfx::Sprite& sprite, gfx::Font& font, float originX, float originY, bool /*hovered*/) {
-  const gfx::RectF r = style::Rect(originX + static_cast<float>(X()), originY + static_cast<float>(Y()),
-                                   static_cast<float>(Width()), static_cast<float>(Height()));
-  style::DrawCentredText(sprite, font, text_, r, style::kText, align_ == TextAlign::Left);
+  const float scale = Scale();
+  const gfx::RectF r = style::Scaled(style::Rect(originX + static_cast<float>(X()), originY + static_cast<float>(Y()),
+                                                 static_cast<float>(Width()), static_cast<float>(Height())),
+                                     scale);
+  style::DrawCentredText(sprite, font, text_, r, style::kText, align_ == TextAlign::Left, style::LineWidth(scale));
 }
 
 // ---- Dialog -------------------------------------------------------------------------------
@@ -210,8 +217,9 @@ bool Dialog::HandleKeyMessage(const Message& message) {
 }
 
 bool Dialog::HandleMouseMessage(const Message& message) {
-  const int x = message.x - x_;
-  const int y = message.y - y_;
+  // The pixel's unit: the one whose span holds the pixel's left or top edge.
+  const int x = (scale_ == 1.0f ? message.x : static_cast<int>(std::floor(message.x / scale_))) - x_;
+  const int y = (scale_ == 1.0f ? message.y : static_cast<int>(std::floor(message.y / scale_))) - y_;
   Control* under = ControlAt(x, y);
   hover_ = under;
 

@@ -68,6 +68,8 @@ class Control {
   virtual void Render(gfx::Sprite& sprite, gfx::Font& font, float originX, float originY, bool hovered) = 0;
 
   bool InRect(int x, int y) const { return x >= x_ && x < x_ + width_ && y >= y_ && y < y_ + height_; }
+  // The panel's pixels to a unit of its places (Dialog::SetScale).
+  float Scale() const;
   void TakeFocus();
   void DropFocus();
   void TakeCapture();
@@ -156,7 +158,9 @@ class Slider : public Control {
 
 // A panel of controls. No caption, transparent background, no keyboard focus cycling; events
 // only for user actions. The panel's size clips nothing: controls are hit-tested by their own
-// rectangles in panel coordinates.
+// rectangles in panel coordinates. Places and sizes are in units of the panel's scale in pixels
+// (1 by default; 2 on a screen of twice the density, with a font twice as large), mouse
+// positions in pixels.
 class Dialog {
  public:
   Dialog() = default;
@@ -185,6 +189,10 @@ class Dialog {
 
   void SetLocation(int x, int y) { x_ = x; y_ = y; }
   void SetSize(int width, int height) { width_ = width; height_ = height; }
+  // Pixels to a unit of the panel's places and sizes: controls are drawn that many times as large
+  // (in a font built so), and a mouse position's pixels are divided by it.
+  void SetScale(float scale) { scale_ = scale > 0.0f ? scale : 1.0f; }
+  float Scale() const { return scale_; }
   int X() const { return x_; }
   int Y() const { return y_; }
   int Width() const { return width_; }
@@ -211,6 +219,7 @@ class Dialog {
   Control* capture_ = nullptr;
   Control* hover_ = nullptr;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  float scale_ = 1.0f;
 };
 
 }  // namespace fw

@@ -110,26 +110,27 @@ void Slider::CancelPress() {
 }
 
 void Slider::Render(gfx::Sprite& sprite, gfx::Font& /*font*/, float originX, float originY, bool hovered) {
+  const float scale = Scale(), line = style::LineWidth(scale);
   const float left = originX + static_cast<float>(X());
   const float top = originY + static_cast<float>(Y());
   const float width = static_cast<float>(Width());
   const float height = static_cast<float>(Height());
-  // Track: a bar a quarter of the height (at least 4 px) through the middle.
+  // Track: a bar a quarter of the height (at least 4 units) through the middle.
   const float barHeight = std::max(4.0f, std::floor(height / 4));
   const float barTop = std::floor(top + (height - barHeight) / 2);
   const gfx::RectF bar = style::Rect(left, barTop, width, barHeight);
   const float centre = originX + static_cast<float>(ThumbCentre());
-  sprite.DrawRect(bar, style::kTrackFill);
-  sprite.DrawRect({bar.left, bar.top, std::max(bar.left, centre), bar.bottom}, style::kTrackFilled);
-  style::DrawFrame(sprite, bar, style::kBorder);
+  sprite.DrawRect(style::Scaled(bar, scale), style::kTrackFill);
+  sprite.DrawRect(style::Scaled({bar.left, bar.top, std::max(bar.left, centre), bar.bottom}, scale), style::kTrackFilled);
+  style::DrawFrame(sprite, style::Scaled(bar, scale), style::kBorder, line);
   // Thumb: a square as high as the slider, centred on the value's offset.
   const float side = height;
-  const gfx::RectF thumb = style::Rect(centre - std::floor(side / 2), top, side, side);
+  const gfx::RectF thumb = style::Scaled(style::Rect(centre - std::floor(side / 2), top, side, side), scale);
   // The thumb lights up only while the pointer is over it, not anywhere over the track.
   const bool thumbHovered = hovered && pointerOnThumb_;
   const std::uint32_t fill = pressed_ ? style::kThumbPressed : (thumbHovered ? style::kThumbHover : style::kThumbFill);
   sprite.DrawRect(thumb, fill);
-  style::DrawFrame(sprite, thumb, style::kThumbBorder);
+  style::DrawFrame(sprite, thumb, style::kThumbBorder, line);
 }
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 // The GUI's look: flat colours shared by the controls and the settings dialog, and the small
 // drawing helpers they use. Relies on gfx::Sprite and gfx::Font; holds no state.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -27,23 +28,33 @@ inline gfx::RectF Rect(float left, float top, float width, float height) {
   return {left, top, left + width, top + height};
 }
 
-// A one-pixel frame inside `r`.
-inline void DrawFrame(gfx::Sprite& sprite, const gfx::RectF& r, std::uint32_t argb) {
-  sprite.DrawRect({r.left, r.top, r.right, r.top + 1}, argb);
-  sprite.DrawRect({r.left, r.bottom - 1, r.right, r.bottom}, argb);
-  sprite.DrawRect({r.left, r.top + 1, r.left + 1, r.bottom - 1}, argb);
-  sprite.DrawRect({r.right - 1, r.top + 1, r.right, r.bottom - 1}, argb);
+// A rectangle given in units of `scale` pixels, in pixels: each edge on the nearest whole pixel
+// (at scale 1 the rectangle as it is, when its edges are whole).
+inline gfx::RectF Scaled(const gfx::RectF& r, float scale) {
+  if (scale == 1.0f) return r;
+  return {std::round(r.left * scale), std::round(r.top * scale), std::round(r.right * scale), std::round(r.bottom * scale)};
+}
+
+// The width of a one-unit line at `scale` pixels to the unit, in whole pixels.
+inline float LineWidth(float scale) { return std::max(1.0f, std::round(scale)); }
+
+// A frame `width` pixels wide (one by default) inside `r`.
+inline void DrawFrame(gfx::Sprite& sprite, const gfx::RectF& r, std::uint32_t argb, float width = 1.0f) {
+  sprite.DrawRect({r.left, r.top, r.right, r.top + width}, argb);
+  sprite.DrawRect({r.left, r.bottom - width, r.right, r.bottom}, argb);
+  sprite.DrawRect({r.left, r.top + width, r.left + width, r.bottom - width}, argb);
+  sprite.DrawRect({r.right - width, r.top + width, r.right, r.bottom - width}, argb);
 }
 
 // Text centred vertically in `r` (and horizontally unless `left`) on whole pixels, with a soft
-// shadow so it reads over any background.
+// shadow `shadow` pixels below and right of it so it reads over any background.
 inline void DrawCentredText(gfx::Sprite& sprite, gfx::Font& font, std::string_view text, const gfx::RectF& r,
-                            std::uint32_t argb, bool left = false) {
+                            std::uint32_t argb, bool left = false, float shadow = 1.0f) {
   int width = 0, height = 0;
   font.MeasureText(text, &width, &height);
   const float x = left ? std::floor(r.left) : std::floor(r.left + (r.right - r.left - static_cast<float>(width)) * 0.5f);
   const float y = std::floor(r.top + (r.bottom - r.top - static_cast<float>(height)) * 0.5f);
-  font.DrawText(sprite, text, x + 1, y + 1, kTextShadow);
+  font.DrawText(sprite, text, x + shadow, y + shadow, kTextShadow);
   font.DrawText(sprite, text, x, y, argb);
 }
 

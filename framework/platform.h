@@ -58,6 +58,10 @@ class Platform {
   // took, or none when the window system refuses.
   virtual std::optional<DisplayMode> SetFullScreen(int display, const DisplayMode& mode) = 0;
   virtual void ClientSize(int* width, int* height) const = 0;
+  // The window's pixels to one of the window system's own units (a web page's CSS pixel, the unit
+  // of WindowDesc's size): 2 on a screen of twice the density, 1 where the window's pixels are
+  // the screen's (the desktop). Text and controls are drawn that many times as large.
+  virtual float PixelScale() const { return 1.0f; }
   // The desktop's mode of `display`, and every mode it offers; none when it cannot say.
   virtual std::optional<DisplayMode> DesktopMode(int display) const = 0;
   virtual std::vector<DisplayMode> DisplayModes(int display) const = 0;

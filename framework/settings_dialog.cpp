@@ -264,6 +264,10 @@ bool SettingsDialog::HandleMessage(const Message& message) {
 }
 
 void SettingsDialog::Place(int backBufferWidth, int backBufferHeight) {
+  if (const float scale = panel_.Scale(); scale != 1.0f) {
+    backBufferWidth = static_cast<int>(backBufferWidth / scale);
+    backBufferHeight = static_cast<int>(backBufferHeight / scale);
+  }
   Arrange(backBufferWidth < kPanelWidth || backBufferHeight < kPanelHeight);
   panel_.SetLocation((backBufferWidth - panel_.Width()) / 2, (backBufferHeight - panel_.Height()) / 2);
 }
@@ -311,13 +315,15 @@ void SettingsDialog::Arrange(bool compact) {
 
 void SettingsDialog::Render(gfx::Sprite& sprite, gfx::Font& font, int backBufferWidth, int backBufferHeight) {
   Place(backBufferWidth, backBufferHeight);
-  const gfx::RectF panel = style::Rect(static_cast<float>(panel_.X()), static_cast<float>(panel_.Y()),
-                                       static_cast<float>(panel_.Width()), static_cast<float>(panel_.Height()));
+  const float scale = panel_.Scale();
+  const gfx::RectF panel = style::Scaled(style::Rect(static_cast<float>(panel_.X()), static_cast<float>(panel_.Y()),
+                                                     static_cast<float>(panel_.Width()), static_cast<float>(panel_.Height())),
+                                         scale);
   sprite.Begin();
   sprite.DrawRect({0, 0, static_cast<float>(backBufferWidth), static_cast<float>(backBufferHeight)},
                   kSettingsBackgroundColor);
   sprite.DrawRect(panel, kPanelFill);
-  style::DrawFrame(sprite, panel, style::kBorder);
+  style::DrawFrame(sprite, panel, style::kBorder, style::LineWidth(scale));
   sprite.End();
   panel_.Render(sprite, font, 0.0f);
   sprite.Begin();
@@ -346,10 +352,12 @@ void SettingsDialog::RenderFocus(gfx::Sprite& sprite) {
     bottom = top + button->Height();
   }
   const auto at = [](int panelOrigin, int offset) { return static_cast<float>(panelOrigin + offset); };
+  const float scale = panel_.Scale();
   style::DrawFrame(sprite,
-                   {at(panel_.X(), left - margin), at(panel_.Y(), top - 2), at(panel_.X(), right + margin),
-                    at(panel_.Y(), bottom + 2)},
-                   style::kFocusFrame);
+                   style::Scaled({at(panel_.X(), left - margin), at(panel_.Y(), top - 2), at(panel_.X(), right + margin),
+                                  at(panel_.Y(), bottom + 2)},
+                                 scale),
+                   style::kFocusFrame, style::LineWidth(scale));
 }
 
 }  // namespace fw

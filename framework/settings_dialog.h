@@ -62,6 +62,9 @@ class SettingsDialog {
   int FocusedItem() const { return focus_; }
   // Whether a control holds the mouse capture.
   bool HasCapture() const { return panel_.HasCapture(); }
+  // The back buffer's pixels to a unit of the dialog's layout (1 by default): the dialog is drawn
+  // that many times as large, in a font built so, and laid out on the back buffer's size over it.
+  void SetScale(float scale) { panel_.SetScale(scale); }
   Dialog& Panel() { return panel_; }
 
  private:

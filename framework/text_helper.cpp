@@ -16,7 +16,7 @@ void TextHelper::Begin() {
 
 gfx::Status TextHelper::DrawTextLine(std::string_view text) {
   if (!font_) return gfx::kErrInvalidArg;
-  font_->DrawText(sprite_, text, float(x_), float(y_), argb_);
+  font_->DrawText(sprite_, text, float(x_) * scale_, float(y_) * scale_, argb_);
   y_ += lineHeight_;
   return gfx::kOk;
 }

@@ -1,5 +1,6 @@
 // The framework's text helper: draws lines of text one under the other with a font, inside one
-// sprite batch when a sprite is given. A short-lived value made on the stack; owns nothing.
+// sprite batch when a sprite is given, at a pixel scale (places in units of `scale` pixels, for a
+// font built that many times as large). A short-lived value made on the stack; owns nothing.
 // It does not format text and does not clip; the font and sprite belong to the caller.
 #pragma once
 #include <cstdint>
@@ -17,9 +18,10 @@ std::uint32_t ColorToArgb(float r, float g, float b, float a);
 class TextHelper {
  public:
   // Either pointer may be null: without a font nothing is drawn, without a sprite each line is
-  // drawn at once through the font's own sprite.
-  TextHelper(gfx::Font* font, gfx::Sprite* sprite, int lineHeight)
-      : font_(font), sprite_(sprite), lineHeight_(lineHeight) {}
+  // drawn at once through the font's own sprite. The insertion point and the line height are in
+  // units of `scale` back-buffer pixels (1: pixels).
+  TextHelper(gfx::Font* font, gfx::Sprite* sprite, int lineHeight, float scale = 1.0f)
+      : font_(font), sprite_(sprite), lineHeight_(lineHeight), scale_(scale) {}
 
   void Begin();  // begins the sprite batch, if there is a sprite
   void SetInsertionPos(int x, int y) {
@@ -38,6 +40,7 @@ class TextHelper {
   gfx::Font* font_;
   gfx::Sprite* sprite_;
   int lineHeight_;
+  float scale_;
   int x_ = 0, y_ = 0;
   std::uint32_t argb_ = 0xFFFFFFFFu;
 };

@@ -8,6 +8,7 @@
 namespace gfx {
 struct Font::Impl {
   Device* device = nullptr;
+  FontDesc desc;
   GlyphAtlas atlas;
   std::unique_ptr<Texture> texture;
   std::unique_ptr<Sprite> ownSprite;  // for drawing without a caller's batch; made on first use
@@ -43,6 +44,7 @@ Status Font::Create(Device& device, PreparedGlyphAtlas prepared, std::unique_ptr
   }
   std::unique_ptr<Font> font(new Font());
   font->impl_->device = &device;
+  font->impl_->desc = desc;
   font->impl_->atlas = std::move(prepared.atlas);
   if (Status st = font->impl_->Upload(); Failed(st)) {
     if (error) *error = "cannot make the font's texture on the device";
@@ -116,6 +118,7 @@ void Font::MeasureText(std::string_view text, int* width, int* height) const {
 
 int Font::LineHeight() const { return impl_->atlas.lineHeight; }
 const GlyphAtlas& Font::Atlas() const { return impl_->atlas; }
+const FontDesc& Font::Desc() const { return impl_->desc; }
 
 void Font::LendSolidTexel(Sprite& sprite) const {
   const Impl& f = *impl_;

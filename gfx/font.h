@@ -39,6 +39,8 @@ class Font {
   void MeasureText(std::string_view text, int* width, int* height) const;
   int LineHeight() const;
   const GlyphAtlas& Atlas() const;
+  // What the font was built from (its pixel height among it).
+  const FontDesc& Desc() const;
   // Lets the sprite's solid rectangles read the atlas's white texel, so that a batch of shapes
   // and text in this font draws as one run (Sprite::SetSolidTexel); nothing while lost.
   void LendSolidTexel(Sprite& sprite) const;

@@ -2,6 +2,8 @@
 // Sans), its Latin-1 glyphs rendered with FreeType at a pixel height into one image, their metrics,
 // and text measurement. Built on any thread; gfx/font.h puts it on a device.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,6 +20,14 @@ struct FontDesc {
   std::string face = "Arial";  // a fontconfig name; an unknown family gets fontconfig's substitute
   std::string file = {};       // when set, this font file is loaded and `face` is not looked up
 };
+
+// The same font for a screen of `scale` pixels to the unit (a high-density screen's 2): its height
+// that many times as large, rounded, within 1..256. At scale 1 the font is the one asked for.
+inline FontDesc AtPixelScale(FontDesc desc, float scale) {
+  if (scale == 1.0f) return desc;
+  desc.height = std::clamp(int(std::lround(float(desc.height) * scale)), 1, 256);
+  return desc;
+}
 
 // Where a glyph lies in the atlas and how it sits on the pen position.
 struct Glyph {

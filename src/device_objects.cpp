@@ -103,7 +103,8 @@ std::optional<PreparedDeviceObjects> g_PreparedObjects;
 }  // namespace
 
 void PrepareDeviceObjects(void* /*context*/) {
-  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(kOverlayFontDesc), LoadTileSetImages(), {}};
+  PreparedDeviceObjects prepared{gfx::PrepareGlyphAtlas(gfx::AtPixelScale(kOverlayFontDesc, g_Framework.PixelScale())),
+                                 LoadTileSetImages(), {}};
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
   const ModeTextureKinds kinds = ShownModeTextureKinds();
   if (kinds.any() && gfx::Succeeded(prepared.tileSet.loaded))
@@ -119,8 +120,10 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
 
   // Whether made now or before, failures are told here, in this order.
   std::string fontError;
-  gfx::Status status = prepared ? gfx::Font::Create(*device, std::move(prepared->overlayFont), &g_pOverlayFont, &fontError)
-                                : gfx::Font::Create(*device, kOverlayFontDesc, &g_pOverlayFont, &fontError);
+  const gfx::FontDesc fontDesc = gfx::AtPixelScale(kOverlayFontDesc, g_Framework.PixelScale());
+  gfx::Status status = prepared && prepared->overlayFont.desc.height == fontDesc.height
+                           ? gfx::Font::Create(*device, std::move(prepared->overlayFont), &g_pOverlayFont, &fontError)
+                           : gfx::Font::Create(*device, fontDesc, &g_pOverlayFont, &fontError);
   if (gfx::Failed(status)) {
     std::fprintf(stderr, "wangtiles: %s\n", fontError.c_str());
     return status;
@@ -160,6 +163,14 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
 
 gfx::Status HandleDeviceReset(gfx::Device* device, const fw::BackBufferDesc& backBuffer, void* /*context*/) {
   gfx::Status status = gfx::kOk;
+  // Another pixel scale (a screen of another density) takes a font of its own size; the old one
+  // serves if the new cannot be made.
+  const float scale = g_Framework.PixelScale();
+  if (const gfx::FontDesc wanted = gfx::AtPixelScale(kOverlayFontDesc, scale);
+      g_pOverlayFont && g_pOverlayFont->Desc().height != wanted.height) {
+    std::unique_ptr<gfx::Font> font;
+    if (gfx::Succeeded(gfx::Font::Create(*device, wanted, &font))) g_pOverlayFont = std::move(font);
+  }
   if (g_pOverlayFont) {
     status = g_pOverlayFont->OnResetDevice();
     if (gfx::Failed(status)) return status;
@@ -177,8 +188,15 @@ gfx::Status HandleDeviceReset(gfx::Device* device, const fw::BackBufferDesc& bac
   g_ViewCamera.SetProjParams(0.7853982f, aspect, 0.1f, 1000.0f);
   g_ViewCamera.SetWindow(int(width), int(height), 0.9f);
 
-  // Panel places are signed and may lie outside the window on a small back buffer.
+  // Panel places are signed and may lie outside the window on a small back buffer. They are in
+  // units of the pixel scale, as the overlay's text.
   int w = int(width), h = int(height);
+  if (scale != 1.0f) {
+    w = int(float(w) / scale);
+    h = int(float(h) / scale);
+  }
+  g_ButtonPanel.SetScale(scale);
+  g_SizePanel.SetScale(scale);
   g_ButtonPanel.SetLocation(w - 170, 0);
   g_ButtonPanel.SetSize(170, 170);
   g_SizePanel.SetLocation(w - 170, h - 350);

@@ -42,9 +42,12 @@ std::vector<std::string> WrapLine(const gfx::Font* font, const std::string& line
 }  // namespace
 
 void DrawOverlayText() {
-  // The back buffer being drawn: that of the device the objects were made on.
-  int height = g_pDevice ? g_pDevice->BackBufferHeight() : g_Framework.BackBuffer().height;
-  fw::TextHelper text(g_pOverlayFont.get(), g_pOverlaySprite.get(), 15);
+  // The back buffer being drawn: that of the device the objects were made on, in units of the
+  // pixel scale (the font is built that many times as large).
+  const float scale = g_Framework.PixelScale();
+  const auto inUnits = [scale](int pixels) { return scale == 1.0f ? pixels : int(float(pixels) / scale); };
+  int height = inUnits(g_pDevice ? g_pDevice->BackBufferHeight() : g_Framework.BackBuffer().height);
+  fw::TextHelper text(g_pOverlayFont.get(), g_pOverlaySprite.get(), 15, scale);
   text.Begin();
 
   text.SetInsertionPos(5, 5);
@@ -57,9 +60,11 @@ void DrawOverlayText() {
   if (const char* mode = SplitViewShown() ? SplitViewLabel() : TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
   // A long note is wrapped short of the buttons at the top right (their panel's left edge, plus
   // the buttons' own inset).
-  const int width = g_pDevice ? g_pDevice->BackBufferWidth() : g_Framework.BackBuffer().width;
+  const int width = inUnits(g_pDevice ? g_pDevice->BackBufferWidth() : g_Framework.BackBuffer().width);
+  const int wrapWidth = width - 170 + 35 - 5 - 5;  // measured in the font's pixels
   for (const std::string& note : g_TileSetNote)
-    for (const std::string& line : WrapLine(g_pOverlayFont.get(), note, width - 170 + 35 - 5 - 5)) text.DrawTextLine(line);
+    for (const std::string& line : WrapLine(g_pOverlayFont.get(), note, scale == 1.0f ? wrapWidth : int(float(wrapWidth) * scale)))
+      text.DrawTextLine(line);
 
   if (g_bHelpVisible) {
     text.SetForegroundColor(1.0f, 0.75f, 0.0f, 1.0f);

@@ -68,10 +68,12 @@ void DrawSplitPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
   device->SetRenderState(part);
   DrawPlaneInMode(device, worldViewProjection, *g_CompareMode);
   device->SetRenderState(saved);
-  // The divider: the last column of the left part and the first of the right.
+  // The divider: the last column of the left part and the first of the right (as many columns
+  // each as the pixel scale's whole part).
   if (gfx::Sprite* sprite = g_pOverlaySprite.get()) {
+    const float half = std::max(1.0f, std::round(g_Framework.PixelScale()));
     sprite->Begin();
-    sprite->DrawRect({float(x - 1), 0.0f, float(x + 1), float(height)}, 0xFFFFFFFFu);
+    sprite->DrawRect({float(x) - half, 0.0f, float(x) + half, float(height)}, 0xFFFFFFFFu);
     sprite->End();
   }
 }

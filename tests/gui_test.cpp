@@ -3,6 +3,7 @@
 // Needs no device: nothing here draws.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 #include "framework/gui.h"
@@ -106,6 +107,34 @@ TEST_F(PanelTest, DragFrom32To100RaisesEveryDistinctValueThenOneOnRelease) {
   // The thumb centre is the pointer minus the press offset: value 100 is first reached at
   // 116 px from the track's left (trunc(1 + 255 * 116 / 300 + 0.5) = 100).
   EXPECT_EQ(x - 4, 320 + 116);
+}
+
+// At a pixel scale the panels keep their places in units and a message's pixels are divided by
+// the scale: a button takes a click on any pixel of its units and none on the pixel beside them,
+// and a drag in pixels moves the thumb by the units the pixels span.
+TEST_F(PanelTest, AtAPixelScaleClicksAndDragsInPixelsLandOnTheUnitsUnderThem) {
+  for (const float scale : {2.0f, 1.5f, 3.0f}) {
+    SCOPED_TRACE(scale);
+    buttons.SetScale(scale);
+    size.SetScale(scale);
+    events.clear();
+    Slider().SetValue(32);
+    const auto first = [scale](int unit) { return static_cast<int>(std::ceil(unit * scale)); };  // a unit's first pixel
+    const auto last = [&](int unit) { return first(unit + 1) - 1; };
+    // "Toggle REF (F3)": units 505..629 across, 34..55 down.
+    EXPECT_FALSE(buttons.HandleMessage(Press(first(505) - 1, first(40))));
+    EXPECT_FALSE(buttons.HandleMessage(Press(first(520), last(33))));
+    ASSERT_TRUE(buttons.HandleMessage(Press(first(505), first(34))));
+    ASSERT_TRUE(buttons.HandleMessage(Release(last(629), last(55))));
+    EXPECT_EQ(events, (std::vector<Event>{{kClick, 2, 0}}));
+    // The thumb pressed at its centre's pixel and dragged to 116 units from the track's left:
+    // value 100, as at scale 1.
+    events.clear();
+    ASSERT_TRUE(size.HandleMessage(Press(first(ThumbX()), first(kSliderY))));
+    ASSERT_TRUE(size.HandleMessage(Move(first(320 + 116), first(kSliderY))));
+    ASSERT_TRUE(size.HandleMessage(Release(first(ThumbX()), first(kSliderY))));
+    EXPECT_EQ(Slider().GetValue(), 100);
+  }
 }
 
 TEST_F(PanelTest, DraggingPastEitherEndStopsAtTheRange) {

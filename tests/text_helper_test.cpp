@@ -136,6 +136,43 @@ TEST_F(TextHelperTest, LinesStepDownByTheLineHeightInTheirColours) {
   EXPECT_TRUE(Ink(image, 50, kH).empty());
 }
 
+// At a pixel scale of 2, in the font built twice as large, the lines stand at twice their places
+// and step down by twice the line height; the places the helper reports stay in units.
+TEST_F(TextHelperTest, AtScaleTwoLinesStandAtTwiceTheirPlacesInTheFontTwiceAsLarge) {
+  std::unique_ptr<gfx::Font> large;
+  ASSERT_EQ(gfx::Font::Create(*device_, gfx::AtPixelScale(font_->Desc(), 2.0f), &large), gfx::kOk);
+  ASSERT_EQ(large->Desc().height, 30);
+  int endY = 0;
+  gfx::Image image = Render([&] {
+    fw::TextHelper text(large.get(), sprite_.get(), 15, 2.0f);
+    text.Begin();
+    text.SetInsertionPos(5, 5);
+    text.SetForegroundColor(1.0f, 1.0f, 0.0f, 1.0f);
+    text.DrawTextLine("HHHH");
+    text.DrawTextLine("HH");
+    text.End();
+    endY = text.InsertionY();
+  });
+  EXPECT_EQ(endY, 35);
+  const gfx::Glyph& h = large->Atlas().GlyphFor(U'H');
+  EXPECT_NEAR(h.height, 2 * font_->Atlas().GlyphFor(U'H').height, 1);
+  struct Line {
+    int top;
+    const char* text;
+  } lines[] = {{10, "HHHH"}, {40, "HH"}};
+  for (const Line& line : lines) {
+    int width = 0;
+    large->MeasureText(line.text, &width, nullptr);
+    const Box box = Ink(image, line.top, line.top + 30);
+    ASSERT_FALSE(box.empty()) << "line at " << line.top;
+    EXPECT_EQ(box.top, line.top + large->Atlas().ascent - h.top) << line.top;
+    EXPECT_EQ(box.bottom, line.top + large->Atlas().ascent) << line.top;
+    EXPECT_EQ(box.left, 10 + h.left) << line.top;
+    EXPECT_NEAR(box.right, 10 + width, 2) << line.top;
+  }
+  EXPECT_TRUE(Ink(image, 70, kH).empty());
+}
+
 TEST_F(TextHelperTest, WithoutASpriteTheFontDrawsTheSameDirectly) {
   int endBatched = 0, endDirect = 0;
   std::vector<gfx::Status> batched, direct;

@@ -8,7 +8,7 @@ extern "C" {
 int PageHasCanvas(const char* box, const char* canvas);
 
 // The box at a client size of width x height CSS pixels, never below minSide on either side.
-void SizeBox(const char* box, int width, int height, int minSide);
+void SizeBox(const char* box, double width, double height, int minSide);
 void ShowBox(const char* box, int shown);
 // The canvas at width x height CSS pixels (in full screen), or filling its box again (0 x 0).
 void SizeCanvasCss(const char* canvas, int width, int height);

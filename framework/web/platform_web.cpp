@@ -1,7 +1,9 @@
 // The framework's window system in a web page, on emscripten's html5.h: the page's canvas is the
 // window (in a box the user can resize by its corner, or the browser's full screen), its events
 // become window messages, the browser's animation frames run the framework's turns, and an error
-// that the desktop shows in a message box is a line on the page and on the console.
+// that the desktop shows in a message box is a line on the page and on the console. The canvas
+// has as many pixels as the screen gives its CSS size (devicePixelRatio; no more than the largest
+// frame a side), and the window's sizes in the framework's calls are those pixels.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -27,6 +29,19 @@ namespace {
 
 constexpr char kBox[] = "#window";    // the element that stands for the window: sized, resized, full screen
 constexpr char kCanvas[] = "#canvas";  // the canvas inside it, filling it
+constexpr double kLargestFrameSide = 4096.0;  // the canvas's pixels a side, at most, beyond its CSS size's
+
+// The canvas's pixels to a CSS pixel at a CSS size of width x height (0 x 0: any): the screen's
+// pixel ratio, less where the canvas would pass the largest frame a side, never below 1.
+float PixelScaleFor(double width, double height) {
+  const double ratio = emscripten_get_device_pixel_ratio();
+  if (!(ratio > 1.0)) return 1.0f;
+  const double longest = std::max(width, height);
+  const double scale = longest * ratio > kLargestFrameSide ? kLargestFrameSide / longest : ratio;
+  return float(std::max(1.0, scale));
+}
+
+int InPixels(double cssSide, float scale) { return scale == 1.0f ? int(std::lround(cssSide)) : int(std::lround(cssSide * scale)); }
 
 class WebPlatform final : public Platform {
  public:
@@ -38,6 +53,7 @@ class WebPlatform final : public Platform {
       return PlatformStart::NoVideo;
     }
     WriteStartFiles();
+    scale_ = PixelScaleFor(0.0, 0.0);
     started_ = true;
     return PlatformStart::Ok;
   }
@@ -53,9 +69,8 @@ class WebPlatform final : public Platform {
   bool CreateWindow(const WindowDesc& desc) override {
     if (!started_) return false;
     SizeBox(kBox, desc.width, desc.height, desc.minSide);
-    emscripten_set_canvas_element_size(kCanvas, desc.width, desc.height);
-    width_ = desc.width;
-    height_ = desc.height;
+    scale_ = PixelScaleFor(desc.width, desc.height);
+    SetCanvasSize(InPixels(desc.width, scale_), InPixels(desc.height, scale_));
     surface_ = std::make_unique<WebSurface>(kCanvas);
     ListenToEvents(true);
     return true;
@@ -82,8 +97,12 @@ class WebPlatform final : public Platform {
     if (fullScreen_) LeaveFullScreen();
     fullScreen_ = false;
     SizeCanvasCss(kCanvas, 0, 0);
-    SizeBox(kBox, width, height, 0);
-    SetCanvasSize(width, height);
+    // The box at the CSS size that holds as many pixels.
+    const double cssWidth = scale_ == 1.0f ? width : width / double(scale_);
+    const double cssHeight = scale_ == 1.0f ? height : height / double(scale_);
+    SizeBox(kBox, cssWidth, cssHeight, 0);
+    scale_ = PixelScaleFor(cssWidth, cssHeight);
+    SetCanvasSize(InPixels(cssWidth, scale_), InPixels(cssHeight, scale_));
   }
 
   std::optional<DisplayMode> SetFullScreen(int /*display*/, const DisplayMode& /*mode*/) override {
@@ -93,7 +112,7 @@ class WebPlatform final : public Platform {
     fullScreen_ = true;
     // The screen is the one mode there is. The picture keeps the windowed box's shape on it: the
     // canvas as large as fits, in the middle, the rest of the screen the box's black.
-    const DisplayMode screen = Screen();
+    const DisplayMode screen = CssScreen();
     DisplayMode fitted = screen;
     if (windowedWidth > 0 && windowedHeight > 0 && screen.width > 0 && screen.height > 0) {
       const double scale = std::min(double(screen.width) / windowedWidth, double(screen.height) / windowedHeight);
@@ -101,14 +120,17 @@ class WebPlatform final : public Platform {
       fitted.height = std::clamp(int(std::lround(windowedHeight * scale)), 1, screen.height);
     }
     SizeCanvasCss(kCanvas, fitted.width, fitted.height);
-    SetCanvasSize(fitted.width, fitted.height);
-    return fitted;
+    scale_ = PixelScaleFor(fitted.width, fitted.height);
+    SetCanvasSize(InPixels(fitted.width, scale_), InPixels(fitted.height, scale_));
+    return DisplayMode{width_, height_, 0};
   }
 
   void ClientSize(int* width, int* height) const override {
     *width = width_;
     *height = height_;
   }
+
+  float PixelScale() const override { return scale_; }
 
   std::optional<DisplayMode> DesktopMode(int display) const override {
     if (display != 0) return std::nullopt;
@@ -160,10 +182,16 @@ class WebPlatform final : public Platform {
     SayProgramEnded();
   }
 
-  static DisplayMode Screen() {
+  // The screen in CSS pixels, and in the pixels a canvas of its size would have.
+  static DisplayMode CssScreen() {
     int width = 0, height = 0;
     emscripten_get_screen_size(&width, &height);
     return {width, height, 0};
+  }
+  static DisplayMode Screen() {
+    const DisplayMode css = CssScreen();
+    const float scale = PixelScaleFor(css.width, css.height);
+    return {InPixels(css.width, scale), InPixels(css.height, scale), 0};
   }
 
   void SetCanvasSize(int width, int height) {
@@ -181,8 +209,11 @@ class WebPlatform final : public Platform {
     RemoveHandedFiles(gfx::kCanStartThreads ? 1 : 0);
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const int width = int(std::lround(cssWidth)), height = int(std::lround(cssHeight));
-    if (BoxIsWindowed() && width > 0 && height > 0 && (width != width_ || height != height_)) {
+    // The box's new size, or the screen's new pixel ratio (the browser's zoom, another screen).
+    const float scale = PixelScaleFor(cssWidth, cssHeight);
+    const int width = InPixels(cssWidth, scale), height = InPixels(cssHeight, scale);
+    if (BoxIsWindowed() && width > 0 && height > 0 && (width != width_ || height != height_ || scale != scale_)) {
+      scale_ = scale;
       SetCanvasSize(width, height);
       Message m{MessageKind::Resized};
       m.width = width;
@@ -205,8 +236,8 @@ class WebPlatform final : public Platform {
     }
   }
 
-  // Mouse positions in canvas pixels (the canvas's CSS pixels are its pixels while windowed). The
-  // event's whole client pixel stands for its centre; the canvas may start inside a pixel.
+  // Mouse positions in canvas pixels (the canvas's CSS size times the pixel scale). The event's
+  // whole client pixel stands for its centre; the canvas may start inside a pixel.
   void CanvasPoint(const EmscriptenMouseEvent& event, int* x, int* y) const {
     ClientToCanvas(double(event.clientX), double(event.clientY), x, y);
   }
@@ -330,6 +361,7 @@ class WebPlatform final : public Platform {
   bool started_ = false;
   std::unique_ptr<WebSurface> surface_;
   int width_ = 0, height_ = 0;  // the canvas's pixels
+  float scale_ = 1.0f;          // the canvas's pixels to a CSS pixel
   bool fullScreen_ = false;
   bool captured_ = false;
   bool resizing_ = false;  // the user drags the box's resize grip

@@ -38,7 +38,8 @@ after(async () => {
   await server?.close();
 });
 
-// Mouse input at canvas pixels (the centre of the pixel).
+// Mouse input at the window's units, its CSS pixels (the centre of the unit): at pixel ratio 1 the
+// canvas's pixels.
 async function at(page, x, y) {
   const origin = await h.canvasOrigin(page);
   return [origin.x + x + 0.5, origin.y + y + 0.5];
@@ -114,10 +115,15 @@ describe('the first frame', () => {
   });
 });
 
-describe('keys and mouse', () => {
+// The same presses at pixel ratio 1 and 2: at 2 the canvas has twice the pixels a side, and the
+// overlay and its controls are drawn twice as large at the same places in CSS pixels.
+for (const ratio of [1, 2]) describe(`keys and mouse at pixel ratio ${ratio}`, () => {
+  const px = (r) => ({ x: r.x * ratio, y: r.y * ratio, w: r.w * ratio, h: r.h * ratio });  // a region's pixels
+  const area = (count) => count * ratio * ratio;  // a count of pixels at ratio 1, at this ratio
+  const [LABEL_, PLANE_, SCENE_, HELP_, DEVICE_LINE_] = [LABEL, PLANE, SCENE, HELP, DEVICE_LINE].map(px);
   let page, start;
   before(async () => {
-    page = await h.open(browser, server.url, '', { frames: 3 });
+    page = await h.open(browser, server.url, '', { frames: 3, viewport: { width: 1200, height: 900, deviceScaleFactor: ratio } });
     // Off the controls, so that no thumb or button is lit.
     await page.mouse.move(...(await at(page, 100, 300)));
     await h.settle(page);
@@ -126,15 +132,15 @@ describe('keys and mouse', () => {
   after(() => page.close());
 
   test('F3 goes to the reference device and back', async () => {
-    const planeAtStart = notColour(start, SCENE, BACKGROUND);
+    const planeAtStart = notColour(start, SCENE_, BACKGROUND);
     await key(page, 'F3');
     const ref = await h.readCanvas(page);
-    assert.ok(differing(start, ref, DEVICE_LINE) > 50, 'the device line names the reference device');
+    assert.ok(differing(start, ref, DEVICE_LINE_) > area(50), 'the device line names the reference device');
     // Each device gets a new edge map: another arrangement of the same plane.
-    assert.ok(Math.abs(notColour(ref, SCENE, BACKGROUND) - planeAtStart) < planeAtStart / 50, 'the plane as it stood');
+    assert.ok(Math.abs(notColour(ref, SCENE_, BACKGROUND) - planeAtStart) < planeAtStart / 50, 'the plane as it stood');
     await key(page, 'F3');
     const back = await h.readCanvas(page);
-    assert.equal(differing(start, back, DEVICE_LINE), 0, 'the device line of the start');
+    assert.equal(differing(start, back, DEVICE_LINE_), 0, 'the device line of the start');
     assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
     start = back;
   });
@@ -144,20 +150,20 @@ describe('keys and mouse', () => {
     for (let i = 0; i < 4; ++i) {
       await key(page, 'F4');
       const mode = await h.readCanvas(page);
-      assert.ok(differing(previous, mode, PLANE, 2) > 5000, `mode ${i + 2} draws another picture`);
+      assert.ok(differing(previous, mode, PLANE_, 2) > area(5000), `mode ${i + 2} draws another picture`);
       previous = mode;
     }
     await key(page, 'F4');
-    assert.equal(differing(start, await h.readCanvas(page), SCENE, 2), 0);
+    assert.equal(differing(start, await h.readCanvas(page), SCENE_, 2), 0);
   });
 
   test('F8 draws the plane in wireframe, and solid again', async () => {
     await key(page, 'F8');
     const wire = await h.readCanvas(page);
-    const solid = notColour(start, SCENE, BACKGROUND), lines = notColour(wire, SCENE, BACKGROUND);
+    const solid = notColour(start, SCENE_, BACKGROUND), lines = notColour(wire, SCENE_, BACKGROUND);
     assert.ok(lines * 10 < solid && lines > 500, `plane pixels ${solid} solid, ${lines} in wireframe`);
     await key(page, 'F8');
-    assert.equal(differing(start, await h.readCanvas(page), SCENE, 2), 0);
+    assert.equal(differing(start, await h.readCanvas(page), SCENE_, 2), 0);
   });
 
   test('the slider dragged to a new N relabels and regrids; dragged back, the label is the first', async () => {
@@ -171,26 +177,26 @@ describe('keys and mouse', () => {
       return h.readCanvas(page);
     };
     const n83 = await slide(32, 83);
-    assert.ok(differing(start, n83, LABEL) > 50, 'the label reads another N');
-    assert.ok(differing(start, n83, PLANE, 2) > 20000, 'the plane shows a finer grid');
+    assert.ok(differing(start, n83, LABEL_) > area(50), 'the label reads another N');
+    assert.ok(differing(start, n83, PLANE_, 2) > area(20000), 'the plane shows a finer grid');
     const n32 = await slide(83, 32);
-    assert.equal(differing(start, n32, LABEL), 0, 'the label of N = 32 again');
+    assert.equal(differing(start, n32, LABEL_), 0, 'the label of N = 32 again');
     start = n32;  // a new N is a new edge map: the arrangement from here on
   });
 
   // Keys that show something and take it away again: the first press changes the region, the
   // second (or Esc for the settings dialog) gives the frame of the start back.
   for (const [name, press, undo, region, what] of [
-    ['F1', 'F1', 'F1', HELP, 'the help lines give way to the hint'],
-    ['F5', 'F5', 'F5', PLANE, 'the split view shows another mode on the right'],
-    ['F2', 'F2', 'Escape', SCENE, 'the settings dialog covers the plane'],
+    ['F1', 'F1', 'F1', HELP_, 'the help lines give way to the hint'],
+    ['F5', 'F5', 'F5', PLANE_, 'the split view shows another mode on the right'],
+    ['F2', 'F2', 'Escape', SCENE_, 'the settings dialog covers the plane'],
   ]) {
     test(`${name} ${what}, and ${undo} takes it away`, async () => {
       await key(page, press);
-      assert.ok(differing(start, await h.readCanvas(page), region, 2) > 200, what);
+      assert.ok(differing(start, await h.readCanvas(page), region, 2) > area(200), what);
       await key(page, undo);
-      assert.equal(differing(start, await h.readCanvas(page), SCENE, 2), 0);
-      assert.equal(differing(start, await h.readCanvas(page), HELP, 2), 0);
+      assert.equal(differing(start, await h.readCanvas(page), SCENE_, 2), 0);
+      assert.equal(differing(start, await h.readCanvas(page), HELP_, 2), 0);
     });
   }
 
@@ -219,22 +225,23 @@ describe('keys and mouse', () => {
     await altEnter();
     const full = await state();
     assert.equal(full.full, 'window');
-    assert.deepEqual(full.size, full.screen);
+    assert.deepEqual(full.size, full.screen.map((side) => side * ratio));
     await altEnter();
-    assert.deepEqual(await state(), { ...full, full: null, size: [640, 480] });
+    assert.deepEqual(await state(), { ...full, full: null, size: [640 * ratio, 480 * ratio] });
     await page.mouse.move(...(await at(page, 100, 300)));
     await h.settle(page);
     // The same view of the plane (a reset device gets a new edge map: another arrangement).
-    const before = notColour(start, SCENE, BACKGROUND), after = notColour(await h.readCanvas(page), SCENE, BACKGROUND);
+    const before = notColour(start, SCENE_, BACKGROUND), after = notColour(await h.readCanvas(page), SCENE_, BACKGROUND);
     assert.ok(Math.abs(after - before) < before / 50, `plane pixels ${before} before, ${after} after`);
   });
 
   test('a wheel notch away from the user brings the plane nearer', async () => {
     await page.mouse.move(...(await at(page, 320, 250)));
-    await page.mouse.wheel({ deltaY: -100 });
+    // (Puppeteer's wheel moves by screen pixels: the browser reports a 100-pixel notch as 100 / ratio.)
+    await page.mouse.wheel({ deltaY: -100 * ratio });
     await page.mouse.move(...(await at(page, 100, 300)));
     await h.settle(page);
-    const before = notColour(start, SCENE, BACKGROUND), after = notColour(await h.readCanvas(page), SCENE, BACKGROUND);
+    const before = notColour(start, SCENE_, BACKGROUND), after = notColour(await h.readCanvas(page), SCENE_, BACKGROUND);
     assert.ok(after * 10 > before * 11, `plane pixels ${before} before, ${after} after`);
   });
 
@@ -247,14 +254,107 @@ describe('keys and mouse', () => {
     await page.mouse.move(...(await at(page, 100, 300)));
     await h.settle(page);
     const turned = await h.readCanvas(page);
-    assert.ok(differing(before, turned, SCENE, 2) > 10000, 'the plane stands otherwise');
-    assert.equal(differing(before, turned, LABEL), 0, 'the controls stay');
+    assert.ok(differing(before, turned, SCENE_, 2) > area(10000), 'the plane stands otherwise');
+    assert.equal(differing(before, turned, LABEL_), 0, 'the controls stay');
     // Home resets the view while it is held.
     await page.keyboard.down('Home');
     await h.settle(page);
     await page.keyboard.up('Home');
     await h.settle(page);
-    assert.ok(notColour(await h.readCanvas(page), SCENE, BACKGROUND) < 500, 'edge-on, the plane all but vanishes');
+    assert.ok(notColour(await h.readCanvas(page), SCENE_, BACKGROUND) < 500 * ratio, 'edge-on, the plane all but vanishes');
+  });
+});
+
+describe('on screens of a higher pixel ratio', () => {
+  const viewport = (ratio) => ({ width: 1200, height: 900, deviceScaleFactor: ratio });
+
+  // The canvas has its CSS size times the ratio in pixels, but never more than 4096 a side (at
+  // ratio 8 the 640 x 480 box would be 5120 wide).
+  for (const [ratio, query, css, pixels] of [
+    [2, '', [640, 480], [1280, 960]],
+    [2, '?width=800&height=500', [800, 500], [1600, 1000]],
+    [3, '', [640, 480], [1920, 1440]],
+    [8, '', [640, 480], [4096, 3072]],
+  ]) {
+    test(`at ratio ${ratio} a ${css.join(' x ')} window draws ${pixels.join(' x ')} pixels`, async () => {
+      const page = await h.open(browser, server.url, query, { frames: 3, viewport: viewport(ratio) });
+      const canvas = await page.$eval('#canvas', (element) => ({ css: [element.clientWidth, element.clientHeight],
+                                                                 size: [element.width, element.height] }));
+      assert.deepEqual(canvas, { css, size: pixels });
+      const frame = await h.readCanvas(page);
+      assert.deepEqual([frame.width, frame.height], pixels);
+      assert.ok(!/error/.test((await h.statusLine(page)).kind), page.lines.join('\n'));
+      await page.close();
+    });
+  }
+
+  // The device line, yellow on the background: drawn from a font built for the pixels, its
+  // glyphs' edges are as sharp as at ratio 1, so that a smaller share of the text's pixels is
+  // partly covered than at ratio 1 (the edges are as wide, the strokes twice as wide). The
+  // ratio-1 line blown up to twice its size, as a browser shows a canvas of too few pixels, has
+  // as large a share as at ratio 1.
+  test('at ratio 2 the overlay\'s text is drawn at twice the size, as sharp as at ratio 1', async () => {
+    const YELLOW = [255, 255, 0];
+    const near = (rgba, i, [r, g, b]) => Math.max(Math.abs(rgba[i] - r), Math.abs(rgba[i + 1] - g), Math.abs(rgba[i + 2] - b)) <= 24;
+    const partShare = ({ rgba }) => {
+      let text = 0, part = 0;
+      for (let i = 0; i < rgba.length; i += 4) {
+        if (near(rgba, i, YELLOW)) ++text;
+        else if (!near(rgba, i, BACKGROUND)) ++part;
+      }
+      return { share: part / (text + part), inked: text + part };
+    };
+    const line = async (ratio) => {
+      const page = await h.open(browser, server.url, '', { frames: 3, viewport: viewport(ratio) });
+      const region = await h.readRegion(page, { x: 0, y: 20 * ratio, w: 300 * ratio, h: 14 * ratio });
+      await page.close();
+      return region;
+    };
+    const one = await line(1), two = await line(2);
+    // The ratio-1 line at twice the size, each pixel between the four nearest of the line's.
+    const blown = { width: one.width * 2, height: one.height * 2, rgba: Buffer.alloc(one.rgba.length * 4) };
+    for (let y = 0; y < blown.height; ++y)
+      for (let x = 0; x < blown.width; ++x) {
+        const sx = Math.max(0, (x - 0.5) / 2), sy = Math.max(0, (y - 0.5) / 2);
+        const x0 = Math.floor(sx), y0 = Math.floor(sy), x1 = Math.min(x0 + 1, one.width - 1), y1 = Math.min(y0 + 1, one.height - 1);
+        const fx = sx - x0, fy = sy - y0;
+        for (let c = 0; c < 4; ++c) {
+          const at = (px, py) => one.rgba[(py * one.width + px) * 4 + c];
+          blown.rgba[(y * blown.width + x) * 4 + c] = Math.round((at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
+                                                                (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy);
+        }
+      }
+    const [sharp1, sharp2, soft2] = [one, two, blown].map(partShare);
+    console.log(`device line: partly covered ${(sharp1.share * 100).toFixed(1)} % of its pixels at ratio 1, ` +
+                `${(sharp2.share * 100).toFixed(1)} % at ratio 2, ${(soft2.share * 100).toFixed(1)} % for ratio 1 blown up`);
+    assert.ok(sharp2.inked > sharp1.inked * 3.5 && sharp2.inked < sharp1.inked * 4.5,
+              `${sharp2.inked} pixels of text at ratio 2, ${sharp1.inked} at ratio 1`);
+    assert.ok(sharp2.share < sharp1.share * 0.75, 'fewer partly covered pixels than at ratio 1');
+    assert.ok(sharp2.share < soft2.share * 0.75, 'fewer than the ratio-1 line blown up');
+  });
+
+  test('at ratio 2 the overlay\'s buttons take their clicks where they are drawn', async () => {
+    const page = await h.open(browser, server.url, '', { frames: 3, viewport: viewport(2) });
+    const click = async (x, y) => {
+      await page.mouse.click(...(await at(page, x, y)));
+      await page.mouse.move(...(await at(page, 100, 300)));
+      await h.settle(page, 4);
+      return h.readCanvas(page);
+    };
+    await page.mouse.move(...(await at(page, 100, 300)));
+    await h.settle(page);
+    const start = await h.readCanvas(page);
+    const deviceLine = { x: 0, y: 40, w: 600, h: 28 };
+    // "Toggle REF (F3)": the reference device, named in the device line; again, the OpenGL one.
+    const ref = await click(567, 45);
+    assert.ok(differing(start, ref, deviceLine) > 200, 'the device line names the reference device');
+    const back = await click(567, 45);
+    assert.equal(differing(start, back, deviceLine), 0, 'and the OpenGL device again');
+    // "Change device (F2)": the settings dialog over the frame; its Cancel button takes it away.
+    const scene = { x: 0, y: 110, w: 980, h: 680 };
+    assert.ok(differing(back, await click(567, 69), scene, 2) > 20000, 'the settings dialog is shown');
+    assert.equal(differing(back, await click(364, 331), scene, 2), 0, 'Cancel closes it');
+    await page.close();
   });
 });
 
@@ -592,7 +692,10 @@ describe('on a phone (390 x 844 at pixel ratio 3, touch)', () => {
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
   });
-  const plane = (frame) => notColour(frame, { x: 0, y: 55, w: frame.width, h: frame.height - 140 }, BACKGROUND);
+  // The canvas has three pixels to a CSS pixel; the scene lies below the overlay's top lines and
+  // above its help lines.
+  const r = PHONE.deviceScaleFactor;
+  const plane = (frame) => notColour(frame, { x: 0, y: 55 * r, w: frame.width, h: frame.height - 140 * r }, BACKGROUND);
   before(async () => {
     page = await h.open(browser, server.url, '', { frames: 3, viewport: PHONE });
     cdp = await page.target().createCDPSession();
@@ -608,7 +711,8 @@ describe('on a phone (390 x 844 at pixel ratio 3, touch)', () => {
     await touch('touchEnd', []);
     await h.settle(page);
     const turned = await h.readCanvas(page);
-    assert.ok(differing(frame0, turned, { x: 0, y: 55, w: turned.width, h: 300 }, 2) > 5000, 'the plane stands otherwise');
+    assert.ok(differing(frame0, turned, { x: 0, y: 55 * r, w: turned.width, h: 300 * r }, 2) > 5000 * r * r,
+              'the plane stands otherwise');
     await page.keyboard.down('Home');
     await h.settle(page);
     await page.keyboard.up('Home');
