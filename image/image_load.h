@@ -7,6 +7,7 @@
 #include <vector>
 #include "image/image.h"
 #include "image/image_limits.h"
+#include "image/image_resize.h"
 #include "image/png_text.h"
 #include "image/status.h"
 
@@ -32,7 +33,10 @@ Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& 
                           FileFacts* facts = nullptr);
 
 // The same levels for a picture already decoded or made in memory (alpha kept as it is):
-// kErrInvalidData for an empty picture, kErrOutOfMemory when memory runs out.
-Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error = nullptr);
+// kErrInvalidData for an empty picture, kErrOutOfMemory when memory runs out. A picture that
+// continues across its border (a tile set of another kind than the two-colour edge set, packed
+// as a tiling) is stretched with its edges wrapped.
+Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error = nullptr,
+                         ResizeEdges edges = ResizeEdges::kClamp);
 
 }  // namespace gfx

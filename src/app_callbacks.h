@@ -41,6 +41,9 @@ void DrawPlane(gfx::Device* device, const glm::mat4& worldViewProjection);
 // The same in `mode`, which goes back to exact when its textures cannot be made.
 enum class TextureMode;
 void DrawPlaneInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode& mode);
+// The split view's second set (src/compare_set.h) in `mode`, or exact when its textures cannot be
+// made.
+void DrawCompareSetInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode mode);
 // Whether every part of the plane can be drawn in its own mode on `device` now: the textures its
 // modes read are made or taken from their worker, as the frame's drawing does (a mode whose
 // textures cannot be made goes back to exact, and is told, as there).
@@ -76,6 +79,11 @@ struct TileSetImages {
   synth::Tiling tiling = synth::Tiling::Edge;  // the set's kind, judged (example_tile_set.h)
 };
 TileSetImages LoadTileSetImages();
+// The loader's levels of the set in the file at `path` and its kind: a file that names its kind is
+// held to it (JudgeTileSetKind), one that is not of it failing as an unreadable file does
+// (kErrInvalidData, the reason in `error`).
+gfx::Status LoadTileSetFile(const std::string& path, std::vector<gfx::Image>* levels, synth::Tiling* tiling,
+                            std::string* error);
 // With example:FILE, the first device's creation: the set is made from that picture on the
 // worker while the frames show the set there is, with "Making tiles from NAME..." on the overlay,
 // and frames count towards quitafterframe only from the made set's first frame in the modes asked

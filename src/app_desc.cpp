@@ -60,6 +60,12 @@ const std::string* LastWord(const std::vector<fw::AppWord>& words, const char* n
   return value;
 }
 
+// The kind of tile set `name` names on the command line, letter case ignored.
+std::optional<synth::Tiling> TilingNamed(std::string name) {
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  return synth::TilingFromName(name);
+}
+
 }  // namespace
 
 void TakeCommandLine(const std::vector<fw::AppWord>& words, void* /*context*/) {
@@ -75,6 +81,9 @@ void TakeCommandLine(const std::vector<fw::AppWord>& words, void* /*context*/) {
     if (std::optional<TextureMode> mode = ParseTextureMode(*name)) {
       g_CompareMode = *mode;
       g_bSplitView = true;
+    } else if (std::optional<synth::Tiling> tiling = TilingNamed(*name)) {
+      g_CompareTiling = *tiling;
+      g_bSplitView = true;
     } else {
       std::fprintf(stderr,
                    "wangtiles: unknown texture mode \"%s\" for compare: (exact, filtered, repeat, hex or stochastic); "
@@ -82,8 +91,17 @@ void TakeCommandLine(const std::vector<fw::AppWord>& words, void* /*context*/) {
                    name->c_str());
     }
   }
+  if (const std::string* name = LastWord(words, "tiling")) {
+    if (std::optional<synth::Tiling> tiling = TilingNamed(*name)) {
+      g_MadeTiling = *tiling;
+    } else {
+      std::fprintf(stderr, "wangtiles: unknown kind of tile set \"%s\" (edge, corner or edge3); using edge\n",
+                   name->c_str());
+    }
+  }
   if (const std::string* path = LastWord(words, "tileset")) g_TileSetPath = *path;
   if (const std::string* path = LastWord(words, "example")) g_ExamplePath = *path;
+  if (const std::string* path = LastWord(words, "tileset2")) g_CompareTileSetPath = *path;
 }
 
 fw::AppDesc WangtilesAppDesc() {
@@ -99,7 +117,7 @@ fw::AppDesc WangtilesAppDesc() {
       .acceptDevice = AcceptDevice,
       .modifyDeviceSettings = AdjustDeviceSettings,
       .prepare = PrepareDeviceObjects,
-      .options = {"tileset", "example", "mode", "compare"},
+      .options = {"tileset", "example", "mode", "compare", "tiling", "tileset2"},
       .commandLine = TakeCommandLine,
       .summary = kSummary,
       .optionsHelp = kOptionsHelp,

@@ -71,6 +71,12 @@ extern synth::Tiling g_TileSetTiling;
 // into (tiling:NAME; edge unless given).
 extern synth::Tiling g_ExampleTileSetTiling;
 extern synth::Tiling g_MadeTiling;
+// compare:KIND: the kind of the split view's second set, drawn in its right part; the second set's
+// file (tileset2:FILE), and the second set made from an example (as texture levels) with its kind.
+extern std::optional<synth::Tiling> g_CompareTiling;
+extern std::string g_CompareTileSetPath;
+extern std::vector<gfx::Image> g_CompareExampleTileSet;
+extern synth::Tiling g_CompareExampleTileSetTiling;
 // The overlay's lines about the tile set (a synthesis running, a dropped file refused); empty
 // unless a file was dropped.
 extern std::vector<std::string> g_TileSetNote;

@@ -9,6 +9,7 @@
 #include "gfx/texture_from_file.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/compare_set.h"
 #include "src/example_tile_set.h"
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
@@ -20,6 +21,8 @@ gfx::Status CreateRandomEdgeMap(gfx::Device* device) {
   if (gfx::Failed(status)) return status;
   gfx::Image map{int(g_nTexSize), int(g_nTexSize)};
   status = FillRandomEdgeMap(map);
+  if (gfx::Failed(status)) return status;
+  status = CreateCompareMap(device, map);
   if (gfx::Failed(status)) return status;
   // A corner or three-colour set reads the tile map made from the same random values.
   if (g_TileSetTiling != synth::Tiling::Edge) return g_pRandTexture->Upload(0, MakeTileMap(map, g_TileSetTiling));
@@ -149,6 +152,8 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
   if (prepared && gfx::Failed(CreateModeTextures(device, std::move(prepared->modeTextures)))) {
     ResetModeTextures();
   }
+  status = CreateCompareSet(device);
+  if (gfx::Failed(status)) return status;
   const std::uint32_t randomStateBefore = g_nRandState;
   status = CreateRandomEdgeMap(device);
   if (gfx::Failed(status)) return status;
@@ -221,4 +226,5 @@ void HandleDeviceDestroyed(void* /*context*/) {
   g_pRandTexture.reset();
   g_pWangTexture.reset();
   ResetModeTextures();
+  ReleaseCompareSet();
 }

@@ -22,6 +22,12 @@
 
 namespace {
 
+// How a set of `tiling`'s kind is stretched to its levels: the two-colour edge set as any picture
+// always was, the other kinds as the tilings they are packed as, wrapping.
+gfx::ResizeEdges LevelEdges(synth::Tiling tiling) {
+  return tiling == synth::Tiling::Edge ? gfx::ResizeEdges::kClamp : gfx::ResizeEdges::kWrap;
+}
+
 // The level a set is judged on: its largest of at most 256 texels a side.
 std::size_t JudgedLevel(const std::vector<gfx::Image>& levels) {
   std::size_t judged = 0;
@@ -70,10 +76,11 @@ bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* leve
   synth::TileSetOptions options;
   options.example = &example;
   options.stop = stop;
-  (void)tiling;
+  options.tiling = tiling;
   gfx::Image made;
   if (!synth::MakeTileSet(options, &made, error)) return false;
-  return gfx::Succeeded(gfx::MakeTextureLevels(made, *levels, error));
+  // Another kind's set is stretched as the tiling it is, wrapping across its border.
+  return gfx::Succeeded(gfx::MakeTextureLevels(made, *levels, error, LevelEdges(tiling)));
 }
 
 namespace {
@@ -85,6 +92,7 @@ struct Work {
   std::string path;
   bool judge = false;
   synth::Tiling tiling = synth::Tiling::Edge;  // of a set made
+  std::optional<synth::Tiling> compareTiling;   // of a second set made from the same picture
 };
 
 // The first part of the work: the file read and, for a drop, judged. Sets *result when nothing is
@@ -106,7 +114,7 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
   if (named && !JudgeTileSetKind(texts, *picture, &finished.tiling, &finished.error)) {
     finished.outcome = Outcome::kUnreadable;
     *result = std::move(finished);
-  } else if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error))) {
+  } else if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error, LevelEdges(finished.tiling)))) {
     if (finished.error.empty()) finished.error = "it cannot be loaded";
     finished.outcome = Outcome::kUnreadable;
     *result = std::move(finished);
@@ -127,14 +135,22 @@ FinishedSynthesis Make(const Work& work, gfx::Image picture, const synth::StopFl
   finished.outcome = MakeExampleTileSet(picture, &finished.levels, &finished.error, stop, work.tiling)
                          ? Outcome::kMade
                          : Outcome::kNotMade;
+  if (finished.outcome == Outcome::kMade && work.compareTiling) {
+    finished.compareTiling = *work.compareTiling;
+    if (!MakeExampleTileSet(picture, &finished.compareLevels, &finished.compareError, stop, *work.compareTiling)) {
+      finished.compareLevels.clear();
+      if (synth::StopRequested(stop)) return FinishedSynthesis{work.path, work.judge, Outcome::kNotMade, {}, synth::kStoppedError, {}};
+    }
+  }
   return finished;
 }
 
 }  // namespace
 
 FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth::StopFlag* stop,
-                                const std::function<void()>& making, synth::Tiling tiling) {
-  const Work work{0, path, judge, tiling};
+                                const std::function<void()>& making, synth::Tiling tiling,
+                                std::optional<synth::Tiling> compareTiling) {
+  const Work work{0, path, judge, tiling, compareTiling};
   std::optional<FinishedSynthesis> result;
   gfx::Image picture;
   std::string scaled;
@@ -151,9 +167,9 @@ namespace {
 
 class TileSetWorker {
  public:
-  void Start(const std::string& path, bool judge, synth::Tiling tiling) {
+  void Start(const std::string& path, bool judge, synth::Tiling tiling, std::optional<synth::Tiling> compareTiling) {
     std::unique_lock lock(mutex_);
-    const Work work{++newest_, path, judge, tiling};
+    const Work work{++newest_, path, judge, tiling, compareTiling};
     Forget();
     waiting_ = work;
     if (!thread_.joinable()) {
@@ -217,7 +233,8 @@ class TileSetWorker {
       running_ = work.number;
       stop_ = false;
       lock.unlock();
-      FinishedSynthesis result = DoTileSetWork(work.path, work.judge, &stop_, [&] { SetMaking(work); }, work.tiling);
+      FinishedSynthesis result =
+          DoTileSetWork(work.path, work.judge, &stop_, [&] { SetMaking(work); }, work.tiling, work.compareTiling);
       lock.lock();
       if (work.number == newest_ && !stop_) finished_ = std::move(result);
       running_ = 0;
@@ -252,9 +269,10 @@ TileSetWorker& g_Worker = *new TileSetWorker;
 
 // Without threads the work is the Web Worker's; its answers come between the page's frames, so
 // there is nothing the page's one thread could wait for.
-void StartTileSetWork(const std::string& path, bool judge, synth::Tiling tiling) {
+void StartTileSetWork(const std::string& path, bool judge, synth::Tiling tiling,
+                      std::optional<synth::Tiling> compareTiling) {
   if constexpr (kSynthesisInWebWorker) StartWorkerTask(path, judge ? WorkerTask::kGivenFile : WorkerTask::kExample);
-  else g_Worker.Start(path, judge, tiling);
+  else g_Worker.Start(path, judge, tiling, compareTiling);
 }
 std::optional<std::string> TakeStartedSynthesis() {
   if constexpr (kSynthesisInWebWorker) return TakeWorkerStarted();

@@ -48,7 +48,9 @@ bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* leve
 // example:FILE's picture always is; a set is made of `tiling`'s kind. A drop whose file names its
 // kind is a tile set of that kind or refused (JudgeTileSetKind). A build without threads (a
 // page) hands the work to a Web Worker of its own instead (src/synthesis_worker.h).
-void StartTileSetWork(const std::string& path, bool judge, synth::Tiling tiling = synth::Tiling::Edge);
+// With `compareTiling`, a set made is made twice, the second time of that kind.
+void StartTileSetWork(const std::string& path, bool judge, synth::Tiling tiling = synth::Tiling::Edge,
+                      std::optional<synth::Tiling> compareTiling = std::nullopt);
 // Once per work: its path, when it is known that a set is being made from it.
 std::optional<std::string> TakeStartedSynthesis();
 // What the newest work came to, once, when it has finished.
@@ -66,13 +68,19 @@ struct FinishedSynthesis {
   std::string error;               // kUnreadable, kNotMade
   std::string scaled;              // how the picture was scaled down to fit the limits, if it was
   synth::Tiling tiling = synth::Tiling::Edge;  // kMade, kTileSet: the set's kind
+  // kMade with a second kind asked for (compare:KIND): the second set made from the same picture
+  // and its kind, or why it could not be made (the first set stands either way).
+  std::vector<gfx::Image> compareLevels = {};
+  synth::Tiling compareTiling = synth::Tiling::Edge;
+  std::string compareError = {};
 };
 std::optional<FinishedSynthesis> TakeFinishedSynthesis();
 // The whole work on the file at `path` on the calling thread, as the worker does it: read, judged
 // when `judge`, and made into a set where it is to be; `making` is called once it is known that a
 // set is being made. The result's `path` is `path`.
 FinishedSynthesis DoTileSetWork(const std::string& path, bool judge, const synth::StopFlag* stop,
-                                const std::function<void()>& making, synth::Tiling tiling = synth::Tiling::Edge);
+                                const std::function<void()>& making, synth::Tiling tiling = synth::Tiling::Edge,
+                                std::optional<synth::Tiling> compareTiling = std::nullopt);
 // True while the newest work has not finished.
 bool IsExampleSynthesisRunning();
 // Stops the work that runs and forgets what waits (the program's end); returns once the worker

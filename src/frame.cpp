@@ -5,6 +5,7 @@
 
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/compare_set.h"
 #include "src/mode_textures.h"
 #include "src/split_view.h"
 
@@ -36,21 +37,22 @@ constexpr int kQuietFramesBeforeWarmUp = 30;
 int g_QuietFrames = 0;
 unsigned g_DrawnModes = 0;  // a bit per mode drawn on this device
 
-void DrawPlaneWith(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode drawn) {
+void DrawPlaneWith(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode drawn,
+                   const PlaneSet& set = ShownPlaneSet()) {
   g_DrawnModes |= 1u << unsigned(drawn);
   float n = float(g_nTexSize);
-  g_pTileEffect->SetTechnique(TextureModeTechnique(drawn, g_TileSetTiling));
-  g_pTileEffect->SetFloat("g_fInvTilesPerSide", 1.0f / float(synth::TilesPerSide(g_TileSetTiling)));
+  g_pTileEffect->SetTechnique(TextureModeTechnique(drawn, set.tiling));
+  g_pTileEffect->SetFloat("g_fInvTilesPerSide", 1.0f / float(synth::TilesPerSide(set.tiling)));
   g_pTileEffect->SetMatrix("g_mWorldViewProjection", worldViewProjection);
-  g_pTileEffect->SetTexture("WangTexture", g_pWangTexture.get());
-  g_pTileEffect->SetTexture("RandTexture", g_pRandTexture.get());
+  g_pTileEffect->SetTexture("WangTexture", set.tiles);
+  g_pTileEffect->SetTexture("RandTexture", set.map);
   g_pTileEffect->SetFloat("g_fTexSize", n);
   g_pTileEffect->SetFloat("g_fInvTexSize", 1.0f / n);
   if (drawn != TextureMode::Exact) {
-    g_pTileEffect->SetTexture("FilteredWangTexture", g_pFilteredWangTexture.get());
-    g_pTileEffect->SetTexture("GaussianTexture", g_pGaussianTexture.get());
-    g_pTileEffect->SetTexture("HistogramTableTexture", g_pHistogramTableTexture.get());
-    g_pTileEffect->SetMatrix("g_mStochasticColour", g_mStochasticColour);
+    g_pTileEffect->SetTexture("FilteredWangTexture", set.chain);
+    g_pTileEffect->SetTexture("GaussianTexture", set.gaussian);
+    g_pTileEffect->SetTexture("HistogramTableTexture", set.table);
+    g_pTileEffect->SetMatrix("g_mStochasticColour", *set.colour);
     g_pTileEffect->SetFloat("g_fLodBias", g_fLodBias);
   }
 
@@ -121,7 +123,14 @@ bool ModeReady(gfx::Device* device, TextureMode& mode) {
 bool ShownModesReady(gfx::Device* device) {
   if (!device || !g_pTileEffect) return true;
   const bool ready = ModeReady(device, g_TextureMode);
-  return SplitViewShown() ? ModeReady(device, *g_CompareMode) && ready : ready;
+  if (!SplitViewShown() || SplitRightDrawsCompareSet()) return ready;
+  return ModeReady(device, *g_CompareMode) && ready;
+}
+
+void DrawCompareSetInMode(gfx::Device* device, const glm::mat4& worldViewProjection, TextureMode mode) {
+  if (!g_pTileEffect) return;
+  if (!EnsureCompareModeTextures(device, mode)) mode = TextureMode::Exact;
+  DrawPlaneWith(device, worldViewProjection, mode, ComparePlaneSet());
 }
 
 // The plane through the tiling effect in `mode`, inside a scene.

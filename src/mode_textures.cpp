@@ -45,7 +45,7 @@ ModeTextureKinds ModeTextureKindsOf(TextureMode mode) {
 
 ModeTextureKinds ShownModeTextureKinds() {
   const ModeTextureKinds kinds = ModeTextureKindsOf(g_TextureMode);
-  return SplitViewShown() ? kinds | ModeTextureKindsOf(*g_CompareMode) : kinds;
+  return SplitViewShown() && !SplitRightDrawsCompareSet() ? kinds | ModeTextureKindsOf(SplitRightMode()) : kinds;
 }
 
 ModeTextureImages MakeModeTextureImages(gfx::Image tileSet, ModeTextureKinds kinds) {

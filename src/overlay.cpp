@@ -58,6 +58,7 @@ void DrawOverlayText() {
   text.SetForegroundColor(1.0f, 1.0f, 1.0f, 1.0f);
   text.DrawTextLine("Put whatever misc status here");
   if (const char* mode = SplitViewShown() ? SplitViewLabel() : TextureModeLabel(g_TextureMode)) text.DrawTextLine(mode);
+  if (const char* kinds = SplitViewShown() ? SplitKindsLabel() : nullptr) text.DrawTextLine(kinds);
   // A long note is wrapped short of the buttons at the top right (their panel's left edge, plus
   // the buttons' own inset).
   const int width = inUnits(g_pDevice ? g_pDevice->BackBufferWidth() : g_Framework.BackBuffer().width);

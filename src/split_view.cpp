@@ -5,24 +5,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "src/compare_set.h"
 
-bool SplitViewShown() { return g_bSplitView && g_CompareMode.has_value(); }
+bool SplitViewShown() { return g_bSplitView && (g_CompareMode.has_value() || g_CompareTiling.has_value()); }
+
+TextureMode SplitRightMode() { return g_CompareMode.value_or(g_TextureMode); }
+
+bool SplitRightDrawsCompareSet() { return g_CompareTiling.has_value() && CompareSetOnDevice(); }
 
 int SplitDividerX(int width) {
   return std::clamp(int(std::lround(double(g_fDividerPosition) * double(width))), 0, std::max(width, 0));
 }
 
 void ToggleSplitView() {
-  if (!g_CompareMode) g_CompareMode = NextTextureMode(g_TextureMode);
+  if (!g_CompareMode && !g_CompareTiling) g_CompareMode = NextTextureMode(g_TextureMode);
   g_bSplitView = !g_bSplitView;
   if (!g_bSplitView) g_bDividerDragged = false;
 }
 
 void NextCompareMode() {
-  if (g_CompareMode) g_CompareMode = NextTextureMode(*g_CompareMode);
+  if (g_CompareMode || g_CompareTiling) g_CompareMode = NextTextureMode(SplitRightMode());
 }
 
 bool HandleDividerMessage(const fw::Message& message, int width) {
@@ -49,9 +55,19 @@ bool HandleDividerMessage(const fw::Message& message, int width) {
 }
 
 const char* SplitViewLabel() {
+  if (!g_CompareMode) return TextureModeLabel(g_TextureMode);
   static char label[64];
   std::snprintf(label, sizeof label, "Texture: %s | %s", TextureModeName(g_TextureMode),
                 g_CompareMode ? TextureModeName(*g_CompareMode) : "");
+  return label;
+}
+
+const char* SplitKindsLabel() {
+  if (!g_CompareTiling) return nullptr;
+  static char label[64];
+  const synth::Tiling right = SplitRightDrawsCompareSet() ? ComparePlaneSet().tiling : g_TileSetTiling;
+  std::snprintf(label, sizeof label, "Tiles: %s | %s", std::string(synth::TilingName(g_TileSetTiling)).c_str(),
+                std::string(synth::TilingName(right)).c_str());
   return label;
 }
 
@@ -66,7 +82,14 @@ void DrawSplitPlane(gfx::Device* device, const glm::mat4& worldViewProjection) {
   DrawPlaneInMode(device, worldViewProjection, g_TextureMode);
   part.scissor = {x, 0, width, height};
   device->SetRenderState(part);
-  DrawPlaneInMode(device, worldViewProjection, *g_CompareMode);
+  if (SplitRightDrawsCompareSet()) {
+    DrawCompareSetInMode(device, worldViewProjection, SplitRightMode());
+  } else if (g_CompareMode) {
+    DrawPlaneInMode(device, worldViewProjection, *g_CompareMode);
+  } else {
+    TextureMode right = g_TextureMode;  // the second set is yet to come: the shown set meanwhile
+    DrawPlaneInMode(device, worldViewProjection, right);
+  }
   device->SetRenderState(saved);
   // The divider: the last column of the left part and the first of the right (as many columns
   // each as the pixel scale's whole part).

@@ -77,19 +77,27 @@ TileSetImages LoadTileSetImages() {
     return tileSet;
   }
   tileSet.found = LocateTileSet(&tileSet.path, &tileSet.searchReport, &tileSet.missingFile);
-  if (gfx::Failed(tileSet.found)) return tileSet;
+  if (gfx::Succeeded(tileSet.found))
+    tileSet.loaded = LoadTileSetFile(tileSet.path, &tileSet.levels, &tileSet.tiling, &tileSet.loadError);
+  return tileSet;
+}
+
+gfx::Status LoadTileSetFile(const std::string& path, std::vector<gfx::Image>* levels, synth::Tiling* tiling,
+                            std::string* error) {
+  *tiling = synth::Tiling::Edge;
   gfx::FileFacts facts;
-  tileSet.loaded = gfx::LoadTextureImage(tileSet.path, tileSet.levels, &tileSet.loadError, &facts);
-  if (gfx::Failed(tileSet.loaded) || !NamesItsTiling(facts.texts)) return tileSet;
+  const gfx::Status status = gfx::LoadTextureImage(path, *levels, error, &facts);
+  if (gfx::Failed(status) || !NamesItsTiling(facts.texts)) return status;
   // A file that names its kind is judged on its own picture, read again (the levels are
   // stretched); one that is not of the kind it names cannot be shown, as an unreadable one.
   gfx::Image picture;
-  if (gfx::Succeeded(gfx::ReadImageFile(tileSet.path, &picture, &tileSet.loadError)) &&
-      JudgeTileSetKind(facts.texts, picture, &tileSet.tiling, &tileSet.loadError))
-    return tileSet;
-  tileSet.loaded = gfx::kErrInvalidData;
-  tileSet.levels.clear();
-  return tileSet;
+  if (gfx::Failed(gfx::ReadImageFile(path, &picture, error)) || !JudgeTileSetKind(facts.texts, picture, tiling, error)) {
+    levels->clear();
+    return gfx::kErrInvalidData;
+  }
+  // Another kind's set is stretched as the tiling it is, wrapping across its border.
+  if (*tiling == synth::Tiling::Edge) return status;
+  return gfx::MakeTextureLevels(picture, *levels, error, gfx::ResizeEdges::kWrap);
 }
 
 namespace {
@@ -102,18 +110,24 @@ constexpr bool kGivenFilesGo = false;
 std::optional<std::pair<std::uint32_t, std::uint32_t>> g_FirstEdgeMapStates;
 // example:FILE's set is on its device, and frames count once the modes shown are ready.
 bool g_bFramesWaitForModes = false;
+
+// compare:KIND's second set is made beside the first from the same picture, unless tileset2:FILE
+// gives it.
+std::optional<synth::Tiling> SecondKindToMake() {
+  return g_CompareTileSetPath.empty() ? g_CompareTiling : std::nullopt;
+}
 }  // namespace
 
 void StartExampleAtStartUp(std::uint32_t randomStateBefore) {
   if (g_ExamplePath.empty()) return;
   g_FirstEdgeMapStates = {randomStateBefore, g_nRandState};
   g_bFramesWaitForModes = false;
-  StartTileSetWork(g_ExamplePath, false, g_MadeTiling);
+  StartTileSetWork(g_ExamplePath, false, g_MadeTiling, SecondKindToMake());
   ShowProgress("Making tiles from " + FileName(g_ExamplePath) + "...");
   g_Framework.HoldFrameCount(true);  // a script's frames are the made set's
 }
 
-void UseDroppedTileSet(const std::string& path) { StartTileSetWork(path, true, g_MadeTiling); }
+void UseDroppedTileSet(const std::string& path) { StartTileSetWork(path, true, g_MadeTiling, SecondKindToMake()); }
 
 void UseFinishedExampleTileSet() {
   if (std::optional<std::string> started = TakeStartedSynthesis()) ShowProgress("Making tiles from " + FileName(*started) + "...");
@@ -154,6 +168,14 @@ void UseFinishedExampleTileSet() {
       g_TileSetNote.clear();
       g_ExampleTileSet = std::move(finished->levels);
       g_ExampleTileSetTiling = finished->tiling;
+      if (!finished->compareError.empty())
+        std::fprintf(stderr, "wangtiles: cannot make %s tiles from %s: %s\n",
+                     std::string(synth::TilingName(finished->compareTiling)).c_str(), path.c_str(),
+                     finished->compareError.c_str());
+      if (!finished->compareLevels.empty()) {
+        g_CompareExampleTileSet = std::move(finished->compareLevels);
+        g_CompareExampleTileSetTiling = finished->compareTiling;
+      }
       g_Framework.RemakeDevice();
       return;
   }

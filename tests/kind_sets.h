@@ -70,7 +70,8 @@ class ShownKindSet {
   ShownKindSet(const gfx::Image& set, synth::Tiling tiling)
       : savedSet_(std::move(g_ExampleTileSet)), savedTiling_(g_ExampleTileSetTiling) {
     g_ExampleTileSet.clear();
-    gfx::MakeTextureLevels(set, g_ExampleTileSet);
+    gfx::MakeTextureLevels(set, g_ExampleTileSet, nullptr,
+                           tiling == synth::Tiling::Edge ? gfx::ResizeEdges::kClamp : gfx::ResizeEdges::kWrap);
     g_ExampleTileSetTiling = tiling;
   }
   ~ShownKindSet() {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include "image/image_file.h"
 #include "src/split_view.h"
+#include "tests/kind_sets.h"
 #include "tests/messages.h"
 #include "tests/plane_frames.h"
 #include "tests/test_devices.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -62,7 +66,7 @@ TEST_F(SplitViewTest, EachPartHasThePixelsOfItsModeAlone) {
     float position;
   } cases[] = {{TextureMode::Filtered, TextureMode::Stochastic, 0.5f},
                {TextureMode::Exact, TextureMode::Hex, 0.3f},
-               {TextureMode::Stochastic, TextureMode::Repeat, 0.75f}};
+               {TextureMode::Stochastic, TextureMode::Repeat, 0.75f}, {TextureMode::Exact, TextureMode::Filtered, 0.5f}};
   const PlaneView views[] = {PlaneView{}, {"grazing", 32, {0.0f, 0.6f, -2.2f}, {0, 0, 0}, 0}};
   for (const auto& [deviceName, device] : devices) {
     if (device == gl.device.get()) gl.MakeCurrent();
@@ -127,6 +131,90 @@ TEST_F(SplitViewTest, KeysChooseTheModesAndTheOverlayNamesBoth) {
   EXPECT_EQ(g_TextureMode, TextureMode::Hex);
   key(fw::Key::F5, false);
   EXPECT_STREQ(SplitViewLabel(), "Texture: hex | stochastic");
+}
+
+// compare:KIND with tileset2:FILE: the right part draws the second set, in the left part's mode
+// (or Shift+F4's), with its kind's lookup and a map from the same random values; each part has
+// the pixels of its set alone; the overlay names both kinds; a second set that its file says is
+// of a kind it is not fails the device as an unreadable set does. The same on both devices.
+TEST_F(SplitViewTest, KindsSideBySideHaveThePixelsOfEachSetAlone) {
+  std::unique_ptr<gfx::Device> reference = MakeReferenceDevice(640, 480, 0);
+  ASSERT_NE(reference, nullptr);
+  OpenGlDevice gl(640, 480);
+  std::vector<std::pair<const char*, gfx::Device*>> devices = {{"reference", reference.get()}};
+  if (gl.HasDisplay() && gl.device) devices.push_back({"OpenGL", gl.device.get()});
+  const std::filesystem::path dir = MakeTestFolder("wt_split_kinds");
+  const std::optional<synth::Tiling> savedTiling = g_CompareTiling;
+  const std::string savedPath = g_CompareTileSetPath;
+  for (synth::Tiling tiling : {synth::Tiling::Corner, synth::Tiling::Edge3}) {
+    const gfx::Image set = test::MakeKindTileSet(tiling, tiling == synth::Tiling::Edge3 ? 14 : 16);
+    const std::string path = (dir / (std::string(synth::TilingName(tiling)) + ".png")).string();
+    ASSERT_EQ(gfx::WriteImageFile(path, set, gfx::ImageFileKind::kPng, nullptr, {synth::TilingText(tiling)}), gfx::kOk);
+    for (const auto& [deviceName, device] : devices) {
+      if (device == gl.device.get()) gl.MakeCurrent();
+      for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered, TextureMode::Stochastic}) {
+        const std::string name = std::string(deviceName) + ", " + std::string(synth::TilingName(tiling)) + ", " +
+                                 TextureModeName(mode);
+        g_bSplitView = false;
+        g_CompareTiling.reset();
+        const gfx::Image left = RenderPlane(*device, PlaneView{}, mode);
+        gfx::Image right;
+        {
+          const test::ShownKindSet shown(set, tiling);
+          right = RenderPlane(*device, PlaneView{}, mode);
+        }
+        g_CompareTiling = tiling;
+        g_CompareTileSetPath = path;
+        g_CompareMode.reset();
+        g_bSplitView = true;
+        g_fDividerPosition = 0.5f;
+        g_TextureMode = mode;
+        ASSERT_TRUE(SplitViewShown());
+        const gfx::Image split = RenderPlane(*device, PlaneView{}, mode);
+        g_bSplitView = false;
+        const int x = SplitDividerX(640);
+        long off = 0, compared = 0, rightPixels = 0, differsFromLeft = 0;
+        for (int py = 0; py < split.height; ++py)
+          for (int px = 0; px < split.width; ++px) {
+            if (px == x - 1 || px == x) continue;
+            const std::uint32_t alone = px < x ? left.at(px, py) : right.at(px, py);
+            off += WorstChannel(split.at(px, py), alone) > 2;
+            ++compared;
+            if (px > x && !IsClearColour(alone)) {
+              ++rightPixels;
+              differsFromLeft += WorstChannel(left.at(px, py), right.at(px, py)) > 8;
+            }
+          }
+        // The reference device interpolates a scissored draw from another origin: a gradient one
+        // unit off in its last place can change a filtered read's probes at a rare pixel (the
+        // edge set's filtered mode shows the same, some 10 pixels of 300000).
+        EXPECT_LE(off, compared / 10000) << name;
+        EXPECT_GT(differsFromLeft, rightPixels / 2) << name << ": the right part shows the second set";
+      }
+    }
+  }
+  // The overlay's lines and the keys.
+  g_CompareTiling = synth::Tiling::Corner;
+  g_CompareMode.reset();
+  g_bSplitView = true;
+  g_TextureMode = TextureMode::Filtered;
+  EXPECT_STREQ(SplitViewLabel(), "Texture: filtered (mip-mapped, 8x anisotropic)");
+  EXPECT_STREQ(SplitKindsLabel(), "Tiles: edge | edge");  // no second set on a device yet
+  EXPECT_EQ(SplitRightMode(), TextureMode::Filtered);
+  NextCompareMode();
+  EXPECT_STREQ(SplitViewLabel(), "Texture: filtered | repeat");
+  // A second set that breaks its kind's rules: the device is not made.
+  const std::string bad = (dir / "bad.png").string();
+  ASSERT_EQ(gfx::WriteImageFile(bad, test::MakeKindTileSet(synth::Tiling::Corner, 16), gfx::ImageFileKind::kPng, nullptr,
+                                {synth::TilingText(synth::Tiling::Edge)}),
+            gfx::kOk);
+  g_CompareTileSetPath = bad;
+  const fw::BackBufferDesc backBuffer{640, 480};
+  EXPECT_EQ(HandleDeviceCreated(reference.get(), backBuffer, nullptr), gfx::kErrInvalidData);
+  HandleDeviceDestroyed(nullptr);
+  g_CompareTiling = savedTiling;
+  g_CompareTileSetPath = savedPath;
+  std::filesystem::remove_all(dir);
 }
 
 // A press on the divider (not on a panel) takes the drag: moves set its place, the camera does

@@ -317,3 +317,63 @@ TEST(TileKinds, ASetsFileIsHeldToTheKindItNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// tiling:NAME picks the kind made from an example (letter case ignored); an unknown name gets
+// the warning an unknown mode: gets, and the edge kind. compare:KIND splits the view against a
+// second set of that kind, tileset2:FILE names its file.
+TEST(TileKinds, TheCommandLineNamesTheKinds) {
+  const synth::Tiling savedMade = g_MadeTiling;
+  const std::optional<synth::Tiling> savedCompare = g_CompareTiling;
+  const std::string savedPath = g_CompareTileSetPath;
+  const bool savedSplit = g_bSplitView;
+  struct Row {
+    std::vector<fw::AppWord> words;
+    Tiling made;
+    std::optional<Tiling> compare;
+    std::string err;
+  } rows[] = {
+      {{{"tiling", "corner"}}, Tiling::Corner, std::nullopt, ""},
+      {{{"tiling", "corner"}, {"tiling", "EDGE3"}}, Tiling::Edge3, std::nullopt, ""},
+      {{{"tiling", "hexagon"}},
+       Tiling::Edge,
+       std::nullopt,
+       "wangtiles: unknown kind of tile set \"hexagon\" (edge, corner or edge3); using edge\n"},
+      {{{"compare", "edge3"}, {"tileset2", "other.png"}}, Tiling::Edge, Tiling::Edge3, ""},
+      {{{"compare", "Corner"}, {"tiling", "corner"}}, Tiling::Corner, Tiling::Corner, ""},
+  };
+  for (const Row& r : rows) {
+    g_MadeTiling = Tiling::Edge;
+    g_CompareTiling.reset();
+    g_bSplitView = false;
+    testing::internal::CaptureStderr();
+    TakeCommandLine(r.words, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.err);
+    EXPECT_EQ(g_MadeTiling, r.made);
+    EXPECT_EQ(g_CompareTiling, r.compare);
+    EXPECT_EQ(g_bSplitView, r.compare.has_value());
+  }
+  EXPECT_EQ(g_CompareTileSetPath, "other.png");
+  g_MadeTiling = savedMade;
+  g_CompareTiling = savedCompare;
+  g_CompareTileSetPath = savedPath;
+  g_bSplitView = savedSplit;
+}
+
+// A photograph made into tiles with a second kind asked for gives both sets, each of its kind,
+// from the one picture.
+TEST(TileKinds, APhotographIsMadeIntoBothKindsToCompare) {
+  const FinishedSynthesis made = DoTileSetWork(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/stone_pebbles.png", false,
+                                               nullptr, [] {}, Tiling::Edge, Tiling::Edge3);
+  ASSERT_EQ(made.outcome, FinishedSynthesis::Outcome::kMade) << made.error;
+  EXPECT_EQ(made.tiling, Tiling::Edge);
+  ASSERT_FALSE(made.compareLevels.empty()) << made.compareError;
+  EXPECT_EQ(made.compareTiling, Tiling::Edge3);
+  // Levels of a 9 x 9 set: its tiles of 64 texels stretched to a power of two.
+  EXPECT_EQ(made.compareLevels[0].width, 1024);
+  EXPECT_EQ(made.levels[0].width, 256);
+  EXPECT_NE(made.levels[0].texels, made.compareLevels[0].texels);
+}
+
+}  // namespace
