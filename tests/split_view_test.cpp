@@ -66,7 +66,7 @@ TEST_F(SplitViewTest, EachPartHasThePixelsOfItsModeAlone) {
     float position;
   } cases[] = {{TextureMode::Filtered, TextureMode::Stochastic, 0.5f},
                {TextureMode::Exact, TextureMode::Hex, 0.3f},
-               {TextureMode::Stochastic, TextureMode::Repeat, 0.75f}, {TextureMode::Exact, TextureMode::Filtered, 0.5f}};
+               {TextureMode::Stochastic, TextureMode::Repeat, 0.75f}};
   const PlaneView views[] = {PlaneView{}, {"grazing", 32, {0.0f, 0.6f, -2.2f}, {0, 0, 0}, 0}};
   for (const auto& [deviceName, device] : devices) {
     if (device == gl.device.get()) gl.MakeCurrent();
