@@ -47,4 +47,9 @@ inline bool FitsLevel(const Texture& texture, int level, const Image& image) {
          image.texels.size() == std::size_t(image.width) * image.height;
 }
 
+// Whether rows firstRow .. firstRow + rowCount - 1 lie within `image`.
+inline bool HoldsRows(const Image& image, int firstRow, int rowCount) {
+  return firstRow >= 0 && rowCount >= 0 && rowCount <= image.height - firstRow;
+}
+
 }  // namespace gfx

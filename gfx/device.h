@@ -38,7 +38,10 @@ class Texture {
   int Levels() const { return levels_; }
   Format GetFormat() const { return format_; }
   // Replaces the whole of one level; the image must have that level's size.
-  virtual Status Upload(int level, const Image& image) = 0;
+  Status Upload(int level, const Image& image) { return UploadRows(level, image, 0, image.height); }
+  // Replaces rows firstRow .. firstRow + rowCount - 1 of one level with the same rows of `image`,
+  // which has that level's size (so a large level may go up a part at a time); the rest stays.
+  virtual Status UploadRows(int level, const Image& image, int firstRow, int rowCount) = 0;
 
  protected:
   Texture(int width, int height, int levels, Format format)

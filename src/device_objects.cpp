@@ -40,13 +40,6 @@ void MakeRoomForModeTextures(ModeTextureKinds wanted) {
     ReleaseModeTexturesBut(ShownModeTextureKinds() | wanted);
 }
 
-gfx::Status UploadModeTextures(gfx::Device* device, ModeTextureKinds kinds, ModeTextureImages&& images) {
-  MakeRoomForModeTextures(kinds);
-  const gfx::Status status = CreateModeTextures(device, std::move(images));
-  if (gfx::Failed(status)) ResetModeTextures();
-  return status;
-}
-
 bool Overlap(ModeTextureKinds a, ModeTextureKinds b) {
   return (a.filteredWang && b.filteredWang) || (a.stochastic && b.stochastic);
 }
@@ -56,17 +49,23 @@ bool Overlap(ModeTextureKinds a, ModeTextureKinds b) {
 gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode, bool* ready) {
   *ready = false;
   ModeTextureKinds missing = MissingModeTextures(ModeTextureKindsOf(mode));
+  if (std::optional<FailedModeTextureUpload> failed = TakeFailedModeTextureUpload())
+    if (Overlap(failed->kinds, missing)) return failed->status;
   if (std::optional<ModeTextureJobResult> made = TakeModeTextureJob()) {
-    gfx::Status status = made->status;
-    if (gfx::Succeeded(status)) status = UploadModeTextures(device, made->kinds, std::move(made->images));
-    if (gfx::Failed(status) && Overlap(made->kinds, missing)) return status;
+    if (gfx::Failed(made->status) && Overlap(made->kinds, missing)) return made->status;
+    if (gfx::Succeeded(made->status)) {
+      // They go up a part a frame (ContinueModeTextureUpload, called by the frame update).
+      MakeRoomForModeTextures(made->kinds);
+      BeginModeTextureUpload(device, std::move(made->images));
+    }
     missing = MissingModeTextures(ModeTextureKindsOf(mode));
   }
   if (!missing.any()) {
     *ready = true;
     return gfx::kOk;
   }
-  if (RunningModeTextureJob().any()) return gfx::kOk;  // one job at a time; this one's comes next
+  // One job (or its upload) at a time; this one's comes next.
+  if (RunningModeTextureJob().any() || UploadingModeTextures().any()) return gfx::kOk;
 
   // A small set's textures take a few milliseconds: made in the frame that first draws the mode.
   // A larger one's (seconds at 4096 x 4096) are made on a worker while the frames go on.

@@ -11,6 +11,7 @@
 
 void UpdateFrame(gfx::Device* /*device*/, double /*time*/, float elapsedTime, void* /*context*/) {
   UseFinishedExampleTileSet();  // a set made from a dropped photograph, once it is ready
+  ContinueModeTextureUpload();   // a large set's mode textures go up a part a frame
   CountFramesOnceModesShow();
   // A refused file's note leaves after a while of the user's time (the frame clock may be paused
   // or fixed per frame).

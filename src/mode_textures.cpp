@@ -72,7 +72,68 @@ gfx::Status CreateModeTextures(gfx::Device* device, ModeTextureImages&& images) 
   return gfx::kOk;
 }
 
+namespace {
+
+struct ModeTextureUpload {
+  ModeTextureKinds kinds;
+  gfx::TextureUpload filteredWang, gaussian, table;
+  glm::mat4 colour{1.0f};
+};
+std::optional<ModeTextureUpload> g_ModeTextureUpload;
+std::optional<FailedModeTextureUpload> g_FailedModeTextureUpload;
+
+}  // namespace
+
+void BeginModeTextureUpload(gfx::Device* device, ModeTextureImages&& images) {
+  g_ModeTextureUpload.reset();
+  ModeTextureUpload upload;
+  if (!images.filteredWang.empty()) {
+    upload.kinds.filteredWang = true;
+    upload.filteredWang.Begin(*device, std::move(images.filteredWang));
+  }
+  if (!images.stochastic.levels.empty()) {
+    upload.kinds.stochastic = true;
+    upload.gaussian.Begin(*device, std::move(images.stochastic.levels));
+    upload.table.Begin(*device, {std::move(images.stochastic.table)});
+    upload.colour = images.stochastic.colour;
+  }
+  if (upload.kinds.any()) g_ModeTextureUpload = std::move(upload);
+}
+
+void ContinueModeTextureUpload() {
+  if (!g_ModeTextureUpload) return;
+  ModeTextureUpload& upload = *g_ModeTextureUpload;
+  // One part a frame; once every part is up, the textures are the modes'.
+  for (gfx::TextureUpload* part : {&upload.filteredWang, &upload.gaussian, &upload.table}) {
+    if (!part->Started() || part->Done()) continue;
+    const gfx::Status status = part->Continue(kModeTextureTexelsPerFrame);
+    if (gfx::Failed(status)) {
+      g_FailedModeTextureUpload = FailedModeTextureUpload{upload.kinds, status};
+      g_ModeTextureUpload.reset();
+      return;
+    }
+    break;
+  }
+  for (gfx::TextureUpload* part : {&upload.filteredWang, &upload.gaussian, &upload.table})
+    if (part->Started() && !part->Done()) return;
+  if (upload.kinds.filteredWang) g_pFilteredWangTexture = upload.filteredWang.Take();
+  if (upload.kinds.stochastic) {
+    g_pGaussianTexture = upload.gaussian.Take();
+    g_pHistogramTableTexture = upload.table.Take();
+    g_mStochasticColour = upload.colour;
+  }
+  g_ModeTextureUpload.reset();
+}
+
+std::optional<FailedModeTextureUpload> TakeFailedModeTextureUpload() {
+  return std::exchange(g_FailedModeTextureUpload, std::nullopt);
+}
+
+ModeTextureKinds UploadingModeTextures() { return g_ModeTextureUpload ? g_ModeTextureUpload->kinds : ModeTextureKinds{}; }
+
 void ResetModeTextures() {
+  g_ModeTextureUpload.reset();
+  g_FailedModeTextureUpload.reset();
   g_pFilteredWangTexture.reset();
   g_pGaussianTexture.reset();
   g_pHistogramTableTexture.reset();
@@ -84,6 +145,9 @@ void ReleaseModeTexturesBut(ModeTextureKinds kept) {
     g_pGaussianTexture.reset();
     g_pHistogramTableTexture.reset();
   }
+  const ModeTextureKinds uploading = UploadingModeTextures();
+  if ((uploading.filteredWang && !kept.filteredWang) || (uploading.stochastic && !kept.stochastic))
+    g_ModeTextureUpload.reset();
 }
 
 ModeTextureKinds MissingModeTextures(ModeTextureKinds kinds) {

@@ -44,9 +44,9 @@ ModeTextureImages MakeModeTextureImages(gfx::Image tileSet, ModeTextureKinds kin
 // g_mStochasticColour, on the device from the images that are not empty, freeing each image once
 // it is up; the device's status when it cannot.
 gfx::Status CreateModeTextures(gfx::Device* device, ModeTextureImages&& images);
-// Releases the three textures.
+// Releases the three textures, and those going up.
 void ResetModeTextures();
-// Releases those that `kept` does not name.
+// Releases those that `kept` does not name (and their upload).
 void ReleaseModeTexturesBut(ModeTextureKinds kept);
 // The kinds of `kinds` that the device lacks, made from the tile set at `path`, loaded again.
 // The loader's status on a file it cannot read.
@@ -55,8 +55,26 @@ gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPa
 ModeTextureKinds MissingModeTextures(ModeTextureKinds kinds);
 
 // A set of at most this many texels has its mode textures made in the frame that first draws the
-// mode (a few milliseconds); a larger one's on a worker.
+// mode (a few milliseconds); a larger one's on a worker, and put on the device a part a frame.
 inline constexpr long long kModeTexturesInFrameTexels = 512 * 512;
+inline constexpr long long kModeTextureTexelsPerFrame = 1024 * 1024;
+
+// Starts putting `images` (what a job made) on the device, a part a frame from the next
+// ContinueModeTextureUpload on: each texture's making, then kModeTextureTexelsPerFrame texels
+// of its rows a frame. The textures become g_pFilteredWangTexture, or g_pGaussianTexture and
+// g_pHistogramTableTexture with g_mStochasticColour, once all of them are up.
+void BeginModeTextureUpload(gfx::Device* device, ModeTextureImages&& images);
+// Once a frame: the next part of the upload going on, if one is. A failure ends it and waits
+// for TakeFailedModeTextureUpload.
+void ContinueModeTextureUpload();
+// The kinds going up (none while no upload goes on).
+ModeTextureKinds UploadingModeTextures();
+// An upload that failed, once: the kinds it was for and the device's status.
+struct FailedModeTextureUpload {
+  ModeTextureKinds kinds;
+  gfx::Status status = gfx::kOk;
+};
+std::optional<FailedModeTextureUpload> TakeFailedModeTextureUpload();
 
 // The mode textures' images made on a worker thread while the frames go on, one job at a time:
 // from `tileSet` when it is not empty, else from the file at `tileSetPath`, loaded there. False

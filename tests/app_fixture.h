@@ -11,14 +11,16 @@ inline gfx::Status BuildControlsOnce() {
 }
 
 // The textures of `mode` (and of the split view's other mode) made now on `device`, before a
-// frame is drawn: a large set's are made on a worker, and its first frame would show the mode
-// shown before.
+// frame is drawn: a large set's are made on a worker and go up a part a frame, and its first
+// frames would show the mode shown before.
 inline void MakeModeTexturesNow(gfx::Device& device, TextureMode mode) {
   for (const TextureMode m : {mode, g_CompareMode.value_or(TextureMode::Exact)}) {
     bool ready = m == TextureMode::Exact;
-    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+    for (int attempt = 0; attempt < 1000 && !ready; ++attempt) {
       if (gfx::Failed(EnsureModeTextures(&device, m, &ready))) break;
-      if (!ready) WaitForModeTextureJob();
+      if (ready) break;
+      if (UploadingModeTextures().any()) ContinueModeTextureUpload();
+      else WaitForModeTextureJob();
     }
   }
 }

@@ -1,7 +1,8 @@
-// A large tile set's mode textures made on a worker while the frames go on: the frame after F4
-// still shows the mode shown before (the exact mode, or the previous filtered one), then the new
-// mode once its textures are up; a set whose file cannot be read again sends the mode back to
-// exact with its line; a job running when the device goes counts for nothing on the next device.
+// A large tile set's mode textures made on a worker while the frames go on, and put on the device
+// a part a frame: the frames after F4 still show the mode shown before (the exact mode, or the
+// previous filtered one), then the new mode once its textures are up, as it looks with them
+// uploaded whole; a set whose file cannot be read again sends the mode back to exact with its
+// line; a job running when the device goes counts for nothing on the next device.
 // The reference device with no window, the application's callbacks, a 1024 x 1024 set.
 #include <gtest/gtest.h>
 
@@ -57,9 +58,10 @@ class ModeTextureJob : public testing::Test {
     EXPECT_EQ(device_->LiveObjectCount(), 0);
     EXPECT_EQ(gfx::ReleaseDevice(device_), gfx::kOk);
   }
-  // The plane's part of the frame drawn now, between the overlay's lines at the top (which name
-  // the mode chosen) and the help's at the bottom, left of the panels.
+  // The plane's part of the next frame (its update, then its drawing), between the overlay's
+  // lines at the top (which name the mode chosen) and the help's at the bottom, left of the panels.
   gfx::Image Frame() {
+    UpdateFrame(device_.get(), 0.0, 0.0f, nullptr);
     RenderFrame(device_.get(), 0.0, 0.0f, nullptr);
     gfx::Image frame;
     EXPECT_EQ(device_->ReadBack(&frame), gfx::kOk);
@@ -68,6 +70,29 @@ class ModeTextureJob : public testing::Test {
     for (int y = 0; y < plane.height; ++y)
       for (int x = 0; x < plane.width; ++x) plane.at(x, y) = frame.at(60 + x, 140 + y);
     return plane;
+  }
+  // Once the job has made the textures: the frames while they go up, each of which must show
+  // `shown`, then the first frame with them up.
+  gfx::Image FramesUntilUp(const gfx::Image& shown) {
+    WaitForModeTextureJob();
+    int uploading = 0;
+    gfx::Image frame = Frame();
+    while (UploadingModeTextures().any() && uploading < 100) {
+      EXPECT_EQ(frame.texels, shown.texels) << "frame " << uploading << " of the upload shows the mode before";
+      frame = Frame();
+      ++uploading;
+    }
+    EXPECT_GT(uploading, 0) << "a 1024 x 1024 set's textures go up over more than one frame";
+    EXPECT_FALSE(UploadingModeTextures().any());
+    return frame;
+  }
+  // The frame in the current mode with its textures made and uploaded whole, as a small set's are.
+  gfx::Image FrameUploadedWhole() {
+    const ModeTextureKinds kinds = ModeTextureKindsOf(g_TextureMode);
+    ReleaseModeTexturesBut({.filteredWang = !kinds.filteredWang, .stochastic = !kinds.stochastic});
+    EXPECT_EQ(CreateModeTextures(device_.get(), (folder_ / "wang.bmp").string(), ModeTextureKindsOf(g_TextureMode)),
+              gfx::kOk);
+    return Frame();
   }
 
   fs::path folder_;
@@ -79,18 +104,18 @@ TEST_F(ModeTextureJob, TheShownModeStaysUntilTheNewModesTexturesAreUp) {
   g_TextureMode = TextureMode::Filtered;
   EXPECT_EQ(Frame().texels, exact.texels) << "the first frame of the filtered mode shows the exact one";
   EXPECT_TRUE(RunningModeTextureJob().filteredWang);
-  WaitForModeTextureJob();
-  const gfx::Image filtered = Frame();
+  const gfx::Image filtered = FramesUntilUp(exact);
   EXPECT_NE(filtered.texels, exact.texels) << "then the filtered mode itself";
   EXPECT_FALSE(MissingModeTextures(ModeTextureKindsOf(TextureMode::Filtered)).any());
+  EXPECT_EQ(filtered.texels, FrameUploadedWhole().texels);
 
   g_TextureMode = TextureMode::Stochastic;
   EXPECT_EQ(Frame().texels, filtered.texels) << "the stochastic mode's first frame shows the filtered one";
-  WaitForModeTextureJob();
-  const gfx::Image stochastic = Frame();
+  const gfx::Image stochastic = FramesUntilUp(filtered);
   EXPECT_NE(stochastic.texels, filtered.texels);
   EXPECT_NE(stochastic.texels, exact.texels);
   EXPECT_EQ(g_TextureMode, TextureMode::Stochastic);
+  EXPECT_EQ(stochastic.texels, FrameUploadedWhole().texels);
 
   // Back to a mode whose textures are up: no wait at all.
   g_TextureMode = TextureMode::Filtered;
@@ -124,7 +149,8 @@ TEST_F(ModeTextureJob, AJobRunningWhenTheDeviceGoesCountsForNothing) {
   WaitForModeTextureJob();
   Frame();
   WaitForModeTextureJob();
-  Frame();
+  for (int frame = 0; frame < 100 && MissingModeTextures(ModeTextureKindsOf(TextureMode::Filtered)).any(); ++frame)
+    Frame();
   EXPECT_FALSE(MissingModeTextures(ModeTextureKindsOf(TextureMode::Filtered)).any());
   EXPECT_EQ(g_TextureMode, TextureMode::Filtered);
 }

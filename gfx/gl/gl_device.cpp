@@ -79,17 +79,19 @@ class GlTexture final : public Texture, public DeviceObject {
     state_->Forget(name_);
   }
 
-  Status Upload(int level, const Image& image) override {
-    if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
+  Status UploadRows(int level, const Image& image, int firstRow, int rowCount) override {
+    if (!FitsLevel(*this, level, image) || !HoldsRows(image, firstRow, rowCount)) return kErrInvalidCall;
+    if (rowCount == 0) return kOk;
     state_->BindForEditing(name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const std::uint32_t* rows = image.texels.data() + std::size_t(firstRow) * std::size_t(image.width);
     if (state_->Features().bgra) {
-      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                      image.texels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, firstRow, image.width, rowCount, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      rows);
     } else {
       std::vector<std::uint8_t> rgba;
-      ToRgbaBytes(image.texels.data(), image.texels.size(), GetFormat() == Format::X8R8G8B8, &rgba);
-      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      ToRgbaBytes(rows, std::size_t(image.width) * std::size_t(rowCount), GetFormat() == Format::X8R8G8B8, &rgba);
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, firstRow, image.width, rowCount, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
     return kOk;
   }

@@ -37,14 +37,18 @@ class RefTexture final : public Texture, public DeviceObject {
     if (DeviceAlive()) RunQueuedWork(device_);
   }
 
-  Status Upload(int level, const Image& image) override {
-    if (!FitsLevel(*this, level, image)) return kErrInvalidCall;
+  Status UploadRows(int level, const Image& image, int firstRow, int rowCount) override {
+    if (!FitsLevel(*this, level, image) || !HoldsRows(image, firstRow, rowCount)) return kErrInvalidCall;
+    if (rowCount == 0) return kOk;
     if (DeviceAlive()) RunQueuedWork(device_);
     Image& dst = images_[std::size_t(level)];
-    dst.texels = image.texels;
+    const std::size_t begin = std::size_t(firstRow) * std::size_t(image.width);
+    const std::size_t end = begin + std::size_t(rowCount) * std::size_t(image.width);
+    std::copy(image.texels.begin() + std::ptrdiff_t(begin), image.texels.begin() + std::ptrdiff_t(end),
+              dst.texels.begin() + std::ptrdiff_t(begin));
     // A texture without alpha reads as opaque.
     if (GetFormat() == Format::X8R8G8B8)
-      for (std::uint32_t& t : dst.texels) t |= 0xFF000000u;
+      for (std::size_t i = begin; i < end; ++i) dst.texels[i] |= 0xFF000000u;
     return kOk;
   }
 
