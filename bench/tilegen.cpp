@@ -1,8 +1,9 @@
 // Time of making a tile set at the tile size chosen from the example, on all cores (threads 0)
 // and on the calling thread alone (threads 1), side by side: from 512 x 512 examples of four kinds
 // (grainy, objects, a stone wall, a photograph), from 1024 x 1024 ones (the photograph and the
-// stone texture at that size), and the default stone set. The targets for 512 x 512 are 2 s on all
-// cores and 4 s on one; the ratio of the two shows what the threads bring.
+// stone texture at that size), and the default stone set; and the corner and three-colour kinds
+// from the 512 x 512 examples, beside the edge kind's time above. The targets for 512 x 512 are
+// 2 s on all cores and 4 s on one; the ratio of the two shows what the threads bring.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "image/image_file.h"
 #include "synth/stone_example.h"
 #include "synth/tile_synthesis.h"
+#include "synth/tilings.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ gfx::Image Fixture(const char* name, double scale = 1) {
   return scaled;
 }
 
-void Synthesize(benchmark::State& state, const gfx::Image& example, int side) {
+void Synthesize(benchmark::State& state, const gfx::Image& example, int side,
+                synth::Tiling tiling = synth::Tiling::Edge) {
   const int threads = int(state.range(0));
   if (example.width != side || example.height != side) {
     state.SkipWithError("the example is not of the expected size");
@@ -30,6 +33,7 @@ void Synthesize(benchmark::State& state, const gfx::Image& example, int side) {
   synth::TileSetOptions options;
   options.example = &example;
   options.threads = threads;
+  options.tiling = tiling;
   gfx::Image set;
   synth::TileSetReport report;
   for (auto _ : state) {
@@ -74,6 +78,17 @@ void BM_DefaultStoneSet(benchmark::State& state) {
   }
 }
 
+// Each 512 x 512 example as corner tiles and as three-colour tiles.
+void BM_Kinds512(benchmark::State& state) {
+  static const char* const names[] = {"granite.png", "cobbles.png", "stone_wall.png", "grass_blades.png"};
+  static gfx::Image examples[4];
+  const int which = int(state.range(2));
+  if (examples[which].empty()) examples[which] = Fixture(names[which]);
+  const synth::Tiling tiling = state.range(1) == 0 ? synth::Tiling::Corner : synth::Tiling::Edge3;
+  state.SetLabel(std::string(names[which]) + " " + std::string(synth::TilingName(tiling)));
+  Synthesize(state, examples[which], 512, tiling);
+}
+
 BENCHMARK(BM_Granite512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cobbles512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoneWall512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -81,6 +96,11 @@ BENCHMARK(BM_GrassBlades512)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()-
 BENCHMARK(BM_GrassBlades1024)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoneTexture1024)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultStoneSet)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kinds512)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}})
+    ->ArgNames({"threads", "edge3", "example"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -84,14 +83,24 @@ int TexelStep(std::uint32_t a, std::uint32_t b) {
   return std::max({dr, dg, db});
 }
 
-StepStats Summarize(std::vector<int>& steps) {
+StepStats StepCounts::Summary() const {
   StepStats s;
-  if (steps.empty()) return s;
-  std::sort(steps.begin(), steps.end());
-  s.count = long(steps.size());
-  s.worst = steps.back();
-  s.p99 = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
-  s.mean = double(std::accumulate(steps.begin(), steps.end(), 0LL)) / double(steps.size());
+  long n = 0;
+  long long sum = 0;
+  for (int v = 0; v < 256; ++v) n += count[std::size_t(v)], sum += (long long)v * count[std::size_t(v)];
+  if (n == 0) return s;
+  s.count = n;
+  // The step at rank min(n - 1, n * 99 / 100) in order, and the largest.
+  const long rank = std::min(n - 1, n * 99 / 100);
+  long seen = 0;
+  bool p99 = false;
+  for (int v = 0; v < 256; ++v) {
+    if (count[std::size_t(v)] == 0) continue;
+    seen += count[std::size_t(v)];
+    if (!p99 && seen > rank) s.p99 = v, p99 = true;
+    s.worst = v;
+  }
+  s.mean = double(sum) / double(n);
   return s;
 }
 
@@ -113,7 +122,7 @@ bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* erro
   }
   const int n = TilesPerSide(tiling), tiles = n * n;
   const int tw = image.width / n, th = image.height / n;
-  std::vector<int> border, inner, nearBorder;
+  StepCounts border, inner, nearBorder;
   std::vector<std::array<SideSteps, 4>> sides(static_cast<std::size_t>(tiles));
 
   // Inner neighbours; those one texel in from a border also count as the border's reference.
@@ -121,16 +130,16 @@ bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* erro
     for (int x = 0; x < image.width; ++x) {
       if ((x + 1) % tw != 0) {
         const int step = TexelStep(image.at(x, y), image.at(x + 1, y));
-        inner.push_back(step);
-        if (x % tw == 0 || x % tw == tw - 2) nearBorder.push_back(step);
+        inner.Add(step);
+        if (x % tw == 0 || x % tw == tw - 2) nearBorder.Add(step);
       }
       if ((y + 1) % th != 0) {
         const int step = TexelStep(image.at(x, y), image.at(x, y + 1));
-        inner.push_back(step);
-        if (y % th == 0 || y % th == th - 2) nearBorder.push_back(step);
+        inner.Add(step);
+        if (y % th == 0 || y % th == th - 2) nearBorder.Add(step);
       }
     }
-  const int innerWorst = inner.empty() ? 0 : *std::max_element(inner.begin(), inner.end());
+  const int innerWorst = int(inner.Summary().worst);
   // Tile A beside tile B wherever A's side and B's facing side carry the same colours: A's last
   // column against B's first for east-west pairs, A's last row against B's first for north-south.
   for (int a = 0; a < tiles; ++a)
@@ -139,21 +148,21 @@ bool CheckTileSet(const gfx::Image& image, SeamReport* report, std::string* erro
       if (ColoursOf(tiling, ca, ra, kEastSide) == ColoursOf(tiling, cb, rb, kWestSide))
         for (int y = 0; y < th; ++y) {
           const int step = TexelStep(image.at(ca * tw + tw - 1, ra * th + y), image.at(cb * tw, rb * th + y));
-          border.push_back(step);
+          border.Add(step);
           sides[std::size_t(a)][kEastSide].Add(step, innerWorst);
           sides[std::size_t(b)][kWestSide].Add(step, innerWorst);
         }
       if (ColoursOf(tiling, ca, ra, kSouthSide) == ColoursOf(tiling, cb, rb, kNorthSide))
         for (int x = 0; x < tw; ++x) {
           const int step = TexelStep(image.at(ca * tw + x, ra * th + th - 1), image.at(cb * tw + x, rb * th));
-          border.push_back(step);
+          border.Add(step);
           sides[std::size_t(a)][kSouthSide].Add(step, innerWorst);
           sides[std::size_t(b)][kNorthSide].Add(step, innerWorst);
         }
     }
-  report->border = Summarize(border);
-  report->inner = Summarize(inner);
-  report->nearBorder = Summarize(nearBorder);
+  report->border = border.Summary();
+  report->inner = inner.Summary();
+  report->nearBorder = nearBorder.Summary();
   report->seamless = JudgeSeamless(report->border, report->inner, report->nearBorder);
   report->brokenRule.clear();
   if (report->seamless || report->border.count == 0) return true;

@@ -3,6 +3,7 @@
 // between neighbours inside tiles, and which tile breaks which rule when the borders show.
 // Relies on gfx::Image; it reads no files and changes nothing.
 #pragma once
+#include <array>
 #include <string>
 #include "image/image.h"
 #include "synth/tilings.h"
@@ -30,8 +31,12 @@ struct SeamReport {
 // The step between two texels: the largest difference of one channel (red, green, blue), 0..255.
 int TexelStep(std::uint32_t a, std::uint32_t b);
 
-// Summary of a set of steps (sorted in place).
-StepStats Summarize(std::vector<int>& steps);
+// Steps counted by their value (0..255), and their summary.
+struct StepCounts {
+  std::array<long, 256> count{};
+  void Add(int step) { ++count[std::size_t(step)]; }
+  StepStats Summary() const;
+};
 
 // Seamless when no border step is larger than the largest step inside the tiles, and the border
 // steps are on average at most 1.2 times the inner steps next to the borders. (Percentiles are
