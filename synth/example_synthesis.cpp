@@ -1065,8 +1065,14 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
   std::condition_variable tileDone;
   auto work = [&](bool tells) {
     Synthesis s = samples;
-    for (int tile; (tile = next.fetch_add(1)) < tiles;) {
+    for (int tile, before = 0; (tile = next.fetch_add(1)) < tiles; ++before) {
       const int c = tile % perSide, r = tile / perSide;
+#if defined(__GLIBC__)
+      // The last tile's cut was freed into this thread's malloc arena, which glibc keeps at its
+      // largest: without this a thread that makes many tiles (81 of three colours) would hold the
+      // largest cut of them all, and the threads together more than the budget allows.
+      if (before > 0) malloc_trim(0);
+#endif
       const bool made = !StopRequested(options.stop) &&
                         s.MakeTile(c, r, strata[std::size_t(tile)], image, &map, c * t, r * t, options.stop);
       {
