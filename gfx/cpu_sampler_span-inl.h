@@ -131,9 +131,14 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SamplePointSpan(D d, const CpuSample
 // CpuSampler::SampleLinearTexel's blend of four texels, two channels at a time: red and blue
 // (and green and alpha) side by side in 16-bit fields, whose blends along a row (at most
 // 255 * 256) never carry into each other; the blend between rows (24 bits) a channel at a time.
+// Each channel comes out as an integer in [0, 255].
 template <class DU>
-HWY_INLINE hn::Vec<DU> BlendTexels(DU du, hn::Vec<DU> t00, hn::Vec<DU> t10, hn::Vec<DU> t01, hn::Vec<DU> t11,
-                                   hn::Vec<DU> wx, hn::Vec<DU> wy) {
+struct SpanChannels {
+  hn::Vec<DU> r, g, b, a;
+};
+template <class DU>
+HWY_INLINE SpanChannels<DU> BlendChannels(DU du, hn::Vec<DU> t00, hn::Vec<DU> t10, hn::Vec<DU> t01, hn::Vec<DU> t11,
+                                          hn::Vec<DU> wx, hn::Vec<DU> wy) {
   const auto fields = hn::Set(du, 0x00FF00FFu), low = hn::Set(du, 0xFFFFu);
   const auto one = hn::Set(du, std::uint32_t(CpuSampler::kWeightOne));
   const auto wx0 = hn::Sub(one, wx), wy0 = hn::Sub(one, wy);
@@ -148,16 +153,16 @@ HWY_INLINE hn::Vec<DU> BlendTexels(DU du, hn::Vec<DU> t00, hn::Vec<DU> t10, hn::
   auto betweenRows = [&](hn::Vec<DU> top, hn::Vec<DU> bottom) {  // 16 fraction bits, rounded
     return hn::ShiftRight<kFraction>(hn::Add(hn::Add(hn::Mul(top, wy0), hn::Mul(bottom, wy)), half));
   };
-  const auto blue = betweenRows(hn::And(topRedBlue, low), hn::And(bottomRedBlue, low));
-  const auto red = betweenRows(hn::ShiftRight<16>(topRedBlue), hn::ShiftRight<16>(bottomRedBlue));
-  const auto green = betweenRows(hn::And(topGreenAlpha, low), hn::And(bottomGreenAlpha, low));
-  const auto alpha = betweenRows(hn::ShiftRight<16>(topGreenAlpha), hn::ShiftRight<16>(bottomGreenAlpha));
-  return hn::Or(hn::Or(blue, hn::ShiftLeft<8>(green)), hn::Or(hn::ShiftLeft<16>(red), hn::ShiftLeft<24>(alpha)));
+  return {betweenRows(hn::ShiftRight<16>(topRedBlue), hn::ShiftRight<16>(bottomRedBlue)),
+          betweenRows(hn::And(topGreenAlpha, low), hn::And(bottomGreenAlpha, low)),
+          betweenRows(hn::And(topRedBlue, low), hn::And(bottomRedBlue, low)),
+          betweenRows(hn::ShiftRight<16>(topGreenAlpha), hn::ShiftRight<16>(bottomGreenAlpha))};
 }
 
-// CpuSampler::SampleLinearTexel lane by lane.
+// The blended channels of CpuSampler::SampleLinearTexel lane by lane.
 template <class D>
-HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SampleLinearSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
+HWY_INLINE SpanChannels<hn::RebindToUnsigned<D>> SampleLinearChannels(D d, const CpuSampler& s, hn::Vec<D> u,
+                                                                      hn::Vec<D> v) {
   const hn::RebindToSigned<D> di;
   const hn::RebindToUnsigned<D> du;
   const auto half = hn::Set(d, 0.5f), scale = hn::Set(d, float(CpuSampler::kWeightOne));
@@ -169,24 +174,35 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> SampleLinearSpan(D d, const CpuSampl
   const auto x1 = hn::Add(x0, hn::Set(di, 1)), y1 = hn::Add(y0, hn::Set(di, 1));
   hn::Vec<decltype(du)> t00, t10, t01, t11;
   FetchQuadSpan(di, s, x0, x1, y0, y1, t00, t10, t01, t11);
-  return BlendTexels(du, t00, t10, t01, t11, wx, wy);
+  return BlendChannels(du, t00, t10, t01, t11, wx, wy);
+}
+
+// A channel in [0, 255] as UnpackTexel has it, a float in [0, 1].
+template <class D>
+HWY_INLINE hn::Vec<D> UnpackChannel(D d, hn::Vec<hn::RebindToUnsigned<D>> channel) {
+  return hn::Mul(hn::ConvertTo(d, hn::BitCast(hn::RebindToSigned<D>(), channel)), hn::Set(d, 1.0f / 255.0f));
 }
 
 // UnpackTexel lane by lane.
 template <class D>
 HWY_INLINE SpanRgba<D> UnpackSpan(D d, hn::Vec<hn::RebindToUnsigned<D>> t) {
-  const hn::RebindToSigned<D> di;
   const auto mask = hn::Set(hn::RebindToUnsigned<D>(), 0xFFu);
-  const auto k = hn::Set(d, 1.0f / 255.0f);
-  auto channel = [&](auto shifted) { return hn::Mul(hn::ConvertTo(d, hn::BitCast(di, hn::And(shifted, mask))), k); };
+  auto channel = [&](auto shifted) { return UnpackChannel(d, hn::And(shifted, mask)); };
   return {channel(hn::ShiftRight<16>(t)), channel(hn::ShiftRight<8>(t)), channel(t), channel(hn::ShiftRight<24>(t))};
+}
+
+// CpuSampler::SampleLinear lane by lane, as colours (UnpackTexel of SampleLinearTexel).
+template <class D>
+HWY_INLINE SpanRgba<D> SampleLinearRgbaSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
+  const auto c = SampleLinearChannels(d, s, u, v);
+  return {UnpackChannel(d, c.r), UnpackChannel(d, c.g), UnpackChannel(d, c.b), UnpackChannel(d, c.a)};
 }
 
 // CpuSampler::Sample lane by lane: the magnification filter's read, as colours.
 template <class D>
 HWY_INLINE SpanRgba<D> SampleSpan(D d, const CpuSampler& s, hn::Vec<D> u, hn::Vec<D> v) {
   if (!s.image || s.image->empty()) return {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
-  return UnpackSpan(d, s.state.magFilter == Filter::Linear ? SampleLinearSpan(d, s, u, v) : SamplePointSpan(d, s, u, v));
+  return s.state.magFilter == Filter::Linear ? SampleLinearRgbaSpan(d, s, u, v) : UnpackSpan(d, SamplePointSpan(d, s, u, v));
 }
 
 // Writes colours into lanes [k, k + Lanes(d)) of a span's output.

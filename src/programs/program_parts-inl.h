@@ -112,13 +112,13 @@ WANGTILES_SPAN_READ Rgba TrilinearSpan(const gfx::CpuSampler& s, V u, V v, const
     const auto mine = hn::RebindMask(d, hn::Eq(baseV, hn::Set(di, level)));
     gfx::CpuSampler one = s;
     if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level, 0, s.levelCount - 1)];
-    const gfx::HWY_NAMESPACE::SpanRgba<SpanTag> a = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, one, u, v));
+    const gfx::HWY_NAMESPACE::SpanRgba<SpanTag> a = gfx::HWY_NAMESPACE::SampleLinearRgbaSpan(d, one, u, v);
     Rgba value{a.r, a.g, a.b, a.a};
     if (level < last) {
       const auto blend = hn::And(mine, hn::Ne(fractionV, hn::Zero(d)));
       if (!hn::AllFalse(d, blend)) {
         if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level + 1, 0, s.levelCount - 1)];
-        const auto b = gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, one, u, v));
+        const auto b = gfx::HWY_NAMESPACE::SampleLinearRgbaSpan(d, one, u, v);
         auto mix = [&](V x, V y) { return hn::IfThenElse(blend, hn::Add(x, hn::Mul(hn::Sub(y, x), fractionV)), x); };
         value = {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
       }

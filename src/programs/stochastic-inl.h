@@ -34,8 +34,10 @@ void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& d
       return hn::Div(hn::Add(hn::Mul(StdMin(StdMax(x, hn::Zero(d)), one), hn::Set(d, tableWidth - 1.0f)), half),
                      hn::Set(d, tableWidth));
     };
-    auto read = [&](V x) { return gfx::HWY_NAMESPACE::UnpackSpan(d, gfx::HWY_NAMESPACE::SampleLinearSpan(d, table, entry(x), tv)); };
-    const V ar = read(gr).r, ag = read(gg).g, ab = read(gb).b;
+    // Each read keeps the one channel it is for.
+    const V ar = gfx::HWY_NAMESPACE::UnpackChannel(d, gfx::HWY_NAMESPACE::SampleLinearChannels(d, table, entry(gr), tv).r);
+    const V ag = gfx::HWY_NAMESPACE::UnpackChannel(d, gfx::HWY_NAMESPACE::SampleLinearChannels(d, table, entry(gg), tv).g);
+    const V ab = gfx::HWY_NAMESPACE::UnpackChannel(d, gfx::HWY_NAMESPACE::SampleLinearChannels(d, table, entry(gb), tv).b);
     // Back to red, green and blue.
     auto channel = [&](int i) {
       return hn::Add(hn::Add(hn::Add(hn::Mul(hn::Set(d, c[slots::kColour][i]), ar), hn::Mul(hn::Set(d, c[slots::kColour + 1][i]), ag)),
