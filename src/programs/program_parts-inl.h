@@ -94,37 +94,46 @@ struct Rgba {
 HWY_INLINE V StdMax(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
 HWY_INLINE V StdMin(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
 
+// SampleTrilinear at one level for the lanes `mine`, blended towards the next level where their
+// fraction is not 0.
+HWY_INLINE Rgba TrilinearLevelSpan(const gfx::CpuSampler& s, V u, V v, int level, hn::Mask<SpanTag> mine, V fraction) {
+  const SpanTag d;
+  const int last = s.levels ? s.levelCount - 1 : 0;
+  gfx::CpuSampler one = s;
+  if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level, 0, s.levelCount - 1)];
+  const gfx::HWY_NAMESPACE::SpanRgba<SpanTag> a = gfx::HWY_NAMESPACE::SampleLinearRgbaSpan(d, one, u, v);
+  if (level < last) {
+    const auto blend = hn::And(mine, hn::Ne(fraction, hn::Zero(d)));
+    if (!hn::AllFalse(d, blend)) {
+      if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level + 1, 0, s.levelCount - 1)];
+      const auto b = gfx::HWY_NAMESPACE::SampleLinearRgbaSpan(d, one, u, v);
+      auto mix = [&](V x, V y) { return hn::IfThenElse(blend, hn::Add(x, hn::Mul(hn::Sub(y, x), fraction)), x); };
+      return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+    }
+  }
+  return {a.r, a.g, a.b, a.a};
+}
+
 // SampleTrilinear lane by lane, each lane's level held already and split into `base` and
-// `fraction`: one vector read per distinct level among the lanes.
+// `fraction`: one vector read per distinct level among the lanes (most spans have one).
 WANGTILES_SPAN_READ Rgba TrilinearSpan(const gfx::CpuSampler& s, V u, V v, const std::int32_t* base, const float* fraction) {
   const SpanTag d;
   const hn::RebindToSigned<SpanTag> di;
-  const std::size_t lanes = hn::Lanes(d);
-  const int last = s.levels ? s.levelCount - 1 : 0;
   const VI baseV = hn::LoadU(di, base);
   const V fractionV = hn::LoadU(d, fraction);
+  auto mine = hn::RebindMask(d, hn::Eq(baseV, hn::Set(di, base[0])));
+  if (hn::AllTrue(d, mine)) return TrilinearLevelSpan(s, u, v, base[0], mine, fractionV);
   Rgba out{hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
-  unsigned done = 0;
-  for (std::size_t k = 0; k < lanes; ++k) {
-    if (done >> k & 1) continue;
-    const int level = base[k];
-    for (std::size_t j = k; j < lanes; ++j) done |= unsigned(base[j] == level) << j;
-    const auto mine = hn::RebindMask(d, hn::Eq(baseV, hn::Set(di, level)));
-    gfx::CpuSampler one = s;
-    if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level, 0, s.levelCount - 1)];
-    const gfx::HWY_NAMESPACE::SpanRgba<SpanTag> a = gfx::HWY_NAMESPACE::SampleLinearRgbaSpan(d, one, u, v);
-    Rgba value{a.r, a.g, a.b, a.a};
-    if (level < last) {
-      const auto blend = hn::And(mine, hn::Ne(fractionV, hn::Zero(d)));
-      if (!hn::AllFalse(d, blend)) {
-        if (s.levels && s.levelCount > 0) one.image = &s.levels[std::clamp(level + 1, 0, s.levelCount - 1)];
-        const auto b = gfx::HWY_NAMESPACE::SampleLinearRgbaSpan(d, one, u, v);
-        auto mix = [&](V x, V y) { return hn::IfThenElse(blend, hn::Add(x, hn::Mul(hn::Sub(y, x), fractionV)), x); };
-        value = {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
-      }
-    }
+  auto left = hn::Not(mine);  // lanes of levels not read yet
+  for (int level = base[0];;) {
+    const Rgba value = TrilinearLevelSpan(s, u, v, level, mine, fractionV);
     out = {hn::IfThenElse(mine, value.r, out.r), hn::IfThenElse(mine, value.g, out.g), hn::IfThenElse(mine, value.b, out.b),
            hn::IfThenElse(mine, value.a, out.a)};
+    const intptr_t next = hn::FindFirstTrue(d, left);
+    if (next < 0) break;
+    level = base[next];
+    mine = hn::And(left, hn::RebindMask(d, hn::Eq(baseV, hn::Set(di, level))));
+    left = hn::AndNot(mine, left);
   }
   return out;
 }
@@ -154,6 +163,7 @@ WANGTILES_SPAN_READ Rgba GradReadSpan(const gfx::CpuSampler& s, V u, V v, const 
     sum = {hn::IfThenElse(take, hn::Add(sum.r, t.r), sum.r), hn::IfThenElse(take, hn::Add(sum.g, t.g), sum.g),
            hn::IfThenElse(take, hn::Add(sum.b, t.b), sum.b), hn::IfThenElse(take, hn::Add(sum.a, t.a), sum.a)};
   }
+  if (f.mostProbes == 1) return sum;  // x / 1 is x
   return {hn::Div(sum.r, probes), hn::Div(sum.g, probes), hn::Div(sum.b, probes), hn::Div(sum.a, probes)};
 }
 
