@@ -779,12 +779,12 @@ class Synthesis {
 
   // The patch for the tile as it stands: the t x t windows of the example that agree best with
   // it over a ring inside its edge line, where the cut will run. Windows within half a tile of
-  // the tile's anchor are searched first, then within a tile (in tiles larger than 64 texels,
-  // only windows of its brightness stratum), then those of its brightness stratum anywhere,
-  // each only where the window lies nearer the tile's anchor than any other's; then those of
-  // its stratum wherever they lie, then all. Windows that overlap the diamonds or the corner
-  // sample by more than half are passed over while others are left, and windows holding other
-  // tiles' rare things fit worse.
+  // the tile's anchor and within its reach are searched first, then within a tile (in tiles
+  // larger than 64 texels, only windows of its brightness stratum), then those of its brightness
+  // stratum anywhere, then any, each only where the window lies nearer the tile's anchor than
+  // any other's; then those of its stratum wherever they lie, then all. Windows that overlap the
+  // diamonds or the corner sample by more than half are passed over while others are left, and
+  // windows holding other tiles' rare things fit worse.
   std::vector<Placement> PatchCandidates(int tile, int stratum) const {
     const int band = std::max(2, t_ / 4);
     struct RingTexel {
@@ -834,11 +834,14 @@ class Synthesis {
     const int maxX = e_.width - t_, maxY = e_.height - t_;
     const std::vector<double>& q = strata_;
     const double lowest = -1, highest = 1e9;
+    // Where a tile may seek: anywhere, only in its own part of the example (nearer its anchor than
+    // any other tile's), or only within its reach (see WithinOwnReach).
+    enum class Own { kAnywhere, kPart, kReach };
     struct Search {
       int x0, x1, y0, y1;  // the windows' top-left corners searched
       double lo, hi;       // their brightness
       double allowed;      // overlap allowed with the samples
-      bool own;            // only windows nearer the tile's anchor than any other tile's
+      Own own;             // which windows of the example the tile may take
     };
     // The bound below stratum k and above stratum k - 1, open at both ends of the range.
     auto edge = [&](int k) { return k <= 0 ? lowest : k >= TileCount() ? highest : q[std::size_t(k)]; };
@@ -852,19 +855,22 @@ class Synthesis {
     const double nearLo = keepStratum ? edge(stratum) : lowest, nearHi = keepStratum ? edge(stratum + 1) : highest;
     const Search searches[] = {
         {std::max(0, anchor.dx - near), std::min(maxX, anchor.dx + near), std::max(0, anchor.dy - near),
-         std::min(maxY, anchor.dy + near), nearLo, nearHi, 0.5, true},
+         std::min(maxY, anchor.dy + near), nearLo, nearHi, 0.5, Own::kReach},
         {std::max(0, anchor.dx - nearish), std::min(maxX, anchor.dx + nearish), std::max(0, anchor.dy - nearish),
-         std::min(maxY, anchor.dy + nearish), nearLo, nearHi, 0.5, true},
-        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5, true},
-        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5, false},
-        {0, maxX, 0, maxY, lowest, highest, 1.01, false}};
+         std::min(maxY, anchor.dy + nearish), nearLo, nearHi, 0.5, Own::kPart},
+        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5, Own::kPart},
+        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 1.01, Own::kPart},
+        {0, maxX, 0, maxY, lowest, highest, 1.01, Own::kPart},
+        {0, maxX, 0, maxY, edge(stratum), edge(stratum + 1), 0.5, Own::kAnywhere},
+        {0, maxX, 0, maxY, lowest, highest, 1.01, Own::kAnywhere}};
     for (const Search& search : searches) {
       const double allowed = search.allowed;
       const double places = double(search.x1 - search.x0 + 1) * double(search.y1 - search.y0 + 1);
       const int step = std::max(1, int(std::ceil(std::sqrt(places / 3000.0))));
       auto admitted = [&](int px, int py) {
         if (px < search.x0 || px > search.x1 || py < search.y0 || py > search.y1) return false;
-        if (search.own && !NearestAnchorIs(tile, px, py)) return false;
+        if (search.own == Own::kPart && !NearestAnchorIs(tile, px, py)) return false;
+        if (search.own == Own::kReach && !WithinOwnReach(tile, px, py)) return false;
         const double mean = e_.WindowMean(px, py, t_, t_);
         return mean >= search.lo && mean <= search.hi && UsedOverlap(Window{px, py, t_}) <= allowed;
       };
@@ -911,6 +917,19 @@ class Synthesis {
     for (int k = 0; k < TileCount(); ++k)
       if (k != tile && distance(anchors_[std::size_t(k)]) < own) return false;
     return true;
+  }
+  // Whether the window at (px, py) lies within half the way from the tile's anchor to the nearest
+  // other tile's anchor: the windows of two tiles then lie apart by about the anchors' spacing.
+  bool WithinOwnReach(int tile, int px, int py) const {
+    auto distance = [&](const Placement& a) { return double(px - a.dx) * (px - a.dx) + double(py - a.dy) * (py - a.dy); };
+    const Placement& own = anchors_[std::size_t(tile)];
+    double nearest = 1e300;
+    for (int k = 0; k < TileCount(); ++k)
+      if (k != tile) {
+        const Placement& a = anchors_[std::size_t(k)];
+        nearest = std::min(nearest, double(own.dx - a.dx) * (own.dx - a.dx) + double(own.dy - a.dy) * (own.dy - a.dy));
+      }
+    return distance(own) <= 0.25 * nearest;
   }
 
   // What the tile as it stands costs: every joined pair, and every texel kept from a sample.

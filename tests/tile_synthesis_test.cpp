@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -106,6 +107,48 @@ gfx::Image MakeDiscs(int side) {
   }
   return image;
 }
+
+// Thin dark streaks, steeply slanted and 80 to 160 pixels long, on a noisy ground: long things
+// whose width decorrelates within a few texels, like bark's furrows.
+gfx::Image MakeStreaks(int side) {
+  std::mt19937 rng(11);
+  gfx::Image image(side, side);
+  for (std::uint32_t& t : image.texels) {
+    const std::uint32_t g = 95 + rng() % 40;
+    t = gfx::PackArgb(0xFF, g, g - 10, g - 20);
+  }
+  const double slant = 0.18;  // across per texel along: about 10 degrees from the vertical
+  for (int i = 0; i < side * side / 2000; ++i) {
+    const int x0 = int(rng() % std::uint32_t(side)), y0 = int(rng() % std::uint32_t(side)), length = 80 + int(rng() % 81);
+    for (int k = 0; k < length; ++k)
+      for (int w = 0; w < 2; ++w) {
+        const int x = (x0 + int(std::lround(k * slant)) + w) % side, y = (y0 + k) % side;
+        image.at(x, y) = gfx::PackArgb(0xFF, 45, 38, 30);
+      }
+  }
+  return image;
+}
+
+// A grainy ground with a few small specks of a colour found nowhere else (reds that differ from
+// speck to speck), about 1.5 % of the texels.
+gfx::Image MakeRareSpecks(int side) {
+  std::mt19937 rng(5);
+  gfx::Image image(side, side);
+  for (std::uint32_t& t : image.texels) {
+    const std::uint32_t g = 90 + rng() % 30;
+    t = gfx::PackArgb(0xFF, g, g - 5, g - 15);
+  }
+  for (int i = 0; i < side * side / 2000; ++i) {
+    const int cx = int(rng() % std::uint32_t(side)), cy = int(rng() % std::uint32_t(side));
+    const std::uint32_t red = 190 + rng() % 60;
+    for (int y = std::max(0, cy - 3); y < std::min(side, cy + 4); ++y)
+      for (int x = std::max(0, cx - 3); x < std::min(side, cx + 4); ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 9) image.at(x, y) = gfx::PackArgb(0xFF, red, 40, 35);
+  }
+  return image;
+}
+
+bool IsSpeck(std::uint32_t t) { return int(gfx::RedOf(t)) > int(gfx::GreenOf(t)) + 60; }
 
 // Tiles whose edges carry the same colour must show the same texels along that edge (the corner
 // texels belong to the west and east edges).
@@ -221,10 +264,10 @@ TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
   EXPECT_LE(Median(contrast), 1.1);
   EXPECT_LE(Median(share), 0.07);
   EXPECT_GE(Median(length), 0.75);
-  EXPECT_LE(Median(lattice), 0.13);
-  EXPECT_LE(Median(periodic), 0.15);
+  EXPECT_LE(Median(lattice), 0.09);
+  EXPECT_LE(Median(periodic), 0.12);
   EXPECT_GE(Median(corner), 0.5);
-  EXPECT_GE(Median(low), 0.75);
+  EXPECT_GE(Median(low), 0.8);
   EXPECT_LE(Median(offset), 3.0);
 }
 
@@ -243,6 +286,75 @@ TEST(TileSynthesis, ThreadsDoNotChangeTheSet) {
   }
   EXPECT_TRUE(sets[0].texels == sets[1].texels);
   EXPECT_TRUE(sets[0].texels == sets[2].texels);
+}
+
+// An edge line shows in every tile of its colour, so what stands out on it recurs at every edge of
+// that colour: the diamonds are chosen where the example's rare colours stay away from their lines.
+TEST(TileSynthesis, EdgeLinesKeepClearOfRareColours) {
+  const gfx::Image example = MakeRareSpecks(320);
+  double speckTexels = 0;
+  for (std::uint32_t t : example.texels) speckTexels += IsSpeck(t);
+  const double exampleShare = speckTexels / double(example.texels.size());
+  ASSERT_GT(exampleShare, 0.01);
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    synth::TileSetOptions options;
+    options.example = &example;
+    options.seed = seed;
+    gfx::Image set;
+    synth::TileSetReport report;
+    ASSERT_TRUE(synth::MakeTileSet(options, &set, nullptr, nullptr, &report));
+    const int t = report.tile;
+    // The texels within two of a tile's edge, where every tile of the colour shows the same.
+    double near = 0, texels = 0;
+    for (int y = 0; y < set.height; ++y)
+      for (int x = 0; x < set.width; ++x) {
+        const int tx = x % t, ty = y % t;
+        if (std::min({tx, ty, t - 1 - tx, t - 1 - ty}) > 1) continue;
+        near += IsSpeck(set.at(x, y));
+        texels += 1;
+      }
+    EXPECT_LE(near / texels, 0.25 * exampleShare) << "specks on the edge lines: " << near << " of " << texels;
+  }
+}
+
+// No two tiles take their patch from one window of the example: of the texels deep inside a tile
+// (more than a quarter of a tile from its edges), those that another tile copied from the same
+// example texels are at most three quarters, for every pair of tiles. (Sixteen 168-texel patches
+// cover a 512-pixel example 1.7 times over, so neighbouring tiles' patches overlap; two tiles
+// that sought their patches in one place shared about 90 %.)
+TEST(TileSynthesis, NoTwoTilesShareTheirPatch) {
+  for (const char* name : {"stone_wall.png", "foliage.png", "bark.png"}) {
+    SCOPED_TRACE(name);
+    const gfx::Image example = LoadFixture(name);
+    ASSERT_FALSE(example.empty());
+    synth::TileSetOptions options;
+    options.example = &example;
+    gfx::Image set;
+    synth::SourceMap sources;
+    synth::TileSetReport report;
+    ASSERT_TRUE(synth::MakeTileSet(options, &set, &sources, nullptr, &report));
+    const int t = report.tile;
+    std::vector<std::vector<std::int64_t>> inside(16);
+    for (int tile = 0; tile < 16; ++tile) {
+      for (int y = t / 4; y < t - t / 4; ++y)
+        for (int x = t / 4; x < t - t / 4; ++x) {
+          const std::size_t i = sources.Index((tile % 4) * t + x, (tile / 4) * t + y);
+          inside[std::size_t(tile)].push_back(std::int64_t(sources.y[i]) * example.width + sources.x[i]);
+        }
+      std::sort(inside[std::size_t(tile)].begin(), inside[std::size_t(tile)].end());
+    }
+    double most = 0;
+    for (int a = 0; a < 16; ++a)
+      for (int b = a + 1; b < 16; ++b) {
+        std::vector<std::int64_t> both;
+        std::set_intersection(inside[std::size_t(a)].begin(), inside[std::size_t(a)].end(), inside[std::size_t(b)].begin(),
+                              inside[std::size_t(b)].end(), std::back_inserter(both));
+        most = std::max(most, double(both.size()) / double(inside[std::size_t(a)].size()));
+      }
+    std::printf("%s: the most two tiles share of their insides' sources: %.0f %%\n", name, 100 * most);
+    EXPECT_LE(most, 0.75);
+  }
 }
 
 // The mean luminance step between neighbouring texels within an eighth of a tile of the corners
@@ -307,6 +419,7 @@ TEST(TileSynthesis, TileSizeFollowsTheExample) {
       {"fine grain", LoadFixture("granite.png"), 64, ""},
       {"a wall of 60-pixel stones, with long courses of mortar", LoadFixture("stone_wall.png"), 168, ""},
       {"bark: thin furrows, long along their slant", LoadFixture("bark.png"), 168, ""},
+      {"thin slanted streaks 80 to 160 pixels long", MakeStreaks(512), 168, ""},
       {"cobbles larger than a third of a 512 example's side / 2.5", LoadFixture("cobbles.png"), 168, "structures"},
       {"strata longer than the example", LoadFixture("layered_rock.png"), 168, "structures"},
       {"a 256 example of soft patches: the largest tile it holds three times", LoadFixture("moss.png"), 80, ""},
