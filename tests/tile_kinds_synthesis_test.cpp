@@ -120,8 +120,9 @@ double Median(std::vector<double> v) {
 // Sets of each new kind made from examples of every kind at their default tile size, measured on
 // their own kind's layout: the rules hold exactly, and the seams and the lattice hide, per set and
 // as medians (what the verdict says of a set is printed under it). Each set's figures are printed, then the median and
-// the worst of each; the bounds are what the synthesis reaches, the targets where it reaches them
-// (corner tiles: corner/centre spread median 0.8 and lattice peak median 0.04 are not reached: see
+// the worst of each; the bounds are the targets where the synthesis reaches them (three colours:
+// lattice peak median 0.04, periodic share 8 %; corner tiles: seam contrast 1.1), else what it
+// reaches (corner tiles' corner/centre spread, target 0.8, and lattice peak, target 0.04: see
 // docs/tile-sets.md).
 TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
   const struct {
@@ -139,7 +140,7 @@ TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
     double cornerSpread, latticePeak, periodicShare, seamContrast;  // medians: at least, at most, ...
   } kinds[] = {
       {Tiling::Corner, 0.55, 0.09, 0.13, 1.1},
-      {Tiling::Edge3, 0.6, 0.05, 0.08, 1.1},
+      {Tiling::Edge3, 0.6, 0.04, 0.08, 1.1},
   };
   for (const Bounds& k : kinds) {
     const std::string name(synth::TilingName(k.tiling));
