@@ -1,7 +1,8 @@
 // The application as the framework gets it: its callbacks and start-up choices in one
 // description (the window "main" with a windowed 640 x 480 device; the command line, the default
 // hotkeys and error message boxes on; the cursor shown and kept inside the window in full screen),
-// with its own options (tileset:, example:, mode:, compare:) and what --help says of it.
+// with its own options (tileset:, example:, mode:, compare:, tiling:, tileset2:) and what --help
+// says of it.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,7 +27,16 @@ const char kOptionsHelp[] =
     "                                      quitafterframe: counts frames from the made set's on\n"
     "  mode:NAME, --mode=NAME              texture mode: exact (default), filtered, repeat, hex,\n"
     "                                      stochastic\n"
-    "  compare:NAME, --compare=NAME        split view: the right part of the plane in mode NAME\n";
+    "  compare:NAME, --compare=NAME        split view: the right part of the plane in mode NAME,\n"
+    "                                      or with a second tile set of kind NAME (edge, corner,\n"
+    "                                      edge3) in the same mode: tileset2:'s, else made from\n"
+    "                                      the same example (example: or a dropped photograph)\n"
+    "  tiling:NAME, --tiling=NAME          kind of set made from an example: edge (16 tiles, two\n"
+    "                                      colours an edge; the default), corner (16 tiles chosen\n"
+    "                                      by their corners' colours, no four-way seam), edge3\n"
+    "                                      (81 tiles, three colours an edge)\n"
+    "  tileset2:FILE, --tileset2=FILE      the second tile set of compare:KIND (exit 8 when\n"
+    "                                      unreadable or not of the kind its file names)\n";
 
 const char kControlsHelp[] =
     "Keys:\n"

@@ -271,7 +271,8 @@ TileSetWorker& g_Worker = *new TileSetWorker;
 // there is nothing the page's one thread could wait for.
 void StartTileSetWork(const std::string& path, bool judge, synth::Tiling tiling,
                       std::optional<synth::Tiling> compareTiling) {
-  if constexpr (kSynthesisInWebWorker) StartWorkerTask(path, judge ? WorkerTask::kGivenFile : WorkerTask::kExample);
+  if constexpr (kSynthesisInWebWorker)
+    StartWorkerTask(path, judge ? WorkerTask::kGivenFile : WorkerTask::kExample, {tiling, compareTiling});
   else g_Worker.Start(path, judge, tiling, compareTiling);
 }
 std::optional<std::string> TakeStartedSynthesis() {

@@ -37,6 +37,16 @@ void Finish(FinishedSynthesis::Outcome outcome, std::vector<gfx::Image> levels, 
                                         std::move(levels), std::move(error), std::move(scaled)};
 }
 
+// A set the worker made or found: its kinds and the second set beside the levels.
+void FinishWithSets(FinishedSynthesis::Outcome outcome, WorkerAnswer& answer) {
+  Finish(outcome, std::move(answer.levels), {}, answer.scaled);
+  FinishedSynthesis& finished = *g_Newest.finished;
+  finished.tiling = answer.tiling;
+  finished.compareLevels = std::move(answer.compareLevels);
+  finished.compareTiling = answer.compareTiling;
+  finished.compareError = std::move(answer.compareError);
+}
+
 // A failure of the newest work, as the worker would have answered it.
 void Fail(const std::string& reason) {
   StopSynthesisWorker(g_Newest.id);
@@ -57,8 +67,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void SynthesisWorkerAnswered(int id, unsigned ch
   using Outcome = FinishedSynthesis::Outcome;
   switch (answer.kind) {
     case WorkerAnswerKind::kMaking: g_Newest.making = true; return;
-    case WorkerAnswerKind::kTileSet: return Finish(Outcome::kTileSet, std::move(answer.levels), {}, answer.scaled);
-    case WorkerAnswerKind::kMade: return Finish(Outcome::kMade, std::move(answer.levels), {}, answer.scaled);
+    case WorkerAnswerKind::kTileSet: return FinishWithSets(Outcome::kTileSet, answer);
+    case WorkerAnswerKind::kMade: return FinishWithSets(Outcome::kMade, answer);
     case WorkerAnswerKind::kUnusable: return Finish(Outcome::kUnreadable, {}, answer.reason, answer.scaled);
     case WorkerAnswerKind::kNotMade: return Finish(Outcome::kNotMade, {}, answer.reason, answer.scaled);
   }
@@ -73,14 +83,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void SynthesisWorkerLost(int id, char* why) {
   Fail("the page's worker that makes tiles was lost" + (reason.empty() ? std::string() : " (" + reason + ")"));
 }
 
-void StartWorkerTask(const std::string& path, WorkerTask task) {
+void StartWorkerTask(const std::string& path, WorkerTask task, WorkerKinds kinds) {
   StopWorkerTask();
   g_Newest = Newest{g_Newest.id + 1, path, task, true};
   std::vector<unsigned char> file;
   std::string error;
   if (gfx::Failed(gfx::ReadRegularFile(path, gfx::kMaxImageFileBytes, &file, &error)))
     return Fail(error.empty() ? "it cannot be read" : error);
-  const std::vector<unsigned char> request = EncodeWorkerRequest(task, file);
+  const std::vector<unsigned char> request = EncodeWorkerRequest(task, file, kinds);
   file = {};
   StartSynthesisWorker(g_Newest.id, request.data(), int(request.size()));
 }

@@ -16,7 +16,7 @@ inline constexpr bool kSynthesisInWebWorker = !gfx::kCanStartThreads;
 // remove from then on. A newer start ends the worker before it: its answers never come. A file
 // that cannot be read, or a worker that cannot start, fails or answers what cannot be read, is the
 // work's failure (kUnreadable or kNotMade) with the reason.
-void StartWorkerTask(const std::string& path, WorkerTask task);
+void StartWorkerTask(const std::string& path, WorkerTask task, WorkerKinds kinds = {});
 // Once per work: its path, when the worker has said that it makes a set from it.
 std::optional<std::string> TakeWorkerStarted();
 // What the newest work came to, once, when its worker has answered (or was lost).

@@ -29,7 +29,7 @@ bool WriteTaskFile(const std::vector<unsigned char>& file) {
   return std::fclose(out) == 0 && written;
 }
 
-WorkerAnswer Answer(WorkerTask task, const std::vector<unsigned char>& file) {
+WorkerAnswer Answer(WorkerTask task, const std::vector<unsigned char>& file, WorkerKinds kinds) {
   WorkerAnswer answer;
   const bool given = task == WorkerTask::kGivenFile;
   if (!WriteTaskFile(file)) {
@@ -41,7 +41,7 @@ WorkerAnswer Answer(WorkerTask task, const std::vector<unsigned char>& file) {
     WorkerAnswer making;
     making.kind = WorkerAnswerKind::kMaking;
     Respond(making, false);
-  });
+  }, kinds.tiling, kinds.compare);
   std::remove(kTaskFile);
   using Outcome = FinishedSynthesis::Outcome;
   switch (finished.outcome) {
@@ -53,6 +53,10 @@ WorkerAnswer Answer(WorkerTask task, const std::vector<unsigned char>& file) {
   answer.levels = std::move(finished.levels);
   answer.reason = std::move(finished.error);
   answer.scaled = std::move(finished.scaled);
+  answer.tiling = finished.tiling;
+  answer.compareLevels = std::move(finished.compareLevels);
+  answer.compareTiling = finished.compareTiling;
+  answer.compareError = std::move(finished.compareError);
   return answer;
 }
 
@@ -60,12 +64,14 @@ WorkerAnswer Answer(WorkerTask task, const std::vector<unsigned char>& file) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void MakeTilesInWorker(char* data, int size) {
   WorkerTask task = WorkerTask::kGivenFile;
+  WorkerKinds kinds;
   std::vector<unsigned char> file;
   WorkerAnswer answer;
-  if (size < 0 || !DecodeWorkerRequest(reinterpret_cast<unsigned char*>(data), std::size_t(size), &task, &file)) {
+  if (size < 0 ||
+      !DecodeWorkerRequest(reinterpret_cast<unsigned char*>(data), std::size_t(size), &task, &file, &kinds)) {
     answer.reason = "the page's request could not be read";
   } else {
-    answer = Answer(task, file);
+    answer = Answer(task, file, kinds);
   }
   Respond(answer, true);
 }

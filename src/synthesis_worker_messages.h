@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "image/image.h"
+#include "synth/tilings.h"
 
 enum class WorkerTask : std::uint8_t {
   kGivenFile = 0,  // shown as it is when it is a tile set, else made into one
@@ -28,11 +31,24 @@ struct WorkerAnswer {
   std::vector<gfx::Image> levels;  // kTileSet, kMade
   std::string reason;              // kUnusable, kNotMade
   std::string scaled;              // how the picture was scaled down to fit the limits, if it was
+  synth::Tiling tiling = synth::Tiling::Edge;  // kTileSet, kMade: the set's kind
+  // kMade with a second kind asked for: that set's levels and kind, or why it was not made.
+  std::vector<gfx::Image> compareLevels;
+  synth::Tiling compareTiling = synth::Tiling::Edge;
+  std::string compareError;
 };
 
-std::vector<unsigned char> EncodeWorkerRequest(WorkerTask task, const std::vector<unsigned char>& file);
+// The kinds a request's sets are made of: the set's, and a second set's to compare it with.
+struct WorkerKinds {
+  synth::Tiling tiling = synth::Tiling::Edge;
+  std::optional<synth::Tiling> compare;
+};
+
+std::vector<unsigned char> EncodeWorkerRequest(WorkerTask task, const std::vector<unsigned char>& file,
+                                               WorkerKinds kinds = {});
 // False for bytes that are no request.
-bool DecodeWorkerRequest(const unsigned char* bytes, std::size_t size, WorkerTask* task, std::vector<unsigned char>* file);
+bool DecodeWorkerRequest(const unsigned char* bytes, std::size_t size, WorkerTask* task, std::vector<unsigned char>* file,
+                         WorkerKinds* kinds = nullptr);
 
 std::vector<unsigned char> EncodeWorkerAnswer(const WorkerAnswer& answer);
 // False for bytes that are no whole answer (an unknown kind, a level whose texels the bytes do not

@@ -1,6 +1,7 @@
 // The page's synthesis worker's messages: what one side encodes the other decodes as it was, and
 // bytes that are no whole message (cut short, an unknown kind, levels the bytes cannot hold,
-// bytes left over, levels where none belong) are refused, leaving the answer as it was.
+// bytes left over, levels where none belong) are refused, leaving the answer as it was; the sets'
+// kinds go both ways.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,6 +100,58 @@ TEST(SynthesisWorkerMessages, BytesThatAreNoWholeMessageAreRefused) {
   const unsigned char unknownTask[] = {7, 1, 2};
   EXPECT_FALSE(DecodeWorkerRequest(unknownTask, sizeof unknownTask, &task, &file));
   EXPECT_FALSE(DecodeWorkerRequest(unknownTask, 0, &task, &file));
+}
+
+// The kinds of the sets go both ways: a request's kinds (the second's or none), an answer's
+// kinds and second set; an unknown kind's byte, or a second set on an answer that made none, is
+// refused.
+TEST(SynthesisWorkerMessages, TheSetsKindsGoBothWays) {
+  const std::vector<unsigned char> file = {1, 2, 3};
+  for (const WorkerKinds& kinds : {WorkerKinds{}, WorkerKinds{synth::Tiling::Corner, synth::Tiling::Edge3},
+                                   WorkerKinds{synth::Tiling::Edge3, std::nullopt}}) {
+    const std::vector<unsigned char> request = EncodeWorkerRequest(WorkerTask::kExample, file, kinds);
+    WorkerTask task = WorkerTask::kGivenFile;
+    std::vector<unsigned char> readFile;
+    WorkerKinds read{synth::Tiling::Corner, synth::Tiling::Corner};
+    ASSERT_TRUE(DecodeWorkerRequest(request.data(), request.size(), &task, &readFile, &read));
+    EXPECT_EQ(read.tiling, kinds.tiling);
+    EXPECT_EQ(read.compare, kinds.compare);
+    EXPECT_EQ(readFile, file);
+    for (std::size_t at : {std::size_t(1), std::size_t(2)}) {
+      std::vector<unsigned char> spoilt = request;
+      spoilt[at] = 3;
+      EXPECT_FALSE(DecodeWorkerRequest(spoilt.data(), spoilt.size(), &task, &readFile)) << at;
+    }
+  }
+  WorkerAnswer made = MadeAnswer();
+  made.tiling = synth::Tiling::Edge3;
+  made.compareTiling = synth::Tiling::Corner;
+  made.compareLevels = {gfx::Image{2, 2, 0x11223344u}, gfx::Image{1, 1, 0x55667788u}};
+  WorkerAnswer notMade = MadeAnswer();
+  notMade.compareError = "corner tiles need a larger example";
+  for (const WorkerAnswer& answer : {made, notMade}) {
+    const std::vector<unsigned char> bytes = EncodeWorkerAnswer(answer);
+    WorkerAnswer read;
+    ASSERT_TRUE(DecodeWorkerAnswer(bytes.data(), bytes.size(), &read));
+    EXPECT_EQ(read.tiling, answer.tiling);
+    EXPECT_EQ(read.compareTiling, answer.compareTiling);
+    EXPECT_EQ(read.compareError, answer.compareError);
+    ASSERT_EQ(read.compareLevels.size(), answer.compareLevels.size());
+    for (std::size_t i = 0; i < read.compareLevels.size(); ++i)
+      EXPECT_EQ(read.compareLevels[i].texels, answer.compareLevels[i].texels);
+    EXPECT_EQ(read.levels.size(), answer.levels.size());
+  }
+  std::vector<unsigned char> bytes = EncodeWorkerAnswer(made);
+  // The kinds' bytes follow the levels: the set's first.
+  std::size_t at = 1 + 4 + 4 + made.scaled.size() + 4;
+  for (const gfx::Image& level : made.levels) at += 8 + 4 * level.texels.size();
+  WorkerAnswer read;
+  bytes[at] = 3;
+  EXPECT_FALSE(DecodeWorkerAnswer(bytes.data(), bytes.size(), &read)) << "an unknown kind";
+  WorkerAnswer tileSet = made;
+  tileSet.kind = WorkerAnswerKind::kTileSet;
+  bytes = EncodeWorkerAnswer(tileSet);
+  EXPECT_FALSE(DecodeWorkerAnswer(bytes.data(), bytes.size(), &read)) << "a second set on a set not made";
 }
 
 }  // namespace
