@@ -5,7 +5,8 @@
 // Rounds alternate between the two configurations of a case; each prints both frame rates and the
 // ratio of frame times, and the summary at the end the ratios' median over the rounds with the
 // least and the greatest round. The reference device's frame in each mode is also set against
-// exact's (on all cores and on one), and its frame drawn into memory
+// exact's (on all cores and on one); a corner and a three-colour set's frame against an edge set's
+// alike, on each device; and the reference device's frame drawn into memory
 // the window shows against copied into the window's surface at present (whole frames, and the
 // present alone). Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_ref_device
@@ -18,14 +19,17 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "bench/median_reporter.h"
 #include "framework/sdl/sdl_surface.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "image/image_load.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "tests/kind_sets.h"
 
 namespace {
 
@@ -76,7 +80,19 @@ struct Config {
   TextureMode mode = TextureMode::Exact;
   bool copiedPresent = false;  // the reference device's frame copied into SDL's window surface at present
   bool presentOnly = false;    // after the first frame, each round presents it again without drawing
+  // A set of tests/kind_sets.h of this kind, 64-texel tiles, instead of the media search's.
+  std::optional<synth::Tiling> tiling = std::nullopt;
 };
+
+// The sets of the kinds' cases, made once: the same painting and tile size for every kind.
+const std::vector<gfx::Image>& KindSetLevels(synth::Tiling tiling) {
+  static std::map<synth::Tiling, std::vector<gfx::Image>> made;
+  std::vector<gfx::Image>& levels = made[tiling];
+  if (levels.empty())
+    gfx::MakeTextureLevels(test::MakeKindTileSet(tiling, 64), levels, nullptr,
+                           TextureSidesOf(tiling));
+  return levels;
+}
 
 // The ratio of frame times of every round, by case, for the summary.
 std::vector<std::pair<std::string, std::vector<double>>> g_roundRatios;
@@ -101,6 +117,10 @@ Measure MeasureDevice(const Config& config, const View& view) {
   desc.width = view.width;
   desc.height = view.height;
   g_TextureMode = config.mode;
+  if (config.tiling) {
+    g_ExampleTileSet = KindSetLevels(*config.tiling);
+    g_ExampleTileSetTiling = *config.tiling;
+  }
   std::unique_ptr<gfx::Device> device;
   std::unique_ptr<gfx::Font> guiFont;
   std::unique_ptr<gfx::Sprite> guiSprite;
@@ -146,6 +166,8 @@ Measure MeasureDevice(const Config& config, const View& view) {
   HandleDeviceLost(nullptr);
   HandleDeviceDestroyed(nullptr);
   g_TextureMode = TextureMode::Exact;
+  g_ExampleTileSet.clear();
+  g_ExampleTileSetTiling = synth::Tiling::Edge;
   if (device) gfx::ReleaseDevice(device);
   SDL_DestroyWindow(window);
   return result;
@@ -226,6 +248,18 @@ int main(int argc, char** argv) {
           kFill1080, {gfx::DeviceType::Reference, mode}, kRefExact, pinned, TextureModeName(mode), "exact");
     }
   }
+  // A corner or three-colour set against the two-colour edge set, painted alike with tiles of the
+  // same size, in the modes that read them by their own lookups, on both devices.
+  for (bool pinned : {false, true})
+    for (synth::Tiling tiling : {synth::Tiling::Corner, synth::Tiling::Edge3})
+      for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered})
+        for (gfx::DeviceType type : {gfx::DeviceType::Reference, gfx::DeviceType::Hardware}) {
+          const std::string kind(synth::TilingName(tiling));
+          add(std::string(type == gfx::DeviceType::Reference ? "ReferenceKindVersusEdge" : "OpenGlKindVersusEdge") +
+                  "/1920x1080_filling/" + kind + "/" + TextureModeName(mode) + (pinned ? "/one_core" : "/all_cores"),
+              kFill1080, {type, mode, false, false, tiling}, {type, mode, false, false, synth::Tiling::Edge}, pinned,
+              kind == "corner" ? "corner" : "edge3", "edge");
+        }
   // The reference device's frame drawn into memory the window shows, against drawn into its own
   // and copied into the window's at present.
   const Config kRefCopied{gfx::DeviceType::Reference, TextureMode::Exact, true};

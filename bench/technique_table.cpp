@@ -8,7 +8,12 @@
 // 16 x 16 cells at one texel per pixel, the repetition (the highest luminance autocorrelation at
 // shifts of whole cells up to 4 each way, which holds the set's own period of 4) and the structure
 // (correlation length over the tile set's own).
-// With --picture=FILE it also writes the split view (filtered | stochastic) as the program draws it.
+// A set of another kind (its file names it: tilegen --tiling) is drawn by its kind's lookup in the
+// exact and filtered modes, and measured on its own layout (lattice peak, periodic share,
+// corner/centre spread, seam contrast); by default the table also has a corner and a three-colour
+// set made from the layered-rock example. With --picture=FILE it also writes the split view
+// (filtered | stochastic) as the program draws it, and with --kinds-picture=FILE the split view
+// of the edge set against the corner set made from the same example (filtered | filtered).
 // Needs a display of at least 1920 x 1080:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_technique_table [--picture=FILE] [SET...]
 #include <SDL.h>
@@ -29,8 +34,10 @@
 #include "image/image_load.h"
 #include "src/example_tile_set.h"
 #include "tests/oracles/pixel_programs.h"
+#include "image/image_file.h"
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
+#include "synth/set_verdict.h"
 #include "synth/wang_lookup.h"
 
 namespace {
@@ -168,7 +175,8 @@ gfx::CpuSampler Sampler(const std::vector<gfx::Image>& chain, gfx::SamplerState 
 
 // The mode over cells x cells of the plane at N = cells, one tile-set texel a pixel, through the
 // same pixel functions the reference device runs.
-Field RenderTextureSpace(TextureMode mode, const gfx::Image& set, const ModeTextureImages& images, int cells) {
+Field RenderTextureSpace(TextureMode mode, const gfx::Image& set, const ModeTextureImages& images, int cells,
+                         synth::Tiling tiling) {
   constexpr gfx::SamplerState chainState{gfx::Filter::Linear, gfx::Filter::Linear, gfx::Filter::Linear,
                                          gfx::AddressMode::Wrap, gfx::AddressMode::Wrap};
   constexpr gfx::SamplerState tableState{gfx::Filter::Linear, gfx::Filter::Linear, gfx::Filter::None,
@@ -177,10 +185,14 @@ Field RenderTextureSpace(TextureMode mode, const gfx::Image& set, const ModeText
   gfx::Image edgeMap(cells, cells);
   FillRandomEdgeMap(edgeMap);
   const std::vector<gfx::Image> edgeChain{edgeMap}, setChain{set}, tableChain{images.stochastic.table};
+  const std::vector<gfx::Image> tileMapChain{MakeTileMap(edgeMap, tiling)};
   const gfx::CpuSampler edges = Sampler(edgeChain, kEdgeMapSamplerState), tiles = Sampler(setChain, kTileSetSamplerState);
+  const gfx::CpuSampler tileMap = Sampler(tileMapChain, kEdgeMapSamplerState);
   const gfx::CpuSampler wrapped = Sampler(images.filteredWang, chainState);
   const gfx::CpuSampler gaussian = Sampler(images.stochastic.levels, chainState), table = Sampler(tableChain, tableState);
-  const int side = cells * set.width / 4;
+  const float invTiles = 1.0f / float(synth::TilesPerSide(tiling));
+  const bool ownLookup = tiling != synth::Tiling::Edge;
+  const int side = cells * set.width / synth::TilesPerSide(tiling);
   const float n = float(cells), step = 1.0f / float(side);
   const glm::vec2 ddx(step, 0.0f), ddy(0.0f, step);
   Field f{side, std::vector<float>(std::size_t(side) * side)};
@@ -189,8 +201,18 @@ Field RenderTextureSpace(TextureMode mode, const gfx::Image& set, const ModeText
       const glm::vec2 uv((float(x) + 0.5f) * step, (float(y) + 0.5f) * step);
       glm::vec4 c;
       switch (mode) {
-        case TextureMode::Exact: c = WangPixel(uv.x, uv.y, n, 1.0f / n, edges, tiles); break;
-        case TextureMode::Filtered: c = oracle::FilteredWangPixel(uv, ddx, ddy, n, 1.0f / n, 0.0f, edges, wrapped); break;
+        case TextureMode::Exact:
+          if (ownLookup) {
+            const WangTileCoord t = ComputeTileMapCoord(uv.x, uv.y, n, invTiles, tileMap);
+            c = tiles.Sample(t.u, t.v);
+          } else {
+            c = WangPixel(uv.x, uv.y, n, 1.0f / n, edges, tiles);
+          }
+          break;
+        case TextureMode::Filtered:
+          c = ownLookup ? oracle::FilteredTileMapPixel(uv, ddx, ddy, n, invTiles, 0.0f, tileMap, wrapped)
+                        : oracle::FilteredWangPixel(uv, ddx, ddy, n, 1.0f / n, 0.0f, edges, wrapped);
+          break;
         case TextureMode::Repeat: c = oracle::RepeatPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
         case TextureMode::Hex: c = oracle::HexPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
         case TextureMode::Stochastic:
@@ -269,6 +291,33 @@ bool WriteSplitPicture(const std::string& path, TextureMode left, TextureMode ri
   return read && gfx::Succeeded(CreateRandomEdgeMap(g_Framework.Device())) && fw::WritePng(path, frame);
 }
 
+// The split view of the first edge set and the first corner set among `sets` (filtered on both
+// sides), close over the plane at N = 8 as WriteSplitPicture draws it, written to `path`.
+bool WriteKindsPicture(const std::string& path, const std::vector<std::pair<std::string, std::string>>& sets) {
+  std::string edge, corner;
+  for (const auto& [name, file] : sets) {
+    std::vector<gfx::Image> levels;
+    synth::Tiling tiling = synth::Tiling::Edge;
+    if (gfx::Failed(LoadTileSetFile(file, &levels, &tiling, nullptr))) continue;
+    if (tiling == synth::Tiling::Edge && name.find("tilegen") != std::string::npos && edge.empty()) edge = file;
+    if (tiling == synth::Tiling::Corner && corner.empty()) corner = file;
+  }
+  if (edge.empty() || corner.empty()) return false;
+  const std::string savedPath = g_TileSetPath;
+  g_TileSetPath = edge;
+  g_CompareTiling = synth::Tiling::Corner;
+  g_CompareTileSetPath = corner;
+  g_Framework.RemakeDevice();
+  g_Framework.RunOneTurn();
+  const bool written = WriteSplitPicture(path, TextureMode::Filtered, TextureMode::Filtered);
+  g_CompareTiling.reset();
+  g_CompareTileSetPath.clear();
+  g_TileSetPath = savedPath;
+  g_Framework.RemakeDevice();
+  g_Framework.RunOneTurn();
+  return written;
+}
+
 // The same on the reference device (all cores), with its whole frame at 1920 x 1080 as the
 // program draws it; `rounds` rounds of `frames` frames a mode.
 std::vector<double> ReferenceCostRatios(int rounds, int frames) {
@@ -309,18 +358,26 @@ std::vector<double> ReferenceCostRatios(int rounds, int frames) {
 
 struct SetFigures {
   std::string name;
+  synth::Tiling tiling = synth::Tiling::Edge;
   PlaneFigures plane[kTextureModeCount][kViewCount];
   double repetition[kTextureModeCount] = {}, structure[kTextureModeCount] = {};
   std::vector<double> cost, referenceCost;
+  bool measured = false;  // the set's own figures, on its kind's layout
+  synth::SetFigures own;
 };
 
-void MeasureOnReference(SetFigures& s, const std::string& path) {
+void MeasureOnReference(SetFigures& s, const std::string& path, const std::string& examplePath) {
   g_TileSetPath = path;
   std::vector<gfx::Image> loaded;
-  if (gfx::Failed(gfx::LoadTextureImage(path, loaded))) {
-    std::fprintf(stderr, "technique table: cannot read %s\n", path.c_str());
+  std::string error;
+  if (gfx::Failed(LoadTileSetFile(path, &loaded, &s.tiling, &error))) {
+    std::fprintf(stderr, "technique table: cannot read %s: %s\n", path.c_str(), error.c_str());
     std::exit(1);
   }
+  gfx::Image picture, example;
+  if (gfx::Succeeded(gfx::ReadImageFile(path, &picture)) &&
+      (examplePath.empty() || gfx::Succeeded(gfx::ReadImageFile(examplePath, &example))))
+    s.measured = synth::MeasureSet(picture, example.empty() ? nullptr : &example, &s.own, &error, s.tiling);
   auto makeReference = [](int w, int h) {
     gfx::DeviceDesc desc;
     desc.width = w, desc.height = h;
@@ -347,14 +404,21 @@ void MeasureOnReference(SetFigures& s, const std::string& path) {
     own.l.push_back(Luminance(glm::vec3(gfx::RedOf(t), gfx::GreenOf(t), gfx::BlueOf(t))));
   const double ownLength = own.CorrelationLength();
   for (int m = 0; m < kTextureModeCount; ++m) {
-    const Field f = RenderTextureSpace(static_cast<TextureMode>(m), loaded[0], images, 16);
-    s.repetition[m] = RepetitionPeak(f, loaded[0].width / 4);
+    const Field f = RenderTextureSpace(static_cast<TextureMode>(m), loaded[0], images, 16, s.tiling);
+    s.repetition[m] = RepetitionPeak(f, loaded[0].width / synth::TilesPerSide(s.tiling));
     s.structure[m] = f.CorrelationLength() / ownLength;
   }
 }
 
 void Print(const SetFigures& s) {
-  std::printf("\ntile set: %s\n", s.name.c_str());
+  std::printf("\ntile set: %s, %s kind (%d tiles)\n", s.name.c_str(), std::string(synth::TilingName(s.tiling)).c_str(),
+              synth::TilesPerSide(s.tiling) * synth::TilesPerSide(s.tiling));
+  if (s.measured && s.own.laidOut) {
+    std::printf("its own layout: lattice peak %+.3f, periodic share %.1f %%, corner/centre spread %.2f", s.own.seams.latticePeak,
+                100.0 * s.own.layout.periodicShare, s.own.layout.cornerSpread);
+    if (s.own.seamsMeasured) std::printf(", seam contrast %.2f", s.own.seams.seamContrast);
+    std::printf("\n");
+  }
   std::printf("%-10s %6s %6s   %-22s   %-22s   %-15s %10s %9s\n", "mode", "cost", "REF", "error (default/zoomed/", "contrast (default/",
               "mean colour off", "repetition", "structure");
   std::printf("%-10s %6s %6s   %-22s   %-22s   %-15s %10s %9s\n", "", "", "", "grazing)", "zoomed/grazing)", "filtered", "", "");
@@ -381,21 +445,30 @@ int main(int argc, char** argv) {
   PrintLoadAverage("before");
   std::vector<std::pair<std::string, std::string>> sets;  // name, path
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "wt_technique_table";
-  std::string picture;
+  std::string picture, kindsPicture;
+  std::vector<std::string> examples;  // each set's example, when known
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--picture=", 10) == 0) picture = argv[i] + 10;
+    else if (std::strncmp(argv[i], "--kinds-picture=", 16) == 0) kindsPicture = argv[i] + 16;
     else sets.push_back({argv[i], argv[i]});
   }
+  examples.resize(sets.size());
   if (sets.empty()) {
     std::filesystem::create_directories(scratch);
-    const std::string rock = (scratch / "layered_rock.bmp").string();
-    const std::string command = "'" TILEGEN_BIN "' --example '" WANGTILES_SOURCE_DIR
-                                "/tests/fixtures/textures/layered_rock.png' -o '" + rock + "' > /dev/null";
-    if (std::system(command.c_str()) != 0) {
-      std::fprintf(stderr, "technique table: tilegen failed: %s\n", command.c_str());
-      return 1;
+    const std::string example = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/layered_rock.png";
+    sets = {{"stones (media/wang.bmp)", WANGTILES_SOURCE_DIR "/media/wang.bmp"}};
+    examples = {""};
+    for (const char* kind : {"edge", "corner", "edge3"}) {
+      const std::string out = (scratch / (std::string("layered_rock_") + kind + ".png")).string();
+      const std::string command = "'" TILEGEN_BIN "' --tiling " + std::string(kind) + " --example '" + example +
+                                  "' -o '" + out + "' > /dev/null";
+      if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "technique table: tilegen failed: %s\n", command.c_str());
+        return 1;
+      }
+      sets.push_back({std::string("layered rock (tilegen --tiling ") + kind + ")", out});
+      examples.push_back(example);
     }
-    sets = {{"stones (media/wang.bmp)", WANGTILES_SOURCE_DIR "/media/wang.bmp"}, {"layered rock (tilegen)", rock}};
   }
   std::vector<SetFigures> figures(sets.size());
   // Cost first: one program on the OpenGL device (which also builds the controls and the plane
@@ -406,6 +479,8 @@ int main(int argc, char** argv) {
       g_Framework.Device()) {
     if (!picture.empty() && !WriteSplitPicture(picture, TextureMode::Filtered, TextureMode::Stochastic))
       std::fprintf(stderr, "technique table: could not write %s\n", picture.c_str());
+    if (!kindsPicture.empty() && !WriteKindsPicture(kindsPicture, sets))
+      std::fprintf(stderr, "technique table: could not write %s\n", kindsPicture.c_str());
     for (std::size_t i = 0; i < sets.size(); ++i) {
       if (i > 0) {
         UseDroppedTileSet(sets[i].second);
@@ -421,7 +496,7 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < sets.size(); ++i) {
     figures[i].name = sets[i].first;
-    MeasureOnReference(figures[i], sets[i].second);
+    MeasureOnReference(figures[i], sets[i].second, examples[i]);
     std::fprintf(stderr, "measured %s on the reference device\n", sets[i].first.c_str());
   }
   for (const SetFigures& s : figures) Print(s);
@@ -433,7 +508,10 @@ int main(int argc, char** argv) {
               "mean colour off filtered: the largest channel's difference of the plane's mean, default view, in 1/255\n"
               "repetition: highest luminance autocorrelation at shifts of whole cells up to 4 each way, 16 x 16 cells\n"
               "  at one texel a pixel (the set's own period is 4 cells)\n"
-              "structure: correlation length of that region (autocorrelation below 1/e) over the tile set's own\n");
+              "structure: correlation length of that region (autocorrelation below 1/e) over the tile set's own\n"
+              "  (a corner or three-colour set: its exact and filtered rows are its own lookup's; its own layout's\n"
+              "  figures as tilegen --check prints them; each kind's filtered frame against the edge set's:\n"
+              "  bench_ref_device --benchmark_filter=KindVersusEdge)\n");
   std::filesystem::remove_all(scratch);
   PrintLoadAverage("after");
   return 0;

@@ -26,17 +26,18 @@ Status Fail(Status status, std::string* error, std::string message, std::vector<
 // The levels of `picture`. `owned` is the same picture when it may be taken over (moved into
 // level 0, or freed once stretched), else null (copied where no stretch is needed).
 Status Levels(const Image& picture, Image* owned, std::vector<Image>& levels, std::string* error,
-              ResizeEdges edges = ResizeEdges::kClamp) {
+              TextureSides sides = TextureSides::kPowerOfTwo) {
   levels.clear();
   const int w = picture.width, h = picture.height;
   if (w < 1 || h < 1 || picture.texels.size() != std::size_t(w) * std::size_t(h))
     return Fail(kErrInvalidData, error, "an empty picture", levels);
   try {
-    const int pw = NextPowerOfTwo(w), ph = NextPowerOfTwo(h);
+    const bool own = sides == TextureSides::kOwn;
+    const int pw = own ? w : NextPowerOfTwo(w), ph = own ? h : NextPowerOfTwo(h);
     levels.reserve(std::size_t(std::max(std::bit_width(unsigned(pw)), std::bit_width(unsigned(ph)))));
     if (pw != w || ph != h) {
       levels.emplace_back(pw, ph);
-      if (!ResizeImage(picture, &levels.back(), edges))
+      if (!ResizeImage(picture, &levels.back()))
         return Fail(kErrOutOfMemory, error, "cannot stretch the image", levels);
       if (owned) *owned = Image();
     } else if (owned) {
@@ -69,8 +70,8 @@ Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& 
   return status;
 }
 
-Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error, ResizeEdges edges) {
-  return Levels(picture, nullptr, levels, error, edges);
+Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error, TextureSides sides) {
+  return Levels(picture, nullptr, levels, error, sides);
 }
 
 Status LoadTextureImage(const std::string& path, std::vector<Image>& levels, std::string* error, FileFacts* facts) {

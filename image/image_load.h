@@ -7,7 +7,6 @@
 #include <vector>
 #include "image/image.h"
 #include "image/image_limits.h"
-#include "image/image_resize.h"
 #include "image/png_text.h"
 #include "image/status.h"
 
@@ -33,10 +32,12 @@ Status DecodeTextureImage(std::vector<unsigned char> bytes, std::vector<Image>& 
                           FileFacts* facts = nullptr);
 
 // The same levels for a picture already decoded or made in memory (alpha kept as it is):
-// kErrInvalidData for an empty picture, kErrOutOfMemory when memory runs out. A picture that
-// continues across its border (a tile set of another kind than the two-colour edge set, packed
-// as a tiling) is stretched with its edges wrapped.
+// kErrInvalidData for an empty picture, kErrOutOfMemory when memory runs out. With kOwn, level
+// 0 keeps the picture's own sides (each level after it half the one before, rounded down, as a
+// texture's chain is), for a picture whose texels must stay where they are: a tile set of another
+// kind than the two-colour edge set, nine tiles a side, whose memory is then as its size says.
+enum class TextureSides { kPowerOfTwo, kOwn };
 Status MakeTextureLevels(const Image& picture, std::vector<Image>& levels, std::string* error = nullptr,
-                         ResizeEdges edges = ResizeEdges::kClamp);
+                         TextureSides sides = TextureSides::kPowerOfTwo);
 
 }  // namespace gfx

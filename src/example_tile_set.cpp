@@ -22,12 +22,6 @@
 
 namespace {
 
-// How a set of `tiling`'s kind is stretched to its levels: the two-colour edge set as any picture
-// always was, the other kinds as the tilings they are packed as, wrapping.
-gfx::ResizeEdges LevelEdges(synth::Tiling tiling) {
-  return tiling == synth::Tiling::Edge ? gfx::ResizeEdges::kClamp : gfx::ResizeEdges::kWrap;
-}
-
 // The level a set is judged on: its largest of at most 256 texels a side.
 std::size_t JudgedLevel(const std::vector<gfx::Image>& levels) {
   std::size_t judged = 0;
@@ -42,6 +36,10 @@ bool IsTileSetPicture(const std::vector<gfx::Image>& levels) {
   synth::SeamReport report;
   if (!synth::CheckTileSet(levels[JudgedLevel(levels)], &report, nullptr)) return true;  // too small to tell
   return report.seamless;
+}
+
+gfx::TextureSides TextureSidesOf(synth::Tiling tiling) {
+  return tiling == synth::Tiling::Edge ? gfx::TextureSides::kPowerOfTwo : gfx::TextureSides::kOwn;
 }
 
 bool NamesItsTiling(const std::vector<gfx::PngText>& texts) {
@@ -79,8 +77,7 @@ bool MakeExampleTileSet(const gfx::Image& example, std::vector<gfx::Image>* leve
   options.tiling = tiling;
   gfx::Image made;
   if (!synth::MakeTileSet(options, &made, error)) return false;
-  // Another kind's set is stretched as the tiling it is, wrapping across its border.
-  return gfx::Succeeded(gfx::MakeTextureLevels(made, *levels, error, LevelEdges(tiling)));
+  return gfx::Succeeded(gfx::MakeTextureLevels(made, *levels, error, TextureSidesOf(tiling)));
 }
 
 namespace {
@@ -114,7 +111,7 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
   if (named && !JudgeTileSetKind(texts, *picture, &finished.tiling, &finished.error)) {
     finished.outcome = Outcome::kUnreadable;
     *result = std::move(finished);
-  } else if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error, LevelEdges(finished.tiling)))) {
+  } else if (gfx::Failed(gfx::MakeTextureLevels(*picture, levels, &finished.error, TextureSidesOf(finished.tiling)))) {
     if (finished.error.empty()) finished.error = "it cannot be loaded";
     finished.outcome = Outcome::kUnreadable;
     *result = std::move(finished);

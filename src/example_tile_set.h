@@ -18,6 +18,11 @@
 // texels a side, so a large file costs little; one too small to judge counts as a tile set.
 bool IsTileSetPicture(const std::vector<gfx::Image>& levels);
 
+// The sides of a set's texture levels: the two-colour edge set's stretched to powers of two as
+// any picture's, the other kinds' kept as they are, so that their tiles keep their texels (nine
+// tiles a side fit no power of two) and their memory is as their size says.
+gfx::TextureSides TextureSidesOf(synth::Tiling tiling);
+
 // Whether a file's text entries name its kind (synth::kTilingKeyword); a file that does not is
 // taken as it always was: an edge set of two colours, or for a drop a photograph when its tiles
 // do not match.

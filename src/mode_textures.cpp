@@ -10,6 +10,7 @@
 #include "image/image_load.h"
 #include "image/mip_chain.h"
 #include "gfx/texture_from_file.h"
+#include "src/app_callbacks.h"
 #include "src/app_state.h"
 #include "src/split_view.h"
 
@@ -159,7 +160,8 @@ gfx::Status CreateModeTextures(gfx::Device* device, const std::string& tileSetPa
   kinds = MissingModeTextures(kinds);
   if (!kinds.any()) return gfx::kOk;
   std::vector<gfx::Image> loaded;
-  gfx::Status status = gfx::LoadTextureImage(tileSetPath, loaded);
+  synth::Tiling tiling = synth::Tiling::Edge;  // a file that names its kind has its own sides
+  gfx::Status status = LoadTileSetFile(tileSetPath, &loaded, &tiling, nullptr);
   if (gfx::Failed(status)) return status;
   gfx::Image top = std::move(loaded[0]);  // the chains start from level 0 alone
   loaded.clear();
@@ -190,7 +192,8 @@ bool StartModeTextureJob(ModeTextureKinds kinds, gfx::Image tileSet, std::string
     made.kinds = kinds;
     if (tileSet.empty()) {
       std::vector<gfx::Image> loaded;
-      made.status = gfx::LoadTextureImage(path, loaded);
+      synth::Tiling tiling = synth::Tiling::Edge;  // a file that names its kind has its own sides
+      made.status = LoadTileSetFile(path, &loaded, &tiling, nullptr);
       if (gfx::Failed(made.status)) return made;
       tileSet = std::move(loaded[0]);  // the chains start from level 0 alone
     }

@@ -95,9 +95,9 @@ gfx::Status LoadTileSetFile(const std::string& path, std::vector<gfx::Image>* le
     levels->clear();
     return gfx::kErrInvalidData;
   }
-  // Another kind's set is stretched as the tiling it is, wrapping across its border.
+  // Another kind's levels keep the picture's sides (example_tile_set.h).
   if (*tiling == synth::Tiling::Edge) return status;
-  return gfx::MakeTextureLevels(picture, *levels, error, gfx::ResizeEdges::kWrap);
+  return gfx::MakeTextureLevels(picture, *levels, error, TextureSidesOf(*tiling));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "image/image.h"
 #include "image/image_load.h"
 #include "src/app_state.h"
+#include "src/example_tile_set.h"
 #include "synth/tilings.h"
 
 namespace test {
@@ -55,7 +56,7 @@ inline gfx::Image MakeKindTileSet(synth::Tiling tiling, int side) {
           const float sx = std::sin(3.14159265f * fx), sy = std::sin(3.14159265f * fy);
           float bump = float(10 + 3 * ((c * 7 + r * 5) % 16)) * sx * sx * sy * sy;
           // Fine detail in the middle, as a picture has: steps inside the tiles larger than any
-          // that the resampling of a stretched set makes at its borders.
+          // that a resampled set shows at its borders.
           if (std::min({fx, fy, 1 - fx, 1 - fy}) > 0.3f && (x / 2 + y / 2) % 2 == 0) bump += 100;
           set.at(c * side + x, r * side + y) =
               gfx::PackArgb(0xFF, unsigned(std::lround(red)), unsigned(std::lround(green)), unsigned(std::lround(bump)));
@@ -71,7 +72,7 @@ class ShownKindSet {
       : savedSet_(std::move(g_ExampleTileSet)), savedTiling_(g_ExampleTileSetTiling) {
     g_ExampleTileSet.clear();
     gfx::MakeTextureLevels(set, g_ExampleTileSet, nullptr,
-                           tiling == synth::Tiling::Edge ? gfx::ResizeEdges::kClamp : gfx::ResizeEdges::kWrap);
+                           TextureSidesOf(tiling));
     g_ExampleTileSetTiling = tiling;
   }
   ~ShownKindSet() {

@@ -370,8 +370,9 @@ TEST(TileKinds, APhotographIsMadeIntoBothKindsToCompare) {
   EXPECT_EQ(made.tiling, Tiling::Edge);
   ASSERT_FALSE(made.compareLevels.empty()) << made.compareError;
   EXPECT_EQ(made.compareTiling, Tiling::Edge3);
-  // Levels of a 9 x 9 set: its tiles of 64 texels stretched to a power of two.
-  EXPECT_EQ(made.compareLevels[0].width, 1024);
+  // Levels of a 9 x 9 set of 64-texel tiles keep its sides; the edge set's are its own.
+  EXPECT_EQ(made.compareLevels[0].width, 576);
+  EXPECT_EQ(made.compareLevels[1].width, 288);
   EXPECT_EQ(made.levels[0].width, 256);
   EXPECT_NE(made.levels[0].texels, made.compareLevels[0].texels);
 }
