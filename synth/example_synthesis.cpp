@@ -182,9 +182,13 @@ RegionMeasure Measure(const Example& e, int x0, int y0, int w, int h) {
 // cost rises to kCornerTexelCost, so that each tile's own patch takes the corners over and no
 // picture stands at every corner of the layout.
 constexpr double kSampleTexelCost = 0.15;
-// What a diamond's share of rare texels near its edge line adds to its score (1 for the share
-// they hold in the whole example): a typical diamond scores about 1.
+// What a diamond's share of rare texels near its edge line adds to its score beyond the first
+// kRareAllowed (half their share in the whole example, so that a crack or a stalk may still cross
+// a line as it crosses the example; without that allowance the lines of cracks and moss kept
+// clear of their darker parts, and their layouts lost some of their reach): a typical diamond
+// scores about 1.
 constexpr float kRareWeight = 10.0f;
+constexpr float kRareAllowed = 0.025f;
 // What another tile's rare texels in a patch's window add to its fit, per texel of the ring it is
 // fitted over, for a window all of such texels: in units of the example's colour variance (a
 // random window's ring misfits by about twice that).
@@ -260,7 +264,7 @@ class Synthesis {
       for (int n = 0; n < 64; ++n) {
         const int cx = lo + int(rng() % std::uint32_t(hiX - lo + 1)), cy = lo + int(rng() % std::uint32_t(hiY - lo + 1));
         const float line = std::fabs(lineStep(cx, cy, vertical) - stepAcross[vertical]) / stepAcross[vertical];
-        const float score = typical(cx, cy) + 3.0f * line + kRareWeight * float(RareNearLine(cx, cy, vertical)) +
+        const float score = typical(cx, cy) + 3.0f * line + kRareWeight * std::max(0.0f, float(RareNearLine(cx, cy, vertical)) - kRareAllowed) +
                             10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
         if (score < best) best = score, chosen = {cx, cy};
       }
