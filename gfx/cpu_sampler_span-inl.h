@@ -34,6 +34,7 @@ template <class D>
 HWY_INLINE hn::Vec<hn::RebindToSigned<D>> FloorToIntSpan(D d, hn::Vec<D> f) {
   const hn::RebindToSigned<D> di;
   const auto limit = hn::Set(d, 1073741824.0f), lowest = hn::Neg(limit);
+  if (hn::AllTrue(d, hn::Lt(hn::Abs(f), limit))) return hn::ConvertTo(di, hn::Floor(f));  // the usual case
   auto held = hn::IfThenElse(hn::Gt(f, lowest), f, lowest);  // NaN goes low here ...
   held = hn::IfThenElse(hn::Lt(held, limit), hn::Floor(held), limit);
   held = hn::IfThenZeroElse(hn::IsNaN(f), held);               // ... and to 0 here

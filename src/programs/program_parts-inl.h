@@ -160,6 +160,10 @@ WANGTILES_SPAN_READ Rgba GradReadSpan(const gfx::CpuSampler& s, V u, V v, const 
     const Rgba t = TrilinearSpan(s, hn::Add(firstX, hn::Mul(stepX, at)), hn::Add(firstY, hn::Mul(stepY, at)), f.base,
                                  f.fraction);
     const auto take = hn::Lt(at, probes);
+    if (hn::AllTrue(d, take)) {
+      sum = {hn::Add(sum.r, t.r), hn::Add(sum.g, t.g), hn::Add(sum.b, t.b), hn::Add(sum.a, t.a)};
+      continue;
+    }
     sum = {hn::IfThenElse(take, hn::Add(sum.r, t.r), sum.r), hn::IfThenElse(take, hn::Add(sum.g, t.g), sum.g),
            hn::IfThenElse(take, hn::Add(sum.b, t.b), sum.b), hn::IfThenElse(take, hn::Add(sum.a, t.a), sum.a)};
   }
