@@ -7,7 +7,8 @@
 # arrangement of the set at one texel per pixel), and docs/compare_hex.jpg and
 # docs/compare_stochastic.jpg (the split view, the filtered Wang lookup on the left against hex or
 # stochastic on the right, from afar and from near, for a stone wall, bark, cracks and foliage,
-# each set made by the program from the photograph with example:).
+# each set made by the program from the photograph with example:), and docs/kinds_layouts.jpg and
+# docs/compare_kinds.jpg (the same four photographs' edge, corner and three-colour sets).
 # Needs a build (scripts/build.sh) and the test packages (Xvfb, xdotool, ImageMagick).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,8 +66,9 @@ done
 convert "${rows[@]}" -append docs/tile_kinds.png
 
 # compare OUT EXAMPLE MODE NOTCHES [SLIDER_X]: the split view of the set made from EXAMPLE, the
-# filtered lookup against MODE, zoomed in NOTCHES notches (and the slider dragged to SLIDER_X, 7
-# at 487), at 800 x 600; the frame is written when Esc ends it, once the set is made.
+# filtered lookup against MODE (a mode, or a kind of set made from the same example), zoomed in
+# NOTCHES notches (and the slider dragged to SLIDER_X, 7 at 487), at 800 x 600; the frame is
+# written when Esc ends it, once the set is made.
 compare() {
   local out=$1 example=$2 mode=$3 notches=$4 slider=${5:-}
   "$BIN" noerrormsgboxes width:800 height:600 "screenshot:$out" "example:$example" mode:filtered "compare:$mode" &
@@ -98,4 +100,43 @@ for mode in hex stochastic; do
   done
   convert "${rows[@]}" -append -quality 88 "docs/compare_$mode.jpg"
 done
-echo "wrote docs/screenshot.png, docs/own_tile_set.png, docs/tile_kinds.png, docs/compare_hex.jpg and docs/compare_stochastic.jpg"
+
+# The kinds of set, for a stone wall, bark, cracks and foliage (rows). docs/kinds_layouts.jpg: the
+# edge, corner and three-colour sets tilegen makes from each, laid out by tilegen --preview at one
+# texel per pixel, near (a 384-texel square) and afar (a 1536-texel layout shrunk to 384).
+# docs/compare_kinds.jpg: the split view, the filtered edge set against the corner set and then
+# the three-colour set, each made by the program from the photograph, from afar and from near.
+rows=()
+for example in stone_wall bark cracks foliage; do
+  near=() far=()
+  for tiling in edge corner edge3; do
+    "$TILEGEN" --tiling "$tiling" --example "tests/fixtures/textures/$example.png" -o "$WORK/$tiling.png" >/dev/null 2>&1
+    tiles=$([ "$tiling" = edge3 ] && echo 9 || echo 4)
+    tile=$(( $(identify -format %w "$WORK/$tiling.png") / tiles ))
+    "$TILEGEN" --preview "$WORK/$tiling.png" $(( (1536 + tile - 1) / tile )) "$WORK/$tiling-laid.png"
+    convert "$WORK/$tiling-laid.png" -crop 384x384+0+0 +repage "$WORK/$tiling-near.png"
+    convert "$WORK/$tiling-laid.png" -crop 1536x1536+0+0 +repage -filter box -resize 384x384 "$WORK/$tiling-far.png"
+    near+=("$WORK/$tiling-near.png")
+    far+=("$WORK/$tiling-far.png")
+  done
+  convert "${near[@]}" "${far[@]}" -bordercolor white -border 3 +append "$WORK/row-$example.png"
+  rows+=("$WORK/row-$example.png")
+done
+convert "${rows[@]}" -append -resize 75% -quality 88 docs/kinds_layouts.jpg
+rows=()
+for example in stone_wall bark cracks foliage; do
+  row=()
+  for kind in corner edge3; do
+    compare "$WORK/far-$kind.png" "tests/fixtures/textures/$example.png" "$kind" 9
+    compare "$WORK/near-$kind.png" "tests/fixtures/textures/$example.png" "$kind" 9 487
+    for distance in far near; do
+      convert "$WORK/$distance-$kind.png" -crop 800x440+0+80 +repage -resize 50% "$WORK/$distance-$kind-small.png"
+      row+=("$WORK/$distance-$kind-small.png")
+    done
+  done
+  convert "${row[@]}" -bordercolor white -border 3 +append "$WORK/compare-$example.png"
+  rows+=("$WORK/compare-$example.png")
+done
+convert "${rows[@]}" -append -quality 88 docs/compare_kinds.jpg
+echo "wrote docs/screenshot.png, docs/own_tile_set.png, docs/tile_kinds.png, docs/compare_hex.jpg," \
+  "docs/compare_stochastic.jpg, docs/kinds_layouts.jpg and docs/compare_kinds.jpg"

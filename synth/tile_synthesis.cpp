@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "image/image_limits.h"
 #include "image/image_resize.h"
 #include "synth/example_synthesis.h"
 #include "synth/stone_example.h"
@@ -30,6 +31,12 @@ bool ScaleExample(const gfx::Image& in, double scale, gfx::Image* out, std::stri
   }
   for (std::uint32_t& texel : out->texels) texel |= 0xFF000000u;  // colours only
   return true;
+}
+
+int LargestSetSide(Tiling tiling) {
+  const int n = TilesPerSide(tiling);
+  const int loadable = int(std::sqrt(double(gfx::kMaxImageTexels)));  // 4096
+  return std::min(512 * n, loadable / n * n);
 }
 
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, std::string* error) {
@@ -164,10 +171,10 @@ int ChooseTileSize(const gfx::Image& example, double* structureSize, std::string
 bool MakeTileSet(const TileSetOptions& options, gfx::Image* out, SourceMap* source, std::string* error,
                  TileSetReport* report) {
   const int n = TilesPerSide(options.tiling);
-  if (options.size != 0 && (options.size < 4 * n || options.size % n != 0 || options.size > 512 * n)) {
+  if (options.size != 0 && (options.size < 4 * n || options.size % n != 0 || options.size > LargestSetSide(options.tiling))) {
     if (error)
       *error = "the size must be a multiple of " + std::to_string(n) + " from " + std::to_string(4 * n) + " to " +
-               std::to_string(512 * n);
+               std::to_string(LargestSetSide(options.tiling));
     return false;
   }
   TileSetReport chosen;

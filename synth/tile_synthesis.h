@@ -16,8 +16,9 @@ struct TileSetOptions {
   Tiling tiling = Tiling::Edge;         // the kind of set: 16 edge tiles, 16 corner tiles or 81
                                         // three-colour edge tiles (synth/tilings.h)
   int size = 0;                         // the image's side, a multiple of the kind's tiles per side
-                                        // n (4 or 9) from 4 n to 512 n; 0: n tiles of the size the
-                                        // example's structures need (64 texels for the stone texture)
+                                        // n (4 or 9) from 4 n to LargestSetSide; 0: n tiles of the
+                                        // size the example's structures need (64 texels for the
+                                        // stone texture)
   std::uint32_t seed = 1;               // varies the stone texture and the samples taken
   const gfx::Image* example = nullptr;  // null: the built-in stone texture
   double scale = 1;                     // example pixels per tile-set texel is 1 / scale
@@ -32,6 +33,10 @@ struct TileSetReport {
   double structureSize = 0;       // the example's, in texels (see StructureSize; 0 for the stone texture)
   std::string warning;            // empty, or one line: the example is small for its tiles or its structures
 };
+
+// The largest side of a set of `tiling`'s kind: 512 tiles of 4, or the largest multiple of 9 that
+// the program still loads (4095; kMaxImageTexels), for edge and corner sets 2048.
+int LargestSetSide(Tiling tiling);
 
 // The smallest and the largest tile the chooser takes, and the step between its sizes. (Larger
 // tiles cost a graph cut of their area on each of the threads at once, and a set past 1024

@@ -96,8 +96,9 @@ TEST(TileKindsSynthesis, SetsOfEachKindObeyTheirRulesExactly) {
     int size;
     const char* error;
   } refused[] = {
-      {Tiling::Edge3, 256, "the size must be a multiple of 9 from 36 to 4608"},
-      {Tiling::Edge3, 27, "the size must be a multiple of 9 from 36 to 4608"},
+      {Tiling::Edge3, 256, "the size must be a multiple of 9 from 36 to 4095"},
+      {Tiling::Edge3, 27, "the size must be a multiple of 9 from 36 to 4095"},
+      {Tiling::Edge3, 4104, "the size must be a multiple of 9 from 36 to 4095"},
       {Tiling::Corner, 250, "the size must be a multiple of 4 from 16 to 2048"},
   };
   for (const auto& r : refused) {

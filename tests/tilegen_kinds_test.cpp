@@ -98,7 +98,7 @@ TEST_F(TilegenKinds, BadKindsSizesAndFilesAreRefusedWithTheirReason) {
   } rows[] = {
       {"--tiling hex -o '" + Path("a.png") + "'", 2, "tilegen: unknown tiling hex (edge, corner or edge3)", "a.png"},
       {"--tiling corner -o '" + Path("a.bmp") + "'", 2, "a BMP file cannot say its kind", "a.bmp"},
-      {"--tiling edge3 --size 256 -o '" + Path("a.png") + "'", 2, "--size must be a multiple of 9 from 36 to 4608",
+      {"--tiling edge3 --size 256 -o '" + Path("a.png") + "'", 2, "--size must be a multiple of 9 from 36 to 4095",
        "a.png"},
       {"--tiling corner --check '" + Path("corner.png") + "'", 2, "--check and --preview read the kind from the file",
        ""},

@@ -45,7 +45,7 @@ const char kUsage[] =
     "            structures are larger), and 256 x 256 for the stone texture\n"
     "  --tiling  the kind of set: edge (the default: 16 tiles of two edge colours, 4 x 4), corner\n"
     "            (16 tiles chosen by the two colours of their four corners, 4 x 4) or edge3 (81\n"
-    "            tiles of three edge colours, 9 x 9; --size then a multiple of 9 from 36 to 4608).\n"
+    "            tiles of three edge colours, 9 x 9; --size then a multiple of 9 from 36 to 4095).\n"
     "            A corner or edge3 set is written as PNG with its kind in a wangtiles:tiling text\n"
     "            entry, which --check and --preview read; a file without one holds an edge set\n"
     "  --example makes the tiles from an image (PNG, JPEG or BMP), one example pixel per\n"
@@ -368,8 +368,10 @@ static int Run(int argc, char** argv) {
     }
   }
   if (scaleGiven && example.empty()) return Fail("--scale needs --example");
-  if (const int n = synth::TilesPerSide(tiling); size != 0 && (size < 4 * n || size > 512 * n || size % n != 0)) {
-    std::fprintf(stderr, "tilegen: --size must be a multiple of %d from %d to %d\n", n, 4 * n, 512 * n);
+  if (const int n = synth::TilesPerSide(tiling);
+      size != 0 && (size < 4 * n || size > synth::LargestSetSide(tiling) || size % n != 0)) {
+    std::fprintf(stderr, "tilegen: --size must be a multiple of %d from %d to %d\n", n, 4 * n,
+                 synth::LargestSetSide(tiling));
     return 2;
   }
   if (tilingGiven && out.empty()) return Fail("--tiling is for -o: --check and --preview read the kind from the file");
