@@ -1,7 +1,7 @@
 // The longest frame while long work goes on beside the frames: F4 through every texture mode with
 // a 4096 x 4096 tile set and with the default one ("programs": what a mode's program costs on its
-// first use), example: with a 1024-pixel photograph, and a drop of a 4096-pixel photograph, on
-// both devices at 640 x 480. Each case runs the program in a process of its own
+// first use), example: with a 1024-pixel photograph, a drop of a 4096-pixel photograph, a drop of
+// a 4096 x 4096 tile set, and F3 there and back with one, on both devices at 640 x 480. Each case runs the program in a process of its own
 // (this program again, with --case) and prints its longest frame (one turn of the main loop:
 // messages, frame move, render, present) and its median. Needs a display: xvfb-run -a
 // bench/bench_longest_frame [--cases=NAME,...]
@@ -30,9 +30,11 @@ namespace fs = std::filesystem;
 
 struct Turns {
   std::vector<double> milliseconds;
-  // One turn of the main loop, timed; false once the program ends.
-  bool Run() {
+  // One turn of the main loop, timed (with `input` handled first, as the turn's messages); false
+  // once the program ends.
+  bool Run(const std::function<void()>& input = {}) {
     const auto start = std::chrono::steady_clock::now();
+    if (input) input();
     const bool going = g_Framework.RunOneTurn();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     return going;
@@ -100,6 +102,38 @@ int RunCase(const std::string& name, const std::string& device, const fs::path& 
     Turns turns;
     if (!turns.RunUntil(SetArrived)) return 1;
     turns.Print((label + ": example: 1024 px photograph").c_str());
+  } else if (name == "tileset-drop") {
+    const std::string dropped = (folder / "tileset4096.bmp").string();
+    if (!StartProgram({deviceWord.c_str(), "width:640", "height:480"})) return 1;
+    Turns warm;
+    warm.RunUntil([] { return true; }, 10, 20);
+    fw::Message drop;
+    drop.kind = fw::MessageKind::FileDropped;
+    drop.path = dropped;
+    g_Framework.ProcessMessage(drop);
+    Turns turns;
+    if (!turns.RunUntil([&] { return g_TileSetPath == dropped && !IsExampleSynthesisRunning(); })) return 1;
+    turns.Print((label + ": drop of a 4096 x 4096 tile set").c_str());
+  } else if (name == "device-change") {
+    const std::string set = "tileset:" + (folder / "tileset4096.bmp").string();
+    if (!StartProgram({deviceWord.c_str(), "width:640", "height:480", set.c_str()})) return 1;
+    Turns warm;
+    warm.RunUntil([] { return true; }, 10, 20);
+    for (int change = 0; change < 2; ++change) {
+      Turns turns;
+      // The device changes inside the turn that takes the key.
+      if (!turns.Run([] {
+            fw::Message f3;
+            f3.kind = fw::MessageKind::KeyDown;
+            f3.key = fw::Key::F3;
+            g_Framework.ProcessMessage(f3);
+            f3.kind = fw::MessageKind::KeyUp;
+            g_Framework.ProcessMessage(f3);
+          }) ||
+          !turns.RunUntil([] { return true; }, 10, 20))
+        return 1;
+      turns.Print((label + ": F3 with a 4096 x 4096 tile set").c_str());
+    }
   } else if (name == "drop") {
     if (!StartProgram({deviceWord.c_str(), "width:640", "height:480"})) return 1;
     Turns warm;
@@ -125,8 +159,19 @@ int RunCase(const std::string& name, const std::string& device, const fs::path& 
 }
 
 // The inputs, made once from a test photograph: a 4096 x 4096 tile set (the photograph repeated,
-// which a mode takes as it takes any set) and the photograph at 1024 and 4096 pixels.
+// which a mode takes as it takes any set), the photograph at 1024 and 4096 pixels, and the
+// default tile set stretched to 4096 x 4096 (which a drop takes as a tile set).
 bool MakeInputs(const fs::path& folder) {
+  gfx::Image defaultSet;
+  std::string readError;
+  if (gfx::Failed(gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/media/wang.bmp", &defaultSet, &readError))) {
+    std::fprintf(stderr, "longest frame: %s\n", readError.c_str());
+    return false;
+  }
+  gfx::Image largeSet(4096, 4096);
+  if (!gfx::ResizeImage(defaultSet, &largeSet) ||
+      gfx::Failed(gfx::WriteImageFile((folder / "tileset4096.bmp").string(), largeSet, gfx::ImageFileKind::kBmp)))
+    return false;
   gfx::Image photo;
   std::string error;
   if (gfx::Failed(gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/grass_blades.png", &photo, &error))) {
@@ -167,8 +212,8 @@ int main(int argc, char** argv) {
   std::printf("longest frame while long work goes on, 640 x 480 (load average %.1f at start)\n", load[0]);
   std::fflush(stdout);
   int failures = 0;
-  for (const char* name : {"modes", "programs", "example", "drop"}) {
-    if (!only.empty() && only.find(name) == std::string::npos) continue;
+  for (const char* name : {"modes", "programs", "example", "drop", "tileset-drop", "device-change"}) {
+    if (!only.empty() && ("," + only + ",").find("," + std::string(name) + ",") == std::string::npos) continue;
     for (const char* dev : {"hal", "ref"}) {
       const pid_t child = fork();
       if (child == 0) {
