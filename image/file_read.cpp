@@ -110,4 +110,16 @@ Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vecto
   return kOk;
 }
 
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{.device = std::uint64_t(info.st_dev),
+                      .inode = std::uint64_t(info.st_ino),
+                      .size = std::uint64_t(info.st_size),
+                      .modifiedSeconds = std::int64_t(info.st_mtim.tv_sec),
+                      .modifiedNanoseconds = std::int64_t(info.st_mtim.tv_nsec),
+                      .changedSeconds = std::int64_t(info.st_ctim.tv_sec),
+                      .changedNanoseconds = std::int64_t(info.st_ctim.tv_nsec)};
+}
+
 }  // namespace gfx

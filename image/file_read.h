@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include "image/status.h"
@@ -27,5 +28,16 @@ Status ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vecto
 // What a path of this st_mode is, when it is no regular file: "a pipe, not a regular file" and
 // the like, as the reasons above give it.
 const char* NonRegularFileKind(unsigned mode);
+
+// Which file a path names and the state of its contents: any write to it, or another file put in
+// its place, gives another identity (the change time moves with every write, to the nanosecond).
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0, changedSeconds = 0, changedNanoseconds = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of the regular file at `path`; nothing when there is none. Taken before a file is
+// read, it tells later whether what was read is still what the path holds.
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
 }  // namespace gfx

@@ -2,10 +2,12 @@
 // share. Each returns the first failing status unchanged and reports nothing itself.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 #include "framework/framework.h"
 #include "framework/gui.h"
+#include "image/file_read.h"
 #include "image/image.h"
 #include "synth/tilings.h"
 #include <glm/mat4x4.hpp>
@@ -66,19 +68,27 @@ gfx::Status FindTileSet(std::string* path);
 // The tile set found and decoded, touching no device and printing nothing (any thread): the
 // search's status, path and what FindTileSet would have printed, then the loader's status,
 // levels and reason. `loaded` is a failure when the search failed.
-// The set made from an example (g_ExampleTileSet) comes first, found and loaded.
+// The set made from an example (g_ExampleTileSet) comes first, found and loaded. A file found is
+// decoded again only when it is not the one kept (KeepTileSetImages), unchanged since it was read.
 struct TileSetImages {
   gfx::Status found = gfx::kErrFail;
   std::string path;
   std::string searchReport;
   std::string missingFile;  // g_TileSetPath is missing: the report's message, naming it and why
   gfx::Status loaded = gfx::kErrFail;
-  std::vector<gfx::Image> levels;  // empty for the set made from an example
+  std::vector<gfx::Image> levels;  // empty for the set made from an example and for the kept one
   std::string loadError;
   bool madeFromExample = false;  // the set is g_ExampleTileSet (a large set is not copied)
-  synth::Tiling tiling = synth::Tiling::Edge;  // the set's kind, judged (example_tile_set.h)
+  const std::vector<gfx::Image>* kept = nullptr;  // the kept levels of the same file, not copied
+  std::optional<gfx::FileIdentity> identity;      // the file found, as it was before it was read
+  synth::Tiling tiling = synth::Tiling::Edge;     // the set's kind, judged (example_tile_set.h)
 };
 TileSetImages LoadTileSetImages();
+// The levels the set's texture is made of: g_ExampleTileSet's, the kept ones, or its own.
+const std::vector<gfx::Image>& TileSetLevels(const TileSetImages& tileSet);
+// A file's set, once on a device, is kept (one at a time, a later one or a made set replaces it)
+// so that the next device finds it decoded when the file is unchanged.
+void KeepTileSetImages(TileSetImages&& tileSet);
 // The loader's levels of the set in the file at `path` and its kind: a file that names its kind is
 // held to it (JudgeTileSetKind), one that is not of it failing as an unreadable file does
 // (kErrInvalidData, the reason in `error`).

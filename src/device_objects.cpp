@@ -110,8 +110,7 @@ void PrepareDeviceObjects(void* /*context*/) {
   // The first frame of a filtered mode reads its own textures: made from the same decoding.
   const ModeTextureKinds kinds = ShownModeTextureKinds();
   if (kinds.any() && gfx::Succeeded(prepared.tileSet.loaded))
-    prepared.modeTextures = MakeModeTextureImages(
-        prepared.tileSet.madeFromExample ? g_ExampleTileSet[0] : prepared.tileSet.levels[0], kinds);
+    prepared.modeTextures = MakeModeTextureImages(TileSetLevels(prepared.tileSet)[0], kinds);
   g_PreparedObjects = std::move(prepared);
 }
 
@@ -143,10 +142,11 @@ gfx::Status HandleDeviceCreated(gfx::Device* device, const fw::BackBufferDesc& /
     return tileSet.loaded;
   }
   g_TileSetTiling = tileSet.tiling;
-  // Each image is freed once it is on the device: a large tile set is not held twice.
-  status = tileSet.madeFromExample ? gfx::CreateTextureFromImages(*device, g_ExampleTileSet, &g_pWangTexture)
-                                   : gfx::CreateTextureFromImages(*device, std::move(tileSet.levels), &g_pWangTexture);
+  status = gfx::CreateTextureFromImages(*device, TileSetLevels(tileSet), &g_pWangTexture);
   if (gfx::Failed(status)) return status;
+  // A file's decoding is kept: a later device (a device change, the set a drop judged) uploads
+  // it again without reading the file, while the file stays as it was.
+  KeepTileSetImages(std::move(tileSet));
   // Textures of the filtered modes that cannot be made now are made when first drawn, or not.
   if (prepared && gfx::Failed(CreateModeTextures(device, std::move(prepared->modeTextures)))) {
     ResetModeTextures();

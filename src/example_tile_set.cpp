@@ -99,6 +99,7 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
   finished.path = work.path;
   finished.dropped = work.judge;
   std::vector<gfx::PngText> texts;
+  const std::optional<gfx::FileIdentity> identity = work.judge ? gfx::IdentifyFile(work.path) : std::nullopt;
   if (!ReadExamplePicture(work.path, picture, &finished.error, scaled, work.judge ? &texts : nullptr)) {
     finished.outcome = work.judge ? Outcome::kUnreadable : Outcome::kNotMade;
     *result = std::move(finished);
@@ -118,6 +119,7 @@ void ReadAndJudge(const Work& work, gfx::Image* picture, std::optional<FinishedS
   } else if (named || IsTileSetPicture(levels)) {
     finished.outcome = Outcome::kTileSet;
     finished.levels = std::move(levels);
+    finished.identity = identity;
     finished.scaled = *scaled;
     *result = std::move(finished);
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "image/file_read.h"
 #include "image/image.h"
 #include "image/image_load.h"
 #include "synth/stop_flag.h"
@@ -78,6 +79,7 @@ struct FinishedSynthesis {
   std::vector<gfx::Image> compareLevels = {};
   synth::Tiling compareTiling = synth::Tiling::Edge;
   std::string compareError = {};
+  std::optional<gfx::FileIdentity> identity = {};  // kTileSet: the file as it was before it was read
 };
 std::optional<FinishedSynthesis> TakeFinishedSynthesis();
 // The whole work on the file at `path` on the calling thread, as the worker does it: read, judged

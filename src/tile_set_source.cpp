@@ -68,6 +68,19 @@ gfx::Status FindTileSet(std::string* path) {
   return status;
 }
 
+namespace {
+
+// The set of the file last shown, decoded, and which file it came from as it was then.
+struct KeptTileSet {
+  std::string path;
+  gfx::FileIdentity identity;
+  std::vector<gfx::Image> levels;
+  synth::Tiling tiling = synth::Tiling::Edge;
+};
+std::optional<KeptTileSet> g_KeptTileSet;
+
+}  // namespace
+
 TileSetImages LoadTileSetImages() {
   TileSetImages tileSet;
   if (!g_ExampleTileSet.empty()) {
@@ -77,9 +90,28 @@ TileSetImages LoadTileSetImages() {
     return tileSet;
   }
   tileSet.found = LocateTileSet(&tileSet.path, &tileSet.searchReport, &tileSet.missingFile);
-  if (gfx::Succeeded(tileSet.found))
-    tileSet.loaded = LoadTileSetFile(tileSet.path, &tileSet.levels, &tileSet.tiling, &tileSet.loadError);
+  if (gfx::Failed(tileSet.found)) return tileSet;
+  tileSet.identity = gfx::IdentifyFile(tileSet.path);
+  if (g_KeptTileSet && tileSet.identity && g_KeptTileSet->path == tileSet.path && g_KeptTileSet->identity == *tileSet.identity) {
+    tileSet.loaded = gfx::kOk;
+    tileSet.kept = &g_KeptTileSet->levels;
+    tileSet.tiling = g_KeptTileSet->tiling;
+    return tileSet;
+  }
+  g_KeptTileSet.reset();  // another file, or this one changed: not held beside its new decoding
+  tileSet.loaded = LoadTileSetFile(tileSet.path, &tileSet.levels, &tileSet.tiling, &tileSet.loadError);
   return tileSet;
+}
+
+const std::vector<gfx::Image>& TileSetLevels(const TileSetImages& tileSet) {
+  return tileSet.madeFromExample ? g_ExampleTileSet : tileSet.kept ? *tileSet.kept : tileSet.levels;
+}
+
+void KeepTileSetImages(TileSetImages&& tileSet) {
+  if (tileSet.madeFromExample || tileSet.kept || tileSet.levels.empty()) return;
+  g_KeptTileSet.reset();
+  if (tileSet.identity)
+    g_KeptTileSet = KeptTileSet{tileSet.path, *tileSet.identity, std::move(tileSet.levels), tileSet.tiling};
 }
 
 gfx::Status LoadTileSetFile(const std::string& path, std::vector<gfx::Image>* levels, synth::Tiling* tiling,
@@ -156,8 +188,18 @@ void UseFinishedExampleTileSet() {
       g_TileSetNote.clear();
       g_ExampleTileSet.clear();
       // A page removes a file given to it once it has been read: there the set is kept in memory
-      // for the devices to come, as a made one is.
-      if (kGivenFilesGo) g_ExampleTileSet = std::move(finished->levels);
+      // for the devices to come, as a made one is. Elsewhere the worker's decoding is the file's
+      // while it does not change.
+      if (kGivenFilesGo) {
+        g_ExampleTileSet = std::move(finished->levels);
+      } else {
+        TileSetImages read;
+        read.path = path;
+        read.identity = finished->identity;
+        read.levels = std::move(finished->levels);
+        read.tiling = finished->tiling;
+        KeepTileSetImages(std::move(read));
+      }
       g_ExampleTileSetTiling = finished->tiling;
       g_TileSetPath = path;
       g_Framework.RemakeDevice();
@@ -166,6 +208,7 @@ void UseFinishedExampleTileSet() {
       if (!finished->dropped && firstEdgeMap && g_nRandState == firstEdgeMap->second)
         g_nRandState = firstEdgeMap->first;
       g_TileSetNote.clear();
+      g_KeptTileSet.reset();
       g_ExampleTileSet = std::move(finished->levels);
       g_ExampleTileSetTiling = finished->tiling;
       if (!finished->compareError.empty())

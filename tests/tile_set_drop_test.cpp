@@ -89,4 +89,49 @@ TEST(TileSetDrop, ALoadableFileReplacesTheTileSetAndABadOneLeavesIt) {
   fs::remove_all(folder);
 }
 
+// The program keeps a file's decoding for the devices to come, yet a file that changes is read
+// again at the next device creation, and a dropped set over the texture limits (scaled down to
+// fit when it was read) stays on every device.
+TEST(TileSetDrop, TheKeptDecodingFollowsTheFile) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+  const fs::path folder = MakeTestFolder("wt_kept");
+  WriteFlatTileSet(folder / "wang.bmp", 200, 0, 0);
+  // Its sides rounded up to powers of two it would hold 8192 x 4096 texels: more than a texture may.
+  ASSERT_EQ(gfx::WriteImageFile((folder / "large.png").string(), gfx::Image(4100, 2100, 0xFF0000C8u),
+                                gfx::ImageFileKind::kPng),
+            gfx::kOk);
+  setenv("WANGTILES_DATA_DIR", folder.c_str(), 1);
+  ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
+  fw::AppDesc desc = WangtilesAppDesc();
+  desc.noErrorMessageBoxes = true;
+  ASSERT_EQ(g_Framework.Start(desc), gfx::kOk);
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the searched wang.bmp";
+
+  // Rewritten at once (the same size, within the same second): the next device reads it again.
+  WriteFlatTileSet(folder / "wang.bmp", 0, 200, 0);
+  ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(PlaneMiddle(), 0x00C800u) << "the rewritten wang.bmp after a device change";
+  ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(PlaneMiddle(), 0x00C800u) << "and after the next one";
+
+  testing::internal::CaptureStderr();
+  Drop(folder / "large.png");
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  WaitForExampleSyntheses();
+  ASSERT_TRUE(g_Framework.RunOneTurn());
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("scaled down from 4100 x 2100"), std::string::npos) << told;
+  EXPECT_EQ(g_TileSetPath, (folder / "large.png").string());
+  EXPECT_EQ(PlaneMiddle(), 0x0000C8u) << "the dropped set, as it was read";
+  ASSERT_EQ(g_Framework.ToggleReference(), gfx::kOk);
+  EXPECT_EQ(PlaneMiddle(), 0x0000C8u) << "after a device change";
+  EXPECT_FALSE(g_Framework.IsShuttingDown());
+
+  g_Framework.Shutdown();
+  EXPECT_EQ(g_Framework.ExitCode(), 0);
+  unsetenv("WANGTILES_DATA_DIR");
+  fs::remove_all(folder);
+}
+
 }  // namespace
