@@ -29,6 +29,7 @@
 #include "image/image_load.h"
 #include "src/app_callbacks.h"
 #include "src/app_state.h"
+#include "tests/app_fixture.h"
 #include "tests/kind_sets.h"
 
 namespace {
@@ -134,6 +135,9 @@ Measure MeasureDevice(const Config& config, const View& view) {
       gfx::Succeeded(gfx::Sprite::Create(*device, &guiSprite))) {
     if (view.fill) g_ViewCamera.SetViewParams({0.0f, 0.5f, -0.5f}, {0.0f, 0.0f, 0.0f});
     g_ViewCamera.FrameMove(0);
+    // A larger set's mode textures are made on a worker, its first frames drawn without them:
+    // the frames timed are the mode's own.
+    MakeModeTexturesNow(*device, config.mode);
     auto frame = [&] {
       RenderFrame(device.get(), 0.0, 0.0f, nullptr);
       if (gfx::Succeeded(device->BeginScene())) {

@@ -46,7 +46,14 @@ template <class DI>
 HWY_INLINE hn::Vec<DI> AddressSpan(DI di, hn::Vec<DI> i, int size, AddressMode mode) {
   if (mode == AddressMode::Clamp) return hn::Min(hn::Max(i, hn::Zero(di)), hn::Set(di, size - 1));
   if ((size & (size - 1)) == 0) return hn::And(i, hn::Set(di, size - 1));
-  // Other sizes wrap by a remainder, which has no vector form: lane by lane.
+  // Other sizes wrap by a remainder, which has no vector form. Indices within a size of the
+  // texture (a read inside it, and its neighbours across the border) wrap by one addition or
+  // subtraction; others lane by lane.
+  const auto sizeV = hn::Set(di, size);
+  if (hn::AllTrue(di, hn::And(hn::Gt(i, hn::Set(di, -size - 1)), hn::Lt(i, hn::Add(sizeV, sizeV))))) {
+    const auto up = hn::IfThenElse(hn::Lt(i, hn::Zero(di)), hn::Add(i, sizeV), i);
+    return hn::IfThenElse(hn::Lt(up, sizeV), up, hn::Sub(up, sizeV));
+  }
   HWY_ALIGN std::int32_t lanes[hn::MaxLanes(di)];
   hn::Store(i, di, lanes);
   for (std::size_t k = 0; k < hn::Lanes(di); ++k) lanes[k] = CpuSampler::Address(lanes[k], size, mode);

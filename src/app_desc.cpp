@@ -127,7 +127,8 @@ fw::AppDesc WangtilesAppDesc() {
       .acceptDevice = AcceptDevice,
       .modifyDeviceSettings = AdjustDeviceSettings,
       .prepare = PrepareDeviceObjects,
-      .options = {"tileset", "example", "mode", "compare", "tiling", "tileset2"},
+      // A word is matched to the first option its start names: tileset2 before tileset.
+      .options = {"tileset2", "tileset", "example", "mode", "compare", "tiling"},
       .commandLine = TakeCommandLine,
       .summary = kSummary,
       .optionsHelp = kOptionsHelp,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tile set chosen on the command line: "tileset:FILE" is shown instead of the wang.bmp the
 # search finds (on both devices); a missing file ends with exit 4 and an unreadable one with 8,
-# each naming the file and the reason on stderr.
+# each naming the file and the reason on stderr; so does a PNG whose kind entry names an unknown
+# kind or whose sides do not fit its kind's grid, and the second set of compare:KIND.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash" "$@"
 
@@ -61,4 +62,39 @@ check "unreadable tile set: the report" contains "$WORK/err" "Failed creating gr
 set +e; "$BIN" --help >"$WORK/out" 2>&1; set -e
 check "--help lists tileset:" contains "$WORK/out" "tileset:FILE"
 check "--help tells of dropping a file" contains "$WORK/out" "drop a file"
+
+# PNG files that name their kind (a text entry wangtiles:tiling): flat red, so that any kind's
+# rules hold.
+make_png() {  # make_png FILE WIDTH HEIGHT KIND
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+path, w, h, kind = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+rows = b''.join(b'\0' + bytes([200, 0, 0]) * w for _ in range(h))
+with open(path, 'wb') as f:
+    f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+            chunk(b'tEXt', b'wangtiles:tiling\0' + kind.encode()) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+PY
+}
+make_png "$WORK/corner.png" 64 64 corner
+make_png "$WORK/hexagon.png" 64 64 hexagon
+make_png "$WORK/edge3_64.png" 64 64 edge3
+run_app -- "tileset:$WORK/corner.png" quitafterframe:1 noerrormsgboxes "screenshot:$WORK/corner_shot.png"
+check "a corner set: exit 0" eq "$rc" 0
+check "a corner set: shown" eq "$(pixel "$WORK/corner_shot.png" 320 250)" "200,0,0"
+run_app -- "tileset:$WORK/hexagon.png" quitafterframe:1 noerrormsgboxes
+check "an unknown kind: exit 8" eq "$rc" 8
+check "an unknown kind: the file and the reason" contains "$WORK/err" \
+  "$WORK/hexagon.png: its wangtiles:tiling entry names an unknown kind of tile set \"hexagon\" (edge, corner or edge3)"
+run_app -- "tileset:$WORK/edge3_64.png" quitafterframe:1 noerrormsgboxes
+check "sides off the kind's grid: exit 8" eq "$rc" 8
+check "sides off the kind's grid: the file and the reason" contains "$WORK/err" \
+  "$WORK/edge3_64.png: its 64 x 64 texels do not divide into the 9 x 9 tiles of its kind (edge3)"
+run_app -- "tileset:$WORK/green.bmp" "tileset2:$WORK/hexagon.png" compare:corner quitafterframe:1 noerrormsgboxes
+check "a second set of an unknown kind: exit 8" eq "$rc" 8
+check "a second set of an unknown kind: the file named" contains "$WORK/err" "$WORK/hexagon.png: its wangtiles:tiling entry"
+run_app -- "tileset:$WORK/green.bmp" "tileset2:$WORK/corner.png" compare:corner quitafterframe:1 noerrormsgboxes \
+  "screenshot:$WORK/kinds.png"
+check "edge | corner: exit 0" eq "$rc" 0
+check "edge | corner: each part shows its set" eq "$(pixel "$WORK/kinds.png" 200 250),$(pixel "$WORK/kinds.png" 440 250)" "0,200,0,200,0,0"
 finish
