@@ -1007,10 +1007,12 @@ class Synthesis {
 constexpr double kCutBytesPerTexel = 700;
 constexpr double kSynthesisMemoryBudget = 300.0 * 1024 * 1024;
 
-// What the example's planes take: its colours' bytes, its luminance and their summed-area table.
+// What the example's planes take: its colours' bytes, its luminance and their summed-area table,
+// and where its rare colours lie.
 double ExamplePlaneBytes(const Example& e) {
   return double(e.rgb.size()) * sizeof(e.rgb[0]) + double(e.luma.size()) * sizeof(e.luma[0]) +
-         double(e.lumaSums.size()) * sizeof(e.lumaSums[0]);
+         double(e.lumaSums.size()) * sizeof(e.lumaSums[0]) + double(e.rare.size()) * sizeof(e.rare[0]) +
+         double(e.rareInBlock.size()) * sizeof(e.rareInBlock[0]);
 }
 
 // What the set being made takes: its texels and their sources.
