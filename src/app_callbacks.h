@@ -89,6 +89,7 @@ const std::vector<gfx::Image>& TileSetLevels(const TileSetImages& tileSet);
 // A file's set, once on a device, is kept (one at a time, a later one or a made set replaces it)
 // so that the next device finds it decoded when the file is unchanged.
 void KeepTileSetImages(TileSetImages&& tileSet);
+void ForgetKeptTileSet();
 // The loader's levels of the set in the file at `path` and its kind: a file that names its kind is
 // held to it (JudgeTileSetKind), one that is not of it failing as an unreadable file does
 // (kErrInvalidData, the reason in `error`).

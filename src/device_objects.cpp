@@ -34,10 +34,13 @@ namespace {
 // A large set's textures of every mode at once would not fit the memory the program keeps to:
 // those no shown mode reads go before others are made. A smaller set keeps them all (going back
 // costs nothing).
-void MakeRoomForModeTextures(ModeTextureKinds wanted) {
+bool LargeTileSet() {
   constexpr long long kKeepEveryModeTexels = 2048 * 2048;
-  if (g_pWangTexture && (long long)g_pWangTexture->Width() * g_pWangTexture->Height() > kKeepEveryModeTexels)
-    ReleaseModeTexturesBut(ShownModeTextureKinds() | wanted);
+  return g_pWangTexture && (long long)g_pWangTexture->Width() * g_pWangTexture->Height() > kKeepEveryModeTexels;
+}
+
+void MakeRoomForModeTextures(ModeTextureKinds wanted) {
+  if (LargeTileSet()) ReleaseModeTexturesBut(ShownModeTextureKinds() | wanted);
 }
 
 bool Overlap(ModeTextureKinds a, ModeTextureKinds b) {
@@ -76,6 +79,9 @@ gfx::Status EnsureModeTextures(gfx::Device* device, TextureMode mode, bool* read
     const gfx::Status status = FindTileSet(&path);
     if (gfx::Failed(status)) return status;
   }
+  // A large set's mode textures take the memory its kept decoding holds (the next device reads
+  // the file again).
+  if (LargeTileSet()) ForgetKeptTileSet();
   if (!inFrame && StartModeTextureJob(missing, g_ExampleTileSet.empty() ? gfx::Image() : g_ExampleTileSet[0], path))
     return gfx::kOk;
   MakeRoomForModeTextures(missing);

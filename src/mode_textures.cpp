@@ -104,6 +104,9 @@ void BeginModeTextureUpload(gfx::Device* device, ModeTextureImages&& images) {
 void ContinueModeTextureUpload() {
   if (!g_ModeTextureUpload) return;
   ModeTextureUpload& upload = *g_ModeTextureUpload;
+  // It waits while no mode on screen reads what it makes (as a job's result waits to be taken).
+  const ModeTextureKinds shown = ShownModeTextureKinds();
+  if (!(upload.kinds.filteredWang && shown.filteredWang) && !(upload.kinds.stochastic && shown.stochastic)) return;
   // One part a frame; once every part is up, the textures are the modes'.
   for (gfx::TextureUpload* part : {&upload.filteredWang, &upload.gaussian, &upload.table}) {
     if (!part->Started() || part->Done()) continue;

@@ -64,8 +64,8 @@ inline constexpr long long kModeTextureTexelsPerFrame = 1024 * 1024;
 // of its rows a frame. The textures become g_pFilteredWangTexture, or g_pGaussianTexture and
 // g_pHistogramTableTexture with g_mStochasticColour, once all of them are up.
 void BeginModeTextureUpload(gfx::Device* device, ModeTextureImages&& images);
-// Once a frame: the next part of the upload going on, if one is. A failure ends it and waits
-// for TakeFailedModeTextureUpload.
+// Once a frame: the next part of the upload going on, if one is and a mode shown reads what it
+// makes. A failure ends it and waits for TakeFailedModeTextureUpload.
 void ContinueModeTextureUpload();
 // The kinds going up (none while no upload goes on).
 ModeTextureKinds UploadingModeTextures();

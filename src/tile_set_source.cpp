@@ -107,6 +107,8 @@ const std::vector<gfx::Image>& TileSetLevels(const TileSetImages& tileSet) {
   return tileSet.madeFromExample ? g_ExampleTileSet : tileSet.kept ? *tileSet.kept : tileSet.levels;
 }
 
+void ForgetKeptTileSet() { g_KeptTileSet.reset(); }
+
 void KeepTileSetImages(TileSetImages&& tileSet) {
   if (tileSet.madeFromExample || tileSet.kept || tileSet.levels.empty()) return;
   g_KeptTileSet.reset();
