@@ -1,7 +1,8 @@
 // The page's side of the synthesis worker, as an emscripten JavaScript library: one Web Worker per
 // task (Module.synthesisWorkerScript, else wangtiles-synthesis.js beside the program), spoken to in
-// the messages of emscripten's worker build, its answers handed to the program as they come, and a
-// worker that cannot start or fails told to the program as lost.
+// the messages of emscripten's worker build, its answers handed to the program in order, each
+// copied into its memory over several tasks, and a worker that cannot start or fails told to the
+// program as lost.
 mergeInto(LibraryManager.library, {
   StartSynthesisWorker__deps: ['malloc'],
   StartSynthesisWorker: function(id, request, size) {
@@ -25,20 +26,33 @@ mergeInto(LibraryManager.library, {
       return;
     }
     workers[id] = worker;
+    // An answer goes into the program's memory a slice a task, so that a large set's bytes hold up
+    // no frame; answers are handed over in the order they came. The worker counts as working until
+    // its last answer is handed over.
+    let handing = Promise.resolve();
+    const slice = 8 << 20;
     worker.onmessage = (event) => {
       const message = event.data || {};
       const bytes = message.data instanceof Uint8Array ? message.data : new Uint8Array(0);
-      if (message.finalResponse) {
-        worker.terminate();
-        delete workers[id];
-      }
-      const copy = _malloc(Math.max(bytes.length, 1));
-      if (!copy) {
-        lost('no memory for its answer');
-        return;
-      }
-      HEAPU8.set(bytes, copy);
-      _SynthesisWorkerAnswered(id, copy, bytes.length);
+      if (message.finalResponse) worker.terminate();
+      handing = handing.then(() => new Promise((handed) => {
+        const copy = _malloc(Math.max(bytes.length, 1));
+        if (!copy) {
+          lost('no memory for its answer');
+          return handed();
+        }
+        let at = 0;
+        const next = () => {
+          const end = Math.min(at + slice, bytes.length);
+          HEAPU8.set(bytes.subarray(at, end), copy + at);
+          at = end;
+          if (at < bytes.length) return setTimeout(next, 0);
+          if (message.finalResponse && workers[id] === worker) delete workers[id];
+          _SynthesisWorkerAnswered(id, copy, bytes.length);
+          handed();
+        };
+        next();
+      }));
     };
     worker.onerror = (event) => {
       event.preventDefault();

@@ -602,51 +602,67 @@ describe('long work on given pictures', () => {
   });
   after(() => rmSync(work, { recursive: true, force: true }));
 
-  test('a 12-megapixel photograph becomes tiles while the frames go on, the overlay saying so', async () => {
-    const photo = join(work, 'phone photo.jpg');
-    execFileSync('convert', [join(h.repository, 'tests/fixtures/textures/grass_blades.png'), '-resize', '4032x3024!',
-      '-quality', '90', photo]);
-    const page = await h.open(browser, server.url, '', { frames: 3 });
-    await page.mouse.move(...(await at(page, 100, 300)));
-    await h.settle(page);
-    const start = await h.readCanvas(page), startNote = await h.readRegion(page, NOTE);
-    await h.watchFrameGaps(page);
-    await h.giveFile(page, photo);
-    // The longest gap while the overlay says the tiles are being made, and once the set is shown.
-    let noted = false, making = null;
-    for (const until = Date.now() + 300000; Date.now() < until; await new Promise((done) => setTimeout(done, 250))) {
+  // On both builds: the one-thread build's Web Worker (a plain host) and the threaded build's
+  // worker thread (an isolating host). The longest gap between frames while the tiles are made,
+  // and then with the made set's arrival; and how long the tiles took.
+  for (const [build, isolate] of [['the one-thread build', false], ['the threaded build', true]]) {
+    test(`a 12-megapixel photograph becomes tiles while the frames go on, the overlay saying so, on ${build}`, async () => {
+      const photo = join(work, 'phone photo.jpg');
+      execFileSync('convert', [join(h.repository, 'tests/fixtures/textures/grass_blades.png'), '-resize', '4032x3024!',
+        '-quality', '90', photo]);
+      const host = isolate ? await h.serve(h.siteDir, { isolate: true }) : server;
+      const page = await h.open(browser, host.url, '', { frames: 3 });
+      assert.equal(await page.evaluate(() => Module.program), isolate ? 'wangtiles-threads.js' : 'wangtiles.js');
+      await page.mouse.move(...(await at(page, 100, 300)));
+      await h.settle(page);
+      const start = await h.readCanvas(page), startNote = await h.readRegion(page, NOTE);
+      await h.watchFrameGaps(page);
+      const given = Date.now();
+      await h.giveFile(page, photo);
+      // The longest gap while the overlay says the tiles are being made, and once the set is shown.
+      let noted = false, making = null;
+      for (const until = Date.now() + 300000; Date.now() < until; await new Promise((done) => setTimeout(done, 250))) {
+        const gap = await h.frameGap(page);
+        const shown = differing(startNote, await h.readRegion(page, NOTE)) > 50;
+        if (shown) making = gap;
+        else if (noted) break;
+        noted = noted || shown;
+      }
+      const seconds = (Date.now() - given) / 1000;
+      assert.ok(noted, 'the overlay says the tiles are being made');
+      await h.settleGivenWork(page, { timeout: 240000 });
+      const made = await h.readCanvas(page);
+      const [r, g, b] = meanColour(made, { x: 270, y: 220, w: 100, h: 60 });
+      assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
+      assert.equal(differing(start, made, NOTE), 0, 'no line is left of the making');
       const gap = await h.frameGap(page);
-      const shown = differing(startNote, await h.readRegion(page, NOTE)) > 50;
-      if (shown) making = gap;
-      else if (noted) break;
-      noted = noted || shown;
-    }
-    assert.ok(noted, 'the overlay says the tiles are being made');
-    await h.settleGivenWork(page, { timeout: 240000 });
-    const made = await h.readCanvas(page);
-    const [r, g, b] = meanColour(made, { x: 270, y: 220, w: 100, h: 60 });
-    assert.ok(g > r && g > b, `the plane's middle is ${r}, ${g}, ${b}: grass`);
-    assert.equal(differing(start, made, NOTE), 0, 'no line is left of the making');
-    const gap = await h.frameGap(page);
-    const load = (await import('node:os')).loadavg()[0].toFixed(1);
-    console.log(`12-megapixel photograph, load ${load}: while the tiles were made the longest gap between frames ` +
-                `${making.longest.toFixed(1)} ms over ${making.frames} frames and the longest task ` +
-                `${making.longestTask.toFixed(1)} ms; with the made set's arrival ${gap.longest.toFixed(1)} ms and ` +
-                `${gap.longestTask.toFixed(1)} ms`);
-    assert.ok(making.longestTask <= 100, `a task of ${making.longestTask.toFixed(1)} ms while the tiles were made`);
-    assert.ok(making.longest <= 100, `a gap of ${making.longest.toFixed(1)} ms between frames while the tiles were made`);
-    await page.close();
-  });
+      const load = (await import('node:os')).loadavg()[0].toFixed(1);
+      console.log(`12-megapixel photograph on ${build}, load ${load}: tiles in ${seconds.toFixed(1)} s; while they were ` +
+                  `made the longest gap between frames ${making.longest.toFixed(1)} ms over ${making.frames} frames and ` +
+                  `the longest task ${making.longestTask.toFixed(1)} ms; with the made set's arrival ` +
+                  `${gap.longest.toFixed(1)} ms and ${gap.longestTask.toFixed(1)} ms`);
+      assert.ok(making.longestTask <= 100, `a task of ${making.longestTask.toFixed(1)} ms while the tiles were made`);
+      assert.ok(making.longest <= 100, `a gap of ${making.longest.toFixed(1)} ms between frames while the tiles were made`);
+      assert.ok(gap.longest <= 100, `a gap of ${gap.longest.toFixed(1)} ms between frames with the made set's arrival`);
+      await page.close();
+      if (isolate) await host.close();
+    });
+  }
 
   test('a 24-megapixel picture is scaled down to fit, with a line saying so, not refused', async () => {
     // One colour: a tile set whose tiles all match, shown at once.
     const picture = join(work, 'camera picture.jpg');
     execFileSync('convert', ['-size', '6000x4000', 'xc:rgb(200,40,30)', '-quality', '95', picture]);
     const page = await h.open(browser, server.url, '', { frames: 3 });
+    await h.watchFrameGaps(page);
     await h.giveFile(page, picture);
     await h.settleGivenWork(page, { count: 5 });
     const [r, g, b] = meanColour(await h.readCanvas(page), { x: 270, y: 220, w: 100, h: 60 });
     assert.ok(r > 150 && g < 80 && b < 80, `the plane's middle is ${r}, ${g}, ${b}`);
+    // (Its 4096 x 4096 set's upload to the device takes one frame: the figure is printed, not held.)
+    const gap = await h.frameGap(page);
+    console.log(`24-megapixel picture, load ${(await import('node:os')).loadavg()[0].toFixed(1)}: with its set's arrival the ` +
+                `longest gap between frames ${gap.longest.toFixed(1)} ms, the longest task ${gap.longestTask.toFixed(1)} ms`);
     assert.match(await page.$eval('#log', (element) => element.textContent),
       /camera picture.jpg: scaled down from 6000 x 4000 to 4096 x 2730 texels to fit the limits/);
     await page.close();
