@@ -1,6 +1,7 @@
 // The page's figures, measured side by side on this machine (run by hand: node bench_page.mjs):
-// what a visitor downloads, how soon the first frame is drawn, and the reference device's frame
-// time at 640 x 480 on one thread in the page against the desktop program's pinned to one core.
+// what a visitor downloads, how soon the first frame is drawn, the reference device's frame
+// time at 640 x 480 on one thread in the page against the desktop program's pinned to one core,
+// and tiles from a 12-megapixel photograph in the page's worker against the desktop on one core.
 // Prints medians with the least and the greatest of the rounds, and the load before and after.
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -69,6 +70,31 @@ for (let i = 0; i < rounds; ++i) {
 }
 console.log(`reference device, 640 x 480, one thread: page ${spread(pageFrames)} ms, desktop pinned to one core ` +
             `${spread(desktopFrames)} ms; page / desktop ${(median(pageFrames) / median(desktopFrames)).toFixed(2)}`);
+
+// Tiles from a 12-megapixel photograph: in the one-thread page, from the file's giving to its Web
+// Worker's last answer; on the desktop, the time example: adds to a run pinned to one core (its
+// synthesis threads share that core), the same reading, synthesis and levels.
+const { mkdtempSync, rmSync } = await import('node:fs');
+const { tmpdir } = await import('node:os');
+const work = mkdtempSync(join(tmpdir(), 'wangtiles-bench-'));
+const photo = join(work, 'phone photo.jpg');
+execFileSync('convert', [join(h.repository, 'tests/fixtures/textures/grass_blades.png'), '-resize', '4032x3024!', '-quality', '90', photo]);
+const pageTiles = [], desktopTiles = [];
+for (let i = 0; i < Math.min(rounds, 3); ++i) {
+  const page = await h.open(browser, server.url, '', { frames: 3 });
+  const start = Date.now();
+  await h.giveFile(page, photo);
+  await page.waitForFunction(() => Object.keys(Module.synthesisWorkers || {}).length === 0, { timeout: 600000, polling: 50 });
+  pageTiles.push((Date.now() - start) / 1000);
+  await page.close();
+  const begin = process.hrtime.bigint();
+  execFileSync('taskset', ['-c', '0', h.desktopProgram, 'forceref', 'width:640', 'height:480', `example:${photo}`, 'quitafterframe:1',
+    'noerrormsgboxes'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+  desktopTiles.push(Number(process.hrtime.bigint() - begin) / 1e9 - desktopRun(1) / 1000);
+}
+rmSync(work, { recursive: true, force: true });
+console.log(`tiles from a 12-megapixel photograph, one thread: page's worker ${spread(pageTiles)} s, desktop pinned to one ` +
+            `core ${spread(desktopTiles)} s; page / desktop ${(median(pageTiles) / median(desktopTiles)).toFixed(2)}`);
 
 await browser.close();
 await server.close();
