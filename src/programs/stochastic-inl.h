@@ -27,9 +27,8 @@ void StochasticPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& d
     };
     const V gr = blend(g[0].r, g[1].r, g[2].r), gg = blend(g[0].g, g[1].g, g[2].g), gb = blend(g[0].b, g[1].b, g[2].b);
     // The table of the read's level, rows held to the levels.
-    HWY_ALIGN float rows[kMaxLanes];
-    for (std::size_t j = 0; j < hn::Lanes(d); ++j) rows[j] = std::min(std::max(at.footprint.row[j], 0.0f), levels - 1.0f);
-    const V tv = hn::Div(hn::Add(hn::Load(d, rows), half), hn::Set(d, tableHeight));
+    const V rows = StdMin(StdMax(hn::Load(d, at.footprint.row), hn::Zero(d)), hn::Set(d, levels - 1.0f));
+    const V tv = hn::Div(hn::Add(rows, half), hn::Set(d, tableHeight));
     auto entry = [&](V x) {
       return hn::Div(hn::Add(hn::Mul(StdMin(StdMax(x, hn::Zero(d)), one), hn::Set(d, tableWidth - 1.0f)), half),
                      hn::Set(d, tableWidth));
