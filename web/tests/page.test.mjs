@@ -333,6 +333,28 @@ describe('on screens of a higher pixel ratio', () => {
     assert.ok(sharp2.share < soft2.share * 0.75, 'fewer than the ratio-1 line blown up');
   });
 
+  // The browser's zoom, or a window moved to another screen: the canvas takes the new pixels, and
+  // the overlay is drawn as in a page opened at the new ratio (its fonts built anew).
+  test('a change of the ratio from 1 to 2 draws what a page opened at 2 draws', async () => {
+    const overlay = { device: { x: 0, y: 40, w: 600, h: 28 }, buttons: { x: 1000, y: 0, w: 280, h: 170 },
+                      label: { x: 1010, y: 840, w: 250, h: 44 }, help: { x: 0, y: 800, w: 600, h: 130 } };
+    const frameAt = async (page) => {
+      await page.mouse.move(...(await at(page, 100, 300)));
+      await h.settle(page, 3);
+      return h.readCanvas(page);
+    };
+    const page = await h.open(browser, server.url, '', { frames: 3, viewport: viewport(1) });
+    await page.setViewport(viewport(2));
+    await h.settle(page, 5);
+    const changed = await frameAt(page);
+    const fresh = await h.open(browser, server.url, '', { frames: 3, viewport: viewport(2) });
+    const opened = await frameAt(fresh);
+    assert.deepEqual([changed.width, changed.height], [1280, 960]);
+    for (const [name, region] of Object.entries(overlay)) assert.equal(differing(changed, opened, region), 0, name);
+    await fresh.close();
+    await page.close();
+  });
+
   test('at ratio 2 the overlay\'s buttons take their clicks where they are drawn', async () => {
     const page = await h.open(browser, server.url, '', { frames: 3, viewport: viewport(2) });
     const click = async (x, y) => {
