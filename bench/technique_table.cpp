@@ -38,6 +38,7 @@
 #include "src/mode_textures.h"
 #include "src/random_edge_map.h"
 #include "synth/set_verdict.h"
+#include "tests/app_fixture.h"
 #include "synth/wang_lookup.h"
 
 namespace {
@@ -67,6 +68,7 @@ gfx::Image RenderPlane(gfx::Device& device, const ViewDesc& view, TextureMode mo
     std::exit(1);
   }
   g_pOverlayFont.reset();
+  MakeModeTexturesNow(device, mode);  // a large set's are made on a worker: not drawn without them
   g_ViewCamera.SetViewParams(view.eye, glm::vec3(0.0f));
   for (int notch = 0; notch < std::abs(view.wheelNotches); ++notch) {
     fw::Message wheel;
@@ -213,10 +215,10 @@ Field RenderTextureSpace(TextureMode mode, const gfx::Image& set, const ModeText
           c = ownLookup ? oracle::FilteredTileMapPixel(uv, ddx, ddy, n, invTiles, 0.0f, tileMap, wrapped)
                         : oracle::FilteredWangPixel(uv, ddx, ddy, n, 1.0f / n, 0.0f, edges, wrapped);
           break;
-        case TextureMode::Repeat: c = oracle::RepeatPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
-        case TextureMode::Hex: c = oracle::HexPixel(uv, ddx, ddy, n, 0.0f, wrapped); break;
+        case TextureMode::Repeat: c = oracle::RepeatPixel(uv, ddx, ddy, n, 0.0f, wrapped, invTiles); break;
+        case TextureMode::Hex: c = oracle::HexPixel(uv, ddx, ddy, n, 0.0f, wrapped, invTiles); break;
         case TextureMode::Stochastic:
-          c = oracle::StochasticPixel(uv, ddx, ddy, n, 0.0f, images.stochastic.colour, gaussian, table);
+          c = oracle::StochasticPixel(uv, ddx, ddy, n, 0.0f, images.stochastic.colour, gaussian, table, invTiles);
           break;
       }
       f.l[std::size_t(y) * side + x] = Luminance(glm::clamp(glm::vec3(c), 0.0f, 1.0f) * 255.0f);
@@ -254,7 +256,10 @@ double Ticks(TextureMode mode, int frames) {
 std::vector<double> CostRatios(int rounds, int frames) {
   if (gfx::Failed(g_Framework.ResizeBackBuffer(1920, 1080))) return {};
   SetView(View::Filling);
-  for (int m = 0; m < kTextureModeCount; ++m) Ticks(static_cast<TextureMode>(m), 3);
+  for (int m = 0; m < kTextureModeCount; ++m) {
+    MakeModeTexturesNow(*g_Framework.Device(), static_cast<TextureMode>(m));
+    Ticks(static_cast<TextureMode>(m), 3);
+  }
   std::vector<std::vector<double>> ratios(kTextureModeCount);
   for (int r = 0; r < rounds; ++r) {
     double t[kTextureModeCount];
@@ -339,7 +344,10 @@ std::vector<double> ReferenceCostRatios(int rounds, int frames) {
     for (int i = 0; i < frames; ++i) RenderFrame(device.get(), 0.0, 0.0f, nullptr), device->ReadBack(&frame);
     return double(SDL_GetPerformanceCounter() - t0);
   };
-  for (int m = 0; m < kTextureModeCount; ++m) ticks(static_cast<TextureMode>(m));
+  for (int m = 0; m < kTextureModeCount; ++m) {
+    MakeModeTexturesNow(*device, static_cast<TextureMode>(m));
+    ticks(static_cast<TextureMode>(m));
+  }
   std::vector<std::vector<double>> ratios(kTextureModeCount);
   for (int r = 0; r < rounds; ++r) {
     double t[kTextureModeCount];
@@ -507,7 +515,7 @@ int main(int argc, char** argv) {
               "contrast: the plane's luminance deviation over filtered's (the set's texels at the same scale and filter)\n"
               "mean colour off filtered: the largest channel's difference of the plane's mean, default view, in 1/255\n"
               "repetition: highest luminance autocorrelation at shifts of whole cells up to 4 each way, 16 x 16 cells\n"
-              "  at one texel a pixel (the set's own period is 4 cells)\n"
+              "  at one texel a pixel (the set's own period is its tiles a side: 4 cells, 9 for three colours)\n"
               "structure: correlation length of that region (autocorrelation below 1/e) over the tile set's own\n"
               "  (a corner or three-colour set: its exact and filtered rows are its own lookup's; its own layout's\n"
               "  figures as tilegen --check prints them; each kind's filtered frame against the edge set's:\n"

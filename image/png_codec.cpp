@@ -114,6 +114,21 @@ Status Fail(Status status, std::string* error, std::string reason, Image* out) {
   return status;
 }
 
+// Whether every chunk up to the end chunk lies within the file's bytes. libpng takes the memory a
+// text chunk's length declares before it reads its data: a length beyond the file would cost that
+// much for nothing (the file is cut short, and refused for that either way).
+bool ChunksFitTheFile(const unsigned char* bytes, std::size_t size) {
+  std::size_t at = 8;
+  while (size - at >= 12) {
+    const std::uint32_t length = std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+                                 std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    if (length > size - at - 12) return false;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + std::size_t(length);
+  }
+  return true;
+}
+
 // The plain text entries libpng kept in `info`, appended to `texts` (those too long passed over).
 void CollectTexts(png_structp png, png_infop info, std::vector<PngText>* texts) {
   png_textp entries = nullptr;
@@ -196,7 +211,9 @@ Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::
   // and in count.
   static const png_byte kIgnored[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0";
   png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-  if (texts) png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored + 5, 6);
+  // A damaged file is read as without texts, so that it fails as such a file always did.
+  const bool readTexts = texts && ChunksFitTheFile(bytes, size);
+  if (readTexts) png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored + 5, 6);
   else png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 7);
   png_set_chunk_malloc_max(s.png, 8u << 20);
   png_set_chunk_cache_max(s.png, 1000);
@@ -217,14 +234,14 @@ Status DecodePng(const unsigned char* bytes, std::size_t size, Image* out, std::
     return Fail(kErrOutOfMemory, error, "out of memory", out);
   }
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&out->at(0, int(y)));
-  if (!ReadPixels(s.png, s.info, rows.data(), texts ? s.info : nullptr)) {
+  if (!ReadPixels(s.png, s.info, rows.data(), readTexts ? s.info : nullptr)) {
     const bool memory = std::strcmp(session.message, "out of memory") == 0 ||
                         std::strcmp(session.message, "Out of memory") == 0;
     return Fail(memory ? kErrOutOfMemory : kErrInvalidData, error,
                 memory ? std::string("out of memory") : std::string("cannot decode PNG: ") + session.message, out);
   }
   RgbaToArgb(*out);
-  if (texts) {
+  if (readTexts) {
     try {
       CollectTexts(s.png, s.info, texts);
     } catch (const std::bad_alloc&) {

@@ -21,5 +21,5 @@ TextureMode NextTextureMode(TextureMode mode);
 const char* TextureModeLabel(TextureMode mode);
 // The technique of the tiling effect that draws the mode for a set of `tiling`'s kind: the exact
 // and filtered lookups of the corner and three-colour sets read their tile map; the other modes
-// read the packed set whatever its kind.
+// read the packed set whatever its kind, one tile a cell.
 const char* TextureModeTechnique(TextureMode mode, synth::Tiling tiling = synth::Tiling::Edge);

@@ -86,7 +86,8 @@ namespace {
 // both devices (the exact lookup: 99.9 % within 2/255), in the default and a grazing view and in
 // two views of few, large tiles, where the reads a mode blends differ most (a blend changed on
 // one device shows there); a zoomed-out view is printed beside them. The same for the exact and
-// filtered lookups of a corner and a three-colour set.
+// filtered lookups of a corner and a three-colour set, and the three-colour set in the modes that
+// read it whole.
 TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
   OpenGlDevice gl(640, 480);
   if (!gl.HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -123,9 +124,12 @@ TEST(DeviceAgreement, TextureModesMatchOnBothDevices) {
   // to the same figures.
   for (synth::Tiling tiling : {synth::Tiling::Corner, synth::Tiling::Edge3}) {
     const test::ShownKindSet shown(test::MakeKindTileSet(tiling, tiling == synth::Tiling::Edge3 ? 14 : 16), tiling);
-    for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered})
+    for (int m = 0; m < kTextureModeCount; ++m)
       for (const PlaneView& view : views) {
+        const TextureMode mode = static_cast<TextureMode>(m);
         if (view.wheelNotches != 0) continue;
+        // The other modes read every kind's packed set alike, one tile a cell: the nine-tile set's.
+        if (tiling == synth::Tiling::Corner && mode != TextureMode::Exact && mode != TextureMode::Filtered) continue;
         const gfx::Image a = RenderPlane(*gl.device, view, mode);
         const gfx::Image b = RenderPlane(*reference, view, mode);
         ASSERT_EQ(a.texels.size(), b.texels.size());

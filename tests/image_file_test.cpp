@@ -518,6 +518,27 @@ TEST(ImageFile, PngTextEntriesReadBackBesideThePicture) {
   EXPECT_TRUE(texts.empty());
 }
 
+// A text chunk whose length runs past the file's end costs no more to read with texts than
+// without, and the file fails as it does without them.
+TEST(ImageFile, ATextChunkLongerThanItsFileCostsNothing) {
+  Bytes file = SmallPng();
+  InsertChunk(file, file.size() - 12, "tEXt", "Comment");
+  PutBe(file, file.size() - 12 - 19, 0x3F000000u);  // its length: about 1 GB
+  gfx::Image image;
+  std::string alone, withTexts;
+  std::vector<gfx::PngText> texts = {{"stale", "entry"}};
+  const gfx::Status status = gfx::DecodeImageFile(file, &image, &alone);
+  EXPECT_EQ(gfx::DecodeImageFile(file, &image, &withTexts, &texts), status);
+  EXPECT_EQ(withTexts, alone);
+  EXPECT_TRUE(texts.empty());
+  EXPECT_LT(GrowthKiB([&] {
+              gfx::Image picture;
+              std::vector<gfx::PngText> read;
+              gfx::DecodeImageFile(file, &picture, nullptr, &read);
+            }),
+            16 << 10);
+}
+
 // Entries that a PNG cannot hold are refused before anything is encoded, with the reason.
 TEST(ImageFile, PngTextEntriesAPngCannotHoldAreRefused) {
   const gfx::Image picture(4, 4);

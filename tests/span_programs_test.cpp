@@ -82,7 +82,7 @@ TEST(SpanPrograms, ApplicationFramesEqualThePlainPrograms) {
       {"N = 256, far", 256, {0, 6, -9}, false},
   };
   std::vector<std::string> names;
-  names.reserve(4 * std::size(filteredViews) + 12);
+  names.reserve(4 * std::size(filteredViews) + 21);
   for (TextureMode mode : {TextureMode::Filtered, TextureMode::Repeat, TextureMode::Hex, TextureMode::Stochastic})
     for (EyeScene view : filteredViews) {
       names.push_back(std::string(TextureModeName(mode)) + ", " + view.name);
@@ -90,15 +90,19 @@ TEST(SpanPrograms, ApplicationFramesEqualThePlainPrograms) {
       view.mode = mode;
       scenes.push_back(view);
     }
-  // The corner and three-colour sets' lookups, exact and filtered.
+  // The corner and three-colour sets' lookups, exact and filtered, and the three-colour set in
+  // the modes that read it whole.
   const EyeScene kindViews[] = {
       {"starting view", 32, {0, 3, -3}, false},
       {"oblique, N = 7", 7, {2.5f, 1.0f, -1.5f}, false},
       {"grazing", 32, {0, 0.6f, -2.2f}, false},
   };
   for (synth::Tiling tiling : {synth::Tiling::Corner, synth::Tiling::Edge3})
-    for (TextureMode mode : {TextureMode::Exact, TextureMode::Filtered})
+    for (int m = 0; m < kTextureModeCount; ++m)
       for (EyeScene view : kindViews) {
+        const TextureMode mode = static_cast<TextureMode>(m);
+        // The other modes read every kind's packed set alike, one tile a cell: the nine-tile set's.
+        if (tiling == synth::Tiling::Corner && mode != TextureMode::Exact && mode != TextureMode::Filtered) continue;
         names.push_back(std::string(synth::TilingName(tiling)) + " set, " + TextureModeName(mode) + ", " + view.name);
         view.name = names.back().c_str();
         view.mode = mode;

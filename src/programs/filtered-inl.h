@@ -5,7 +5,7 @@
 void FilteredWangPixelSpan(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
                            const glm::vec4* c, const gfx::CpuSampler* s, gfx::CpuSpanColour& out) {
   const gfx::CpuSampler& chain = s[slots::kTileChain.stage];
-  FilteredProgram(in, ddx, ddy, c, chain, out, [&](const FilteredLanes& at) {
+  FilteredProgramAtScale(in, ddx, ddy, c, chain, out, 0.25f * slots::kTexSize.Of(c), [&](const FilteredLanes& at) {
     V tileU, tileV;
     WangTileCoordSpan(s[slots::kEdgeMap.stage], at.u, at.v, slots::kTexSize.Of(c), slots::kInvTexSize.Of(c), tileU, tileV);
     return GradReadSpan(chain, tileU, tileV, at.footprint);

@@ -239,8 +239,8 @@ HWY_INLINE bool ClearWithoutTexels(const gfx::CpuSampler& s, gfx::CpuSpanColour&
 
 // The frame of a filtered mode's program: nothing where its texture has no texels; else for each
 // vector of lanes the plane coordinate (u, v), the same scaled to the tile set (su, sv: `scale`
-// of it per unit of the plane, N / 4 for a set of 4 tiles a side) and the footprint of a read of
-// `texture` there, from which `shade` makes the lanes' colours.
+// of it per unit of the plane; FilteredProgram's one tile a cell, N / 4 for a set of 4 tiles a
+// side) and the footprint of a read of `texture` there, from which `shade` makes the lanes' colours.
 struct FilteredLanes {
   V u, v, su, sv;
   SpanFootprint footprint;
@@ -267,7 +267,7 @@ template <class Shade>
 HWY_INLINE void FilteredProgram(const gfx::CpuPixelSpan& in, const gfx::CpuPixelSpan& ddx, const gfx::CpuPixelSpan& ddy,
                                 const glm::vec4* c, const gfx::CpuSampler& texture, gfx::CpuSpanColour& out,
                                 const Shade& shade) {
-  FilteredProgramAtScale(in, ddx, ddy, c, texture, out, 0.25f * slots::kTexSize.Of(c), shade);
+  FilteredProgramAtScale(in, ddx, ddy, c, texture, out, slots::kInvTilesPerSide.Of(c) * slots::kTexSize.Of(c), shade);
 }
 
 // ---- The triangle grid ----------------------------------------------------------------------

@@ -14,7 +14,7 @@ out vec4 fragColor;
 #include "tile_slots_pixel.glsl"
 
 void main() {
-  float scale = 0.25 * g_fTexSize;
+  float scale = g_fInvTilesPerSide * g_fTexSize;  // one tile a cell
   vec2 st = vTexCoord * scale;
   vec2 ddx = dFdx(vTexCoord) * scale;
   vec2 ddy = dFdy(vTexCoord) * scale;

@@ -9,7 +9,7 @@ out vec4 fragColor;
 #include "tile_slots_pixel.glsl"
 
 void main() {
-  float scale = 0.25 * g_fTexSize;
+  float scale = g_fInvTilesPerSide * g_fTexSize;  // one tile a cell
   fragColor = FilteredRead(FilteredWangSampler, vTexCoord * scale, dFdx(vTexCoord) * scale, dFdy(vTexCoord) * scale,
                            g_fLodBias);
 }

@@ -18,7 +18,7 @@ out vec4 fragColor;
 float TableEntry(float g, float width) { return (clamp(g, 0.0, 1.0) * (width - 1.0) + 0.5) / width; }
 
 void main() {
-  float scale = 0.25 * g_fTexSize;
+  float scale = g_fInvTilesPerSide * g_fTexSize;  // one tile a cell
   vec2 st = vTexCoord * scale;
   vec2 ddx = dFdx(vTexCoord) * scale;
   vec2 ddy = dFdy(vTexCoord) * scale;

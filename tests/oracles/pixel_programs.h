@@ -44,8 +44,8 @@ inline glm::vec4 FilteredTileMapPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy
 // The whole tile set as one repeating texture, which it is by its own layout: one tile a cell,
 // the set repeating every 4 cells.
 inline glm::vec4 RepeatPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
-                             const gfx::CpuSampler& tileSet) {
-  const float scale = 0.25f * texSize;
+                             const gfx::CpuSampler& tileSet, float invTilesPerSide = 0.25f) {
+  const float scale = invTilesPerSide * texSize;
   return SampleGrad(tileSet, uv * scale, ddx * scale, ddy * scale, kModeMaxAnisotropy, kModeLodBias + lodBias);
 }
 
@@ -87,8 +87,8 @@ struct CornerReads {
 };
 
 inline CornerReads ReadCorners(const gfx::CpuSampler& texture, glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy,
-                               float texSize, float lodBias) {
-  const float scale = 0.25f * texSize;
+                               float texSize, float lodBias, float invTilesPerSide = 0.25f) {
+  const float scale = invTilesPerSide * texSize;
   const glm::vec2 st = uv * scale;
   CornerReads r{ddx * scale, ddy * scale, TriangleAt(st), {}};
   for (int i = 0; i < 3; ++i)
@@ -100,8 +100,8 @@ inline CornerReads ReadCorners(const gfx::CpuSampler& texture, glm::vec2 uv, glm
 // Hex-tiling by example of the tile set: three reads at the offsets of the pixel's triangle
 // corners, blended with the barycentric weights to the 7th power times the reads' eased luminance.
 inline glm::vec4 HexPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
-                          const gfx::CpuSampler& tileSet) {
-  const CornerReads corners = ReadCorners(tileSet, uv, ddx, ddy, texSize, lodBias);
+                          const gfx::CpuSampler& tileSet, float invTilesPerSide = 0.25f) {
+  const CornerReads corners = ReadCorners(tileSet, uv, ddx, ddy, texSize, lodBias, invTilesPerSide);
   const GridTriangle& t = corners.triangle;
   const glm::vec4(&c)[3] = corners.read;
   const glm::vec3 luminance(c[0].r * 0.299f + c[0].g * 0.587f + c[0].b * 0.114f,
@@ -138,9 +138,9 @@ inline glm::vec3 HistogramTableRead(const gfx::CpuSampler& table, glm::vec3 gaus
 // colour axes back to red, green and blue (`colour` as GaussianTileSet::colour).
 inline glm::vec4 StochasticPixel(glm::vec2 uv, glm::vec2 ddx, glm::vec2 ddy, float texSize, float lodBias,
                                  const glm::mat4& colour, const gfx::CpuSampler& gaussian,
-                                 const gfx::CpuSampler& table) {
+                                 const gfx::CpuSampler& table, float invTilesPerSide = 0.25f) {
   if (!gaussian.image || gaussian.image->empty() || !table.image || table.image->empty()) return {0, 0, 0, 0};
-  const CornerReads corners = ReadCorners(gaussian, uv, ddx, ddy, texSize, lodBias);
+  const CornerReads corners = ReadCorners(gaussian, uv, ddx, ddy, texSize, lodBias, invTilesPerSide);
   const GridTriangle& t = corners.triangle;
   const glm::vec4(&g)[3] = corners.read;
   const glm::vec2 dx = corners.dx, dy = corners.dy;
@@ -183,19 +183,20 @@ inline glm::vec4 FilteredWangPixelProgram(const float* v, const float* ddx, cons
 
 inline glm::vec4 RepeatPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
                                     const gfx::CpuSampler* s) {
-  return RepeatPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
+  return RepeatPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0], c[7].x);
 }
 
 inline glm::vec4 HexPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
                                  const gfx::CpuSampler* s) {
-  return HexPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0]);
+  return HexPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, s[0], c[7].x);
 }
 
 // Stochastic tiling: c2.x = lod bias, c3..c6 the colour matrix; s0 the Gaussian form, s1 its tables.
+// The whole set is read one tile a cell: c7.x = 1 / its tiles a side, here and in repeat and hex.
 inline glm::vec4 StochasticPixelProgram(const float* v, const float* ddx, const float* ddy, const glm::vec4* c,
                                         const gfx::CpuSampler* s) {
   const glm::mat4 colour(c[3], c[4], c[5], c[6]);
-  return StochasticPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, colour, s[0], s[1]);
+  return StochasticPixel({v[0], v[1]}, {ddx[0], ddx[1]}, {ddy[0], ddy[1]}, c[0].x, c[2].x, colour, s[0], s[1], c[7].x);
 }
 
 // The corner and three-colour sets' lookups: c0.x = N, c7.x = 1 / the set's tiles a side, c2.x
