@@ -406,29 +406,34 @@ test('full screen keeps the box\'s shape: the canvas as large as fits, in the mi
   await page.close();
 });
 
-test('the box\'s corner dragged resizes the window, and the plane stands as a window of that size shows it', async () => {
-  const page = await h.open(browser, server.url, '', { frames: 3 });
-  const box = await page.$eval('#window', (element) => {
-    const rect = element.getBoundingClientRect();
-    return { right: rect.right, bottom: rect.bottom };
+// At pixel ratio 1 and 2: the box is dragged in CSS pixels, the canvas takes its new CSS size
+// times the ratio in pixels.
+for (const ratio of [1, 2]) {
+  test(`the box's corner dragged resizes the window, and the plane stands as a window of that size shows it, at pixel ratio ${ratio}`, async () => {
+    const viewport = { width: 1200, height: 900, deviceScaleFactor: ratio };
+    const page = await h.open(browser, server.url, '', { frames: 3, viewport });
+    const box = await page.$eval('#window', (element) => {
+      const rect = element.getBoundingClientRect();
+      return { right: rect.right, bottom: rect.bottom };
+    });
+    await page.mouse.move(box.right - 4, box.bottom - 4);
+    await page.mouse.down();
+    await page.mouse.move(box.right + 96, box.bottom + 56, { steps: 8 });
+    await page.mouse.up();
+    await page.mouse.move(5, 5);
+    await h.settle(page, 5);
+    const frame = await h.readCanvas(page);
+    assert.deepEqual([frame.width, frame.height], [740 * ratio, 540 * ratio]);
+    // The drag turned nothing: the plane covers what it covers in a window opened at that size (a
+    // reset device gets a new edge map: another arrangement).
+    const fresh = await h.open(browser, server.url, '?width=740&height=540', { frames: 3, viewport });
+    const scene = { x: 0, y: 55 * ratio, w: 590 * ratio, h: 400 * ratio };
+    const resized = notColour(frame, scene, BACKGROUND), opened = notColour(await h.readCanvas(fresh), scene, BACKGROUND);
+    assert.ok(Math.abs(resized - opened) < opened / 50, `plane pixels ${resized} resized, ${opened} opened at that size`);
+    await fresh.close();
+    await page.close();
   });
-  await page.mouse.move(box.right - 4, box.bottom - 4);
-  await page.mouse.down();
-  await page.mouse.move(box.right + 96, box.bottom + 56, { steps: 8 });
-  await page.mouse.up();
-  await page.mouse.move(5, 5);
-  await h.settle(page, 5);
-  const frame = await h.readCanvas(page);
-  assert.deepEqual([frame.width, frame.height], [740, 540]);
-  // The drag turned nothing: the plane covers what it covers in a window opened at that size (a
-  // reset device gets a new edge map: another arrangement).
-  const fresh = await h.open(browser, server.url, '?width=740&height=540', { frames: 3 });
-  const scene = { x: 0, y: 55, w: 590, h: 400 };
-  const resized = notColour(frame, scene, BACKGROUND), opened = notColour(await h.readCanvas(fresh), scene, BACKGROUND);
-  assert.ok(Math.abs(resized - opened) < opened / 50, `plane pixels ${resized} resized, ${opened} opened at that size`);
-  await fresh.close();
-  await page.close();
-});
+}
 
 describe('options and files', () => {
   test('an unknown or malformed option is a line on the page, and the program goes on', async () => {
