@@ -391,7 +391,7 @@ class Synthesis {
         for (int vertical = 0; vertical < 2; ++vertical) {
           const LineMeasure l = MeasureLine(cx, cy, vertical == 1);
           lines += std::fabs(l.step - stepAcross[vertical]) / stepAcross[vertical] +
-                   std::fabs(l.mean - float(target)) / spread;
+                   std::fabs(l.mean - whole.mean) / spread;
         }
         // Its middle stands at every corner of its colour: nothing there may stand out.
         const RegionMeasure middle = Measure(e_, cx - kMiddle / 2, cy - kMiddle / 2, kMiddle, kMiddle);

@@ -123,8 +123,9 @@ double Median(std::vector<double> v) {
 // as medians (what the verdict says of a set is printed under it). Each set's figures are printed, then the median and
 // the worst of each; the bounds are the targets where the synthesis reaches them (three colours:
 // lattice peak median 0.04, periodic share 8 %; corner tiles: seam contrast 1.1), else what it
-// reaches (corner tiles' corner/centre spread, target 0.8, and lattice peak, target 0.04: see
-// docs/tile-sets.md).
+// reaches (corner tiles' corner/centre spread, target 0.8; their lattice peak median, target
+// 0.04, measures about 0.02 but moved between 0.02 and 0.07 with changes to the patches' choice,
+// by which photograph falls in the middle: see docs/tile-sets.md).
 TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
   const struct {
     const char* kind;
