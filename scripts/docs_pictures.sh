@@ -74,7 +74,8 @@ compare() {
   "$BIN" noerrormsgboxes width:800 height:600 "screenshot:$out" "example:$example" mode:filtered "compare:$mode" &
   local app=$!
   sleep 5
-  window() { xdotool search --sync --onlyvisible --name '^main$' | head -1; }
+  # At most 30 s: a program that ended early leaves no window to wait for.
+  window() { timeout 30 xdotool search --sync --onlyvisible --name '^main$' | head -1; }
   if [ -n "$slider" ]; then
     xdotool mousemove --window "$(window)" 516 575 mousedown 1 mousemove --window "$(window)" 505 575 \
       mousemove --window "$(window)" "$slider" 575 mouseup 1
