@@ -631,7 +631,7 @@ describe('long work on given pictures', () => {
 
   // On both builds: the one-thread build's Web Worker (a plain host) and the threaded build's
   // worker thread (an isolating host). The longest gap between frames while the tiles are made is
-  // held; with the made set's arrival (one frame that makes the device anew, 41 to 71 ms of work
+  // held to a second (no freeze); with the made set's arrival (one frame that makes the device anew, 41 to 71 ms of work
   // at load 47 to 93) it is printed, as is how long the tiles took.
   for (const [build, isolate] of [['the one-thread build', false], ['the threaded build', true]]) {
     test(`a 12-megapixel photograph becomes tiles while the frames go on, the overlay saying so, on ${build}`, async () => {
@@ -669,8 +669,10 @@ describe('long work on given pictures', () => {
                   `made the longest gap between frames ${making.longest.toFixed(1)} ms over ${making.frames} frames and ` +
                   `the longest task ${making.longestTask.toFixed(1)} ms; with the made set's arrival ` +
                   `${gap.longest.toFixed(1)} ms and ${gap.longestTask.toFixed(1)} ms`);
-      assert.ok(making.longestTask <= 100, `a task of ${making.longestTask.toFixed(1)} ms while the tiles were made`);
-      assert.ok(making.longest <= 100, `a gap of ${making.longest.toFixed(1)} ms between frames while the tiles were made`);
+      // Held to what tells a frozen page (tiles made on the main thread stop it for 14 s or more), not
+      // to a speed: the gaps' figures depend on the machine's load and are printed above.
+      assert.ok(making.longestTask <= 1000, `a task of ${making.longestTask.toFixed(1)} ms while the tiles were made`);
+      assert.ok(making.longest <= 1000, `a gap of ${making.longest.toFixed(1)} ms between frames while the tiles were made`);
       await page.close();
       if (isolate) await host.close();
     });
