@@ -46,12 +46,15 @@ template <class DI>
 HWY_INLINE hn::Vec<DI> AddressSpan(DI di, hn::Vec<DI> i, int size, AddressMode mode) {
   if (mode == AddressMode::Clamp) return hn::Min(hn::Max(i, hn::Zero(di)), hn::Set(di, size - 1));
   if ((size & (size - 1)) == 0) return hn::And(i, hn::Set(di, size - 1));
-  // Other sizes wrap by a remainder, which has no vector form. Indices within a size of the
-  // texture (a read inside it, and its neighbours across the border) wrap by one addition or
-  // subtraction; others lane by lane.
-  const auto sizeV = hn::Set(di, size);
-  if (hn::AllTrue(di, hn::And(hn::Gt(i, hn::Set(di, -size - 1)), hn::Lt(i, hn::Add(sizeV, sizeV))))) {
-    const auto up = hn::IfThenElse(hn::Lt(i, hn::Zero(di)), hn::Add(i, sizeV), i);
+  // Other sizes wrap by a remainder, which has no integer vector form. Within 2^22 texels of 0,
+  // the quotient by single-precision division is off by at most one, which one addition or
+  // subtraction of the size mends: the remainder comes out exact. Farther indices lane by lane.
+  const auto sizeV = hn::Set(di, size), far = hn::Set(di, 1 << 22);
+  if (hn::AllTrue(di, hn::And(hn::Lt(i, far), hn::Gt(i, hn::Neg(far))))) {
+    const hn::Rebind<float, DI> df;
+    const auto quotient = hn::ConvertTo(di, hn::Floor(hn::Mul(hn::ConvertTo(df, i), hn::Set(df, 1.0f / float(size)))));
+    const auto rest = hn::Sub(i, hn::Mul(quotient, sizeV));
+    const auto up = hn::IfThenElse(hn::Lt(rest, hn::Zero(di)), hn::Add(rest, sizeV), rest);
     return hn::IfThenElse(hn::Lt(up, sizeV), up, hn::Sub(up, sizeV));
   }
   HWY_ALIGN std::int32_t lanes[hn::MaxLanes(di)];

@@ -96,8 +96,8 @@ void TakeCommandLine(const std::vector<fw::AppWord>& words, void* /*context*/) {
       g_bSplitView = true;
     } else {
       std::fprintf(stderr,
-                   "wangtiles: unknown texture mode \"%s\" for compare: (exact, filtered, repeat, hex or stochastic); "
-                   "no split view\n",
+                   "wangtiles: unknown texture mode \"%s\" for compare: (exact, filtered, repeat, hex or stochastic, "
+                   "or a kind of tile set: edge, corner or edge3); no split view\n",
                    name->c_str());
     }
   }
