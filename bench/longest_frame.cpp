@@ -1,7 +1,8 @@
 // The longest frame while long work goes on beside the frames: F4 through every texture mode with
 // a 4096 x 4096 tile set and with the default one ("programs": what a mode's program costs on its
 // first use), example: with a 1024-pixel photograph, a drop of a 4096-pixel photograph, a drop of
-// a 4096 x 4096 tile set, and F3 there and back with one, on both devices at 640 x 480. Each case runs the program in a process of its own
+// a 4096 x 4096 tile set, and F3 there and back with one and with the default set, on both
+// devices at 640 x 480. Each case runs the program in a process of its own
 // (this program again, with --case) and prints its longest frame (one turn of the main loop:
 // messages, frame move, render, present) and its median. Needs a display: xvfb-run -a
 // bench/bench_longest_frame [--cases=NAME,...]
@@ -114,9 +115,13 @@ int RunCase(const std::string& name, const std::string& device, const fs::path& 
     Turns turns;
     if (!turns.RunUntil([&] { return g_TileSetPath == dropped && !IsExampleSynthesisRunning(); })) return 1;
     turns.Print((label + ": drop of a 4096 x 4096 tile set").c_str());
-  } else if (name == "device-change") {
+  } else if (name == "device-change" || name == "device-change-default") {
+    // "device-change-default": the default set, what a device's making costs by itself.
+    const bool large = name == "device-change";
     const std::string set = "tileset:" + (folder / "tileset4096.bmp").string();
-    if (!StartProgram({deviceWord.c_str(), "width:640", "height:480", set.c_str()})) return 1;
+    std::vector<const char*> words = {deviceWord.c_str(), "width:640", "height:480"};
+    if (large) words.push_back(set.c_str());
+    if (!StartProgram(words)) return 1;
     Turns warm;
     warm.RunUntil([] { return true; }, 10, 20);
     for (int change = 0; change < 2; ++change) {
@@ -132,7 +137,7 @@ int RunCase(const std::string& name, const std::string& device, const fs::path& 
           }) ||
           !turns.RunUntil([] { return true; }, 10, 20))
         return 1;
-      turns.Print((label + ": F3 with a 4096 x 4096 tile set").c_str());
+      turns.Print((label + (large ? ": F3 with a 4096 x 4096 tile set" : ": F3 with the default set")).c_str());
     }
   } else if (name == "drop") {
     if (!StartProgram({deviceWord.c_str(), "width:640", "height:480"})) return 1;
@@ -212,7 +217,8 @@ int main(int argc, char** argv) {
   std::printf("longest frame while long work goes on, 640 x 480 (load average %.1f at start)\n", load[0]);
   std::fflush(stdout);
   int failures = 0;
-  for (const char* name : {"modes", "programs", "example", "drop", "tileset-drop", "device-change"}) {
+  for (const char* name :
+       {"modes", "programs", "example", "drop", "tileset-drop", "device-change", "device-change-default"}) {
     if (!only.empty() && ("," + only + ",").find("," + std::string(name) + ",") == std::string::npos) continue;
     for (const char* dev : {"hal", "ref"}) {
       const pid_t child = fork();
