@@ -1093,10 +1093,13 @@ bool SynthesizeFromExample(const gfx::Image& example, const ExampleSynthesisOpti
     for (int tile, before = 0; (tile = next.fetch_add(1)) < tiles; ++before) {
       const int c = tile % perSide, r = tile / perSide;
 #if defined(__GLIBC__)
-      // The last tile's cut was freed into this thread's malloc arena, which glibc keeps at its
-      // largest: without this a thread that makes many tiles (81 of three colours) would hold the
-      // largest cut of them all, and the threads together more than the budget allows.
-      if (before > 0) malloc_trim(0);
+      // The last tile's cut was freed into this thread's malloc arena, which glibc keeps, its
+      // pieces scattered: a thread that makes five or six of the 81 three-colour tiles would hold
+      // more than one cut's worth, and the threads together more than the budget allows (tilegen
+      // peaked at 332 MiB for the stone wall's 168-texel tiles, 271-292 with the trim). The trim costs time (1.5 to 2.5
+      // times the all-core making of such a set), so sets of 16 tiles, whose threads make one or
+      // two, go without it.
+      if (before > 0 && tiles > 16) malloc_trim(0);
 #endif
       const bool made = !StopRequested(options.stop) &&
                         s.MakeTile(c, r, strata[std::size_t(tile)], image, &map, c * t, r * t, options.stop);
