@@ -167,22 +167,20 @@ int RunCase(const std::string& name, const std::string& device, const fs::path& 
 // which a mode takes as it takes any set), the photograph at 1024 and 4096 pixels, and the
 // default tile set stretched to 4096 x 4096 (which a drop takes as a tile set).
 bool MakeInputs(const fs::path& folder) {
-  gfx::Image defaultSet;
-  std::string readError;
-  if (gfx::Failed(gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/media/wang.bmp", &defaultSet, &readError))) {
-    std::fprintf(stderr, "longest frame: %s\n", readError.c_str());
+  const auto read = [](const char* path, gfx::Image* image) {
+    std::string error;
+    if (gfx::Succeeded(gfx::ReadImageFile(path, image, &error))) return true;
+    std::fprintf(stderr, "longest frame: %s: %s\n", path, error.c_str());
     return false;
-  }
+  };
+  gfx::Image defaultSet, photo;
+  if (!read(WANGTILES_SOURCE_DIR "/media/wang.bmp", &defaultSet) ||
+      !read(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/grass_blades.png", &photo))
+    return false;
   gfx::Image largeSet(4096, 4096);
   if (!gfx::ResizeImage(defaultSet, &largeSet) ||
       gfx::Failed(gfx::WriteImageFile((folder / "tileset4096.bmp").string(), largeSet, gfx::ImageFileKind::kBmp)))
     return false;
-  gfx::Image photo;
-  std::string error;
-  if (gfx::Failed(gfx::ReadImageFile(WANGTILES_SOURCE_DIR "/tests/fixtures/textures/grass_blades.png", &photo, &error))) {
-    std::fprintf(stderr, "longest frame: %s\n", error.c_str());
-    return false;
-  }
   gfx::Image set(4096, 4096);
   for (int y = 0; y < set.height; ++y)
     for (int x = 0; x < set.width; ++x) set.at(x, y) = photo.at(x % photo.width, y % photo.height);

@@ -64,18 +64,21 @@ void UploadsInPartsEndAsWhole(gfx::Device& device, const std::string& name) {
   }
 }
 
-TEST(TextureUpload, InPartsEndsAsTheWholeUploadOnBothDevices) {
+// `check` on the reference device, then on the OpenGL device where there is a display.
+void OnBothDevices(void (*check)(gfx::Device&, const std::string&)) {
   std::unique_ptr<gfx::Device> ref = MakeReferenceDevice(kW, kH);
   ASSERT_NE(ref, nullptr);
-  UploadsInPartsEndAsWhole(*ref, "reference");
+  check(*ref, "reference");
   EXPECT_EQ(gfx::ReleaseDevice(ref), gfx::kOk);
 
   OpenGlDevice gl(kW, kH);
   if (!gl.HasDisplay()) GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
   ASSERT_NE(gl.device, nullptr);
-  UploadsInPartsEndAsWhole(*gl.device, "OpenGL");
+  check(*gl.device, "OpenGL");
   EXPECT_EQ(gfx::ReleaseDevice(gl.device), gfx::kOk);
 }
+
+TEST(TextureUpload, InPartsEndsAsTheWholeUploadOnBothDevices) { OnBothDevices(UploadsInPartsEndAsWhole); }
 
 void RowRangesAreChecked(gfx::Device& device, const std::string& name) {
   SCOPED_TRACE(name);
@@ -104,17 +107,6 @@ void RowRangesAreChecked(gfx::Device& device, const std::string& name) {
   texture.reset();
 }
 
-TEST(TextureUpload, RowRangesOutsideTheLevelAreRefusedOnBothDevices) {
-  std::unique_ptr<gfx::Device> ref = MakeReferenceDevice(kW, kH);
-  ASSERT_NE(ref, nullptr);
-  RowRangesAreChecked(*ref, "reference");
-  EXPECT_EQ(gfx::ReleaseDevice(ref), gfx::kOk);
-
-  OpenGlDevice gl(kW, kH);
-  if (!gl.HasDisplay()) GTEST_SKIP() << "no display for the OpenGL device (run under xvfb-run)";
-  ASSERT_NE(gl.device, nullptr);
-  RowRangesAreChecked(*gl.device, "OpenGL");
-  EXPECT_EQ(gfx::ReleaseDevice(gl.device), gfx::kOk);
-}
+TEST(TextureUpload, RowRangesOutsideTheLevelAreRefusedOnBothDevices) { OnBothDevices(RowRangesAreChecked); }
 
 }  // namespace

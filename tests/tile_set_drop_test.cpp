@@ -45,18 +45,23 @@ std::uint32_t PlaneMiddle() {
   return frame.empty() ? 0 : frame.at(320, 250) & 0x00FFFFFFu;
 }
 
-TEST(TileSetDrop, ALoadableFileReplacesTheTileSetAndABadOneLeavesIt) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
-  const fs::path folder = MakeTestFolder("wt_drop");
-  WriteFlatTileSet(folder / "wang.bmp", 200, 0, 0);
-  WriteFlatTileSet(folder / "green.bmp", 0, 200, 0);
-  std::ofstream(folder / "text.bmp") << "not an image";
+// The whole program up to its first frame, its media search's folder `folder`.
+void StartWithMediaIn(const fs::path& folder) {
   setenv("WANGTILES_DATA_DIR", folder.c_str(), 1);
   ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
   fw::AppDesc desc = WangtilesAppDesc();
   desc.noErrorMessageBoxes = true;
   ASSERT_EQ(g_Framework.Start(desc), gfx::kOk);
   ASSERT_TRUE(g_Framework.RunOneTurn());
+}
+
+TEST(TileSetDrop, ALoadableFileReplacesTheTileSetAndABadOneLeavesIt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+  const fs::path folder = MakeTestFolder("wt_drop");
+  WriteFlatTileSet(folder / "wang.bmp", 200, 0, 0);
+  WriteFlatTileSet(folder / "green.bmp", 0, 200, 0);
+  std::ofstream(folder / "text.bmp") << "not an image";
+  ASSERT_NO_FATAL_FAILURE(StartWithMediaIn(folder));
   EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the searched wang.bmp";
 
   // A file that does not load: told, with its name; the same device and tile set go on.
@@ -100,12 +105,7 @@ TEST(TileSetDrop, TheKeptDecodingFollowsTheFile) {
   ASSERT_EQ(gfx::WriteImageFile((folder / "large.png").string(), gfx::Image(4100, 2100, 0xFF0000C8u),
                                 gfx::ImageFileKind::kPng),
             gfx::kOk);
-  setenv("WANGTILES_DATA_DIR", folder.c_str(), 1);
-  ASSERT_EQ(BuildControlsOnce(), gfx::kOk);
-  fw::AppDesc desc = WangtilesAppDesc();
-  desc.noErrorMessageBoxes = true;
-  ASSERT_EQ(g_Framework.Start(desc), gfx::kOk);
-  ASSERT_TRUE(g_Framework.RunOneTurn());
+  ASSERT_NO_FATAL_FAILURE(StartWithMediaIn(folder));
   EXPECT_EQ(PlaneMiddle(), 0xC80000u) << "the searched wang.bmp";
 
   // Rewritten at once (the same size, within the same second): the next device reads it again.
