@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "image/image_file.h"
+#include "tests/example_figures.h"
 #include "synth/set_verdict.h"
 #include "synth/tile_synthesis.h"
 #include "synth/tilings.h"
@@ -17,13 +18,8 @@ namespace {
 
 using synth::Tiling;
 
-gfx::Image LoadFixture(const std::string& name) {
-  const std::string path = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/" + name;
-  gfx::Image image;
-  if (gfx::Failed(gfx::ReadImageFile(path, &image))) return {};
-  for (std::uint32_t& texel : image.texels) texel |= 0xFF000000u;
-  return image;
-}
+using example_figures::LoadFixture;
+using example_figures::Median;
 
 // Tiles whose sides carry the same colours (an edge kind's colour, the corner kind's two corners
 // there) show the same texels along that side. The corner texels belong to the west and east
@@ -113,11 +109,6 @@ TEST(TileKindsSynthesis, SetsOfEachKindObeyTheirRulesExactly) {
   }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
-
 // Sets of each new kind made from examples of every kind at their default tile size, measured on
 // their own kind's layout: the rules hold exactly, and the seams and the lattice hide, per set and
 // as medians (what the verdict says of a set is printed under it). Each set's figures are printed, then the median and
@@ -127,16 +118,6 @@ double Median(std::vector<double> v) {
 // 0.04, measures about 0.02 but moved between 0.02 and 0.07 with changes to the patches' choice,
 // by which photograph falls in the middle: see docs/tile-sets.md).
 TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
-  const struct {
-    const char* kind;
-    const char* name;
-  } examples[] = {
-      {"grainy", "granite.png"},           {"grainy", "sand.png"},        {"objects", "stone_pebbles.png"},
-      {"objects", "cobbles.png"},          {"large objects", "stone_wall.png"}, {"structured", "cracks.png"},
-      {"structured", "layered_rock.png"},  {"structured", "bark.png"},    {"long structures", "planks.png"},
-      {"soft patches", "moss.png"},        {"photograph", "grass_blades.png"}, {"photograph", "leaf_veins.png"},
-      {"photograph", "foliage.png"},
-  };
   struct Bounds {
     Tiling tiling;
     double cornerSpread, latticePeak, periodicShare, seamContrast;  // medians: at least, at most, ...
@@ -147,8 +128,8 @@ TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
   for (const Bounds& k : kinds) {
     const std::string name(synth::TilingName(k.tiling));
     SCOPED_TRACE(name);
-    std::vector<double> contrast, share, lattice, periodic, corner, low, length;
-    for (const auto& x : examples) {
+    example_figures::FigureTable table;
+    for (const auto& x : example_figures::kPhotographs) {
       SCOPED_TRACE(x.name);
       const gfx::Image example = LoadFixture(x.name);
       ASSERT_FALSE(example.empty()) << "fixture missing";
@@ -165,18 +146,9 @@ TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
       ASSERT_TRUE(f.seamsMeasured) << f.seamsNote;
       const synth::SeamFigures& s = f.seams;
       const synth::LayoutFigures& l = f.layout;
-      std::printf("%-6s %-15s %-17s %3d px, tiles %3d: seam contrast %.2f, p95 %4.1f %%, correlation length %.2f, "
-                  "lattice %+.3f, periodic %4.1f %%, corner/centre %.2f, low-frequency %.2f, mean offset %4.1f\n",
-                  name.c_str(), x.kind, x.name, example.width, report.tile, s.seamContrast, 100 * s.seamP95Share,
-                  s.correlationLength, s.latticePeak, 100 * l.periodicShare, l.cornerSpread,
-                  s.lowFrequencyDeviation, l.meanOffset);
-      contrast.push_back(s.seamContrast);
-      share.push_back(s.seamP95Share);
-      lattice.push_back(s.latticePeak);
-      periodic.push_back(l.periodicShare);
-      corner.push_back(l.cornerSpread);
-      low.push_back(s.lowFrequencyDeviation);
-      length.push_back(s.correlationLength);
+      char label[48];
+      std::snprintf(label, sizeof label, "%-6s %-15s %-17s", name.c_str(), x.kind, x.name);
+      table.Add(label, example.width, report.tile, f);
       for (const std::string& failure : synth::SetFailures(f)) std::printf("       verdict: %s\n", failure.c_str());
       EXPECT_GT(s.joinedPairs, 0);
       EXPECT_LE(s.seamContrast, 1.5);
@@ -187,19 +159,12 @@ TEST(TileKindsSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
       EXPECT_GE(l.borderInner, 0.7);
       EXPECT_LE(l.borderInner, 1.25);
     }
-    auto most = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
-    auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    std::printf("%s median (worst): seam contrast %.2f (%.2f), p95 share %.1f %% (%.1f %%), lattice %+.3f (%+.3f), "
-                "periodic %.1f %% (%.1f %%), corner/centre %.2f (%.2f), low-frequency %.2f (%.2f), correlation length "
-                "%.2f (%.2f)\n",
-                name.c_str(), Median(contrast), most(contrast), 100 * Median(share), 100 * most(share), Median(lattice),
-                most(lattice), 100 * Median(periodic), 100 * most(periodic), Median(corner), least(corner), Median(low),
-                least(low), Median(length), least(length));
-    EXPECT_GE(Median(corner), k.cornerSpread);
-    EXPECT_LE(Median(lattice), k.latticePeak);
-    EXPECT_LE(Median(periodic), k.periodicShare);
-    EXPECT_LE(Median(contrast), k.seamContrast);
-    EXPECT_LE(Median(share), 0.07);
+    table.PrintSummary(name);
+    EXPECT_GE(Median(table.corner), k.cornerSpread);
+    EXPECT_LE(Median(table.lattice), k.latticePeak);
+    EXPECT_LE(Median(table.periodic), k.periodicShare);
+    EXPECT_LE(Median(table.contrast), k.seamContrast);
+    EXPECT_LE(Median(table.share), 0.07);
   }
 }
 

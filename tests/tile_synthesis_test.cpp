@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 #include "image/image_file.h"
+#include "tests/example_figures.h"
 #include "synth/wang_lookup.h"
 #include "synth/example_synthesis.h"
 #include "synth/grid_cut.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+using example_figures::LoadFixture;
+using example_figures::Median;
 using synth::Keep;
 
 // Small grids whose cheapest labelling is plain: which texels take the new source.
@@ -66,14 +69,6 @@ TEST(GridCut, FindsTheCheapestLabelling) {
     SCOPED_TRACE(r.what);
     EXPECT_EQ(synth::CutGrid(r.width, r.height, r.keep, r.keepCost, r.pair), r.expected);
   }
-}
-
-gfx::Image LoadFixture(const std::string& name) {
-  const std::string path = WANGTILES_SOURCE_DIR "/tests/fixtures/textures/" + name;
-  gfx::Image image;
-  if (gfx::Failed(gfx::ReadImageFile(path, &image))) return {};
-  for (std::uint32_t& texel : image.texels) texel |= 0xFF000000u;
-  return image;
 }
 
 // Pictures this code makes: coloured turbulence with a slow gradient across it (large-scale
@@ -175,11 +170,6 @@ void ExpectMatchingEdges(const gfx::Image& set) {
     }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
-
 // Sets made from examples of every kind at their default tile size: the matching rules hold
 // exactly, the seams hide, no lattice shows and the example's range is kept, per set and as
 // medians. Each set's figures (from its pixels, as tilegen prints them) are printed, then the
@@ -189,24 +179,12 @@ TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
   struct Row {
     std::string kind, name;
     gfx::Image example;
-  } rows[] = {
-      {"grainy", "granite.png", LoadFixture("granite.png")},
-      {"grainy", "sand.png", LoadFixture("sand.png")},
-      {"objects", "stone_pebbles.png", LoadFixture("stone_pebbles.png")},
-      {"objects", "cobbles.png", LoadFixture("cobbles.png")},
-      {"large objects", "stone_wall.png", LoadFixture("stone_wall.png")},
-      {"structured", "cracks.png", LoadFixture("cracks.png")},
-      {"structured", "layered_rock.png", LoadFixture("layered_rock.png")},
-      {"structured", "bark.png", LoadFixture("bark.png")},
-      {"long structures", "planks.png", LoadFixture("planks.png")},
-      {"soft patches", "moss.png", LoadFixture("moss.png")},
-      {"photograph", "grass_blades.png", LoadFixture("grass_blades.png")},
-      {"photograph", "leaf_veins.png", LoadFixture("leaf_veins.png")},
-      {"photograph", "foliage.png", LoadFixture("foliage.png")},
-      {"made", "turbulence", MakeTurbulence(320)},
-      {"made", "discs", MakeDiscs(288)},
   };
-  std::vector<double> contrast, share, length, lattice, periodic, corner, low, offset;
+  std::vector<Row> rows;
+  for (const auto& p : example_figures::kPhotographs) rows.push_back({p.kind, p.name, LoadFixture(p.name)});
+  rows.push_back({"made", "turbulence", MakeTurbulence(320)});
+  rows.push_back({"made", "discs", MakeDiscs(288)});
+  example_figures::FigureTable table;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     ASSERT_FALSE(r.example.empty()) << "fixture missing";
@@ -223,19 +201,9 @@ TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
     ASSERT_TRUE(f.seamsMeasured) << f.seamsNote;
     const synth::SeamFigures& s = f.seams;
     const synth::LayoutFigures& l = f.layout;
-    std::printf("%-15s %-17s %3d px, tiles %3d: seam contrast %.2f, p95 %4.1f %%, correlation length %.2f, "
-                "lattice %+.3f, periodic %4.1f %%, corner/centre %.2f, low-frequency %.2f, mean offset %4.1f\n",
-                r.kind.c_str(), r.name.c_str(), r.example.width, report.tile, s.seamContrast, 100 * s.seamP95Share,
-                s.correlationLength, s.latticePeak, 100 * l.periodicShare, l.cornerSpread, s.lowFrequencyDeviation,
-                l.meanOffset);
-    contrast.push_back(s.seamContrast);
-    share.push_back(s.seamP95Share);
-    length.push_back(s.correlationLength);
-    lattice.push_back(s.latticePeak);
-    periodic.push_back(l.periodicShare);
-    corner.push_back(l.cornerSpread);
-    low.push_back(s.lowFrequencyDeviation);
-    offset.push_back(l.meanOffset);
+    char label[40];
+    std::snprintf(label, sizeof label, "%-15s %-17s", r.kind.c_str(), r.name.c_str());
+    table.Add(label, r.example.width, report.tile, f);
     EXPECT_GT(s.joinedPairs, 0);
     EXPECT_LE(s.seamContrast, 1.5);
     EXPECT_LE(s.seamP95Share, 0.15);
@@ -251,24 +219,15 @@ TEST(TileSynthesis, SetsFromExamplesOfEveryKindHideTheirSeamsAndLattice) {
     EXPECT_LE(l.meanOffset, 6.0);
     EXPECT_LE(l.spreadOffset, 8.0);
   }
-  auto worst = [](const std::vector<double>& v, bool largest) {
-    return largest ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end());
-  };
-  std::printf("median (worst): seam contrast %.2f (%.2f), p95 share %.1f %% (%.1f %%), correlation length %.2f "
-              "(%.2f), lattice %+.3f (%+.3f), periodic %.1f %% (%.1f %%), corner/centre %.2f (%.2f), "
-              "low-frequency %.2f (%.2f), mean offset %.1f (%.1f)\n",
-              Median(contrast), worst(contrast, true), 100 * Median(share), 100 * worst(share, true), Median(length),
-              worst(length, false), Median(lattice), worst(lattice, true), 100 * Median(periodic),
-              100 * worst(periodic, true), Median(corner), worst(corner, false), Median(low), worst(low, false),
-              Median(offset), worst(offset, true));
-  EXPECT_LE(Median(contrast), 1.1);
-  EXPECT_LE(Median(share), 0.07);
-  EXPECT_GE(Median(length), 0.75);
-  EXPECT_LE(Median(lattice), 0.09);
-  EXPECT_LE(Median(periodic), 0.12);
-  EXPECT_GE(Median(corner), 0.5);
-  EXPECT_GE(Median(low), 0.8);
-  EXPECT_LE(Median(offset), 3.0);
+  table.PrintSummary("");
+  EXPECT_LE(Median(table.contrast), 1.1);
+  EXPECT_LE(Median(table.share), 0.07);
+  EXPECT_GE(Median(table.length), 0.75);
+  EXPECT_LE(Median(table.lattice), 0.09);
+  EXPECT_LE(Median(table.periodic), 0.12);
+  EXPECT_GE(Median(table.corner), 0.5);
+  EXPECT_GE(Median(table.low), 0.8);
+  EXPECT_LE(Median(table.offset), 3.0);
 }
 
 // However many threads make the tiles, the set is the same.
