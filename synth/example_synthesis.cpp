@@ -245,13 +245,6 @@ class Synthesis {
     // Every border of a colour shows the steps across its diamond's middle line, so they should
     // be the example's usual steps in that direction.
     const float stepAcross[2] = {std::max(MeanLumaStep(false), 0.5f), std::max(MeanLumaStep(true), 0.5f)};
-    auto lineStep = [&](int cx, int cy, bool vertical) {
-      float sum = 0;
-      for (int k = -half; k < half; ++k)
-        sum += vertical ? std::fabs(e_.luma[e_.Index(cx - 1, cy + k)] - e_.luma[e_.Index(cx, cy + k)])
-                        : std::fabs(e_.luma[e_.Index(cx + k, cy - 1)] - e_.luma[e_.Index(cx + k, cy)]);
-      return sum / float(t_);
-    };
     const int lo = half + 1, hiX = e_.width - half - 2, hiY = e_.height - half - 2;
     std::vector<std::pair<Placement*, bool>> diamonds;  // colour by colour, the vertical edges' first
     for (int colour = 0; colour < colours_; ++colour) {
@@ -263,7 +256,7 @@ class Synthesis {
       Placement chosen{(lo + hiX) / 2, (lo + hiY) / 2};
       for (int n = 0; n < 64; ++n) {
         const int cx = lo + int(rng() % std::uint32_t(hiX - lo + 1)), cy = lo + int(rng() % std::uint32_t(hiY - lo + 1));
-        const float line = std::fabs(lineStep(cx, cy, vertical) - stepAcross[vertical]) / stepAcross[vertical];
+        const float line = std::fabs(MeasureLine(cx, cy, vertical).step - stepAcross[vertical]) / stepAcross[vertical];
         const float score = typical(cx, cy) + 3.0f * line + kRareWeight * std::max(0.0f, float(RareNearLine(cx, cy, vertical)) - kRareAllowed) +
                             10.0f * float(UsedOverlap(Window{cx - half, cy - half, t_}));
         if (score < best) best = score, chosen = {cx, cy};
