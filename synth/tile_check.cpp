@@ -18,7 +18,7 @@ constexpr const char* kSideName[4] = {"west", "east", "north", "south"};
 constexpr Side kFacing[4] = {kEastSide, kWestSide, kSouthSide, kNorthSide};
 
 // The colours of packed tile (column, row) along one side: an edge kind's one colour, or the corner
-// kind's two corners there (north-west first, then clockwise from there: nw-sw on the west side).
+// kind's two corners there, the northern or western one first (nw and sw on the west side).
 struct SideColours {
   int first = 0, second = -1;
   bool operator==(const SideColours&) const = default;

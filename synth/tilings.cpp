@@ -2,7 +2,6 @@
 // says of its kind.
 #include "synth/tilings.h"
 
-
 namespace synth {
 
 std::string_view TilingName(Tiling tiling) {
@@ -19,10 +18,6 @@ std::optional<Tiling> TilingFromName(std::string_view name) {
     if (TilingName(t) == name) return t;
   return std::nullopt;
 }
-
-}  // namespace synth
-
-namespace synth {
 
 namespace {
 
